@@ -1,0 +1,61 @@
+#include "bulletin/user_line.h"
+
+#include "bulletin/bulletin.h"
+#include "bulletin/decimal_form.h"
+
+namespace {
+
+constexpr std::string_view kLineStart = "@X07  ";
+constexpr std::string_view kSpace = " ";
+constexpr std::string_view kBackspace = "\b";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Fill spaces and backspaces each go to the bulletin as a write operation
+// of their own.
+void writeEach(std::string_view byte, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    writeToBulletin({byte});
+  }
+}
+
+}  // namespace
+
+void writeUserLine(const ConferenceUserRecord& record) {
+  writeToBulletin({kLineStart});
+  writeTextColumn(record.name(), kNameWidth);
+  writeTextColumn(record.location(), kLocationWidth);
+  writeNumberColumn(record.monthFiles(), kMonthFilesWidth);
+  writeNumberColumn(record.monthUploadK(), kMonthUploadKWidth);
+  writeNumberColumn(record.posted(), kPostedWidth, ColumnSeparator::afterFullWidthOnly);
+  writeToBulletin({kLineEnd});
+}
+
+void writeTextColumn(std::string_view text, std::size_t width) {
+  if (text.size() == width) {
+    writeToBulletin({text, kSpace});
+    return;
+  }
+  if (!text.empty()) {
+    writeToBulletin({text});
+  }
+  if (text.size() > width) {
+    writeEach(kBackspace, text.size() - width);
+  } else {
+    writeEach(kSpace, width - text.size());
+  }
+  writeToBulletin({kSpace});
+}
+
+void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator separator) {
+  const DecimalForm number(value);
+  if (number.length() >= width) {
+    writeToBulletin({number.text(), kSpace});
+    return;
+  }
+  writeEach(kSpace, width - number.length());
+  if (separator == ColumnSeparator::always) {
+    writeToBulletin({number.text(), kSpace});
+  } else {
+    writeToBulletin({number.text()});
+  }
+}

@@ -1,0 +1,48 @@
+#include "main/command_line.h"
+
+#include "main/program_state.h"
+
+namespace {
+
+constexpr unsigned char kLastSeparator = 32;
+
+bool isSeparator(char character) { return static_cast<unsigned char>(character) <= kLastSeparator; }
+
+/// Looks for argument `n` in the text; when the text holds fewer, lowers `n`
+/// by the number it holds and returns an empty view.
+std::string_view takeArgument(std::string_view text, int& n) {
+  std::size_t position = 0;
+  while (true) {
+    while (position < text.size() && isSeparator(text[position])) {
+      ++position;
+    }
+    if (position == text.size()) {
+      return {};
+    }
+    const std::size_t start = position;
+    while (position < text.size() && !isSeparator(text[position])) {
+      ++position;
+    }
+    if (--n == 0) {
+      return text.substr(start, position - start);
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view argumentOfText(std::string_view commandLineText, int n) {
+  return takeArgument(commandLineText, n);
+}
+
+// Joining the words with blanks and cutting the result is the same as
+// cutting each word in turn, since the joining blank only separates.
+std::string_view commandArgument(int n) {
+  for (const char* word : program.commandLineWords) {
+    const std::string_view argument = takeArgument(word, n);
+    if (!argument.empty()) {
+      return argument;
+    }
+  }
+  return {};
+}

@@ -1,0 +1,37 @@
+#include "main/console_output.h"
+
+#include <string>
+
+#include "main/halt.h"
+#include "main/program_state.h"
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kBreakEcho = "^C\r\n";
+
+void showAndTestBreak(std::string_view bytes) {
+  program.console.write(bytes, program.textAttribute);
+  if (actOnPendingBreak()) {
+    haltRun(kBreakExitCode);
+  }
+}
+
+}  // namespace
+
+void writeConsole(std::string_view text) { showAndTestBreak(text); }
+
+void writeConsoleLine(std::string_view text) {
+  std::string line(text);
+  line += kLineEnd;
+  showAndTestBreak(line);
+}
+
+bool actOnPendingBreak() {
+  if (!program.breakPending.exchange(false)) {
+    return false;
+  }
+  program.console.discardWaitingKeystrokes();
+  program.console.write(kBreakEcho, program.textAttribute);
+  return true;
+}

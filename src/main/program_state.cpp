@@ -1,0 +1,3 @@
+#include "main/program_state.h"
+
+ProgramState program;

@@ -1,0 +1,91 @@
+#include "platform/console_renderer.h"
+
+#include "platform/code_page_437.h"
+#include "platform/text_colours.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::string_view kEraseDisplayAndHome = "\x1b[2J\x1b[H";
+
+}  // namespace
+
+void ConsoleRenderer::clear(std::uint8_t attribute, bool terminalColours, std::string& out) {
+  if (target_ == Target::log) {
+    return;
+  }
+  if (terminalColours) {
+    appendDefaultColours(out);
+    shownAttribute_.reset();
+  } else {
+    appendSgrFor(attribute, out);
+    shownAttribute_ = attribute;
+  }
+  out += kEraseDisplayAndHome;
+  column_ = 1;
+}
+
+void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, std::string& out) {
+  if (target_ == Target::terminal && shownAttribute_ != attribute) {
+    appendSgrFor(attribute, out);
+    shownAttribute_ = attribute;
+  }
+  for (const char character : bytes) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (target_ == Target::terminal) {
+      writeOnTerminal(byte, out);
+    } else {
+      writeToLog(byte, out);
+    }
+  }
+}
+
+void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, std::string& out) {
+  switch (byte) {
+    case kCarriageReturn:
+      out += '\r';
+      column_ = 1;
+      return;
+    case kLineFeed:
+      // The program's line ends are CR LF, so the terminal driver's own
+      // NL-to-CR-NL mapping changes nothing on the screen.
+      out += '\n';
+      return;
+    case kBackspace:
+      if (column_ > 1) {
+        out += '\b';
+        --column_;
+      }
+      return;
+    case kBell:
+      out += '\a';
+      return;
+    default:
+      out += glyphOf(byte);
+      if (++column_ > width_) {
+        out += "\r\n";
+        column_ = 1;
+      }
+  }
+}
+
+void ConsoleRenderer::writeToLog(std::uint8_t byte, std::string& out) {
+  switch (byte) {
+    case kLineFeed:
+      out += '\n';
+      return;
+    case kCarriageReturn:
+    case kBackspace:
+    case kBell:
+      return;
+    default:
+      out += glyphOf(byte);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Turns DOS console output (code page 437 bytes in a text attribute) into
+/// what a terminal or a log file is sent. Entirely passive: it only appends
+/// to the string it is given, so it can be tested without a terminal.
+class ConsoleRenderer {
+ public:
+  enum class Target {
+    terminal,  // glyphs as UTF-8, colours as SGR, the DOS wrap rule
+    log,       // glyphs as UTF-8 and line ends as newlines, nothing else
+  };
+
+  ConsoleRenderer(Target target, int width) : target_(target), width_(width) {}
+
+  /// Blanks the screen in the attribute, or in the terminal's own colours,
+  /// and homes the cursor.
+  void clear(std::uint8_t attribute, bool terminalColours, std::string& out);
+
+  /// Writes the bytes at the cursor: CR, LF, BS and BEL act, every other
+  /// byte shows its glyph. Writing in the last column moves the cursor to
+  /// the start of the next row at once, as DOS does, so a line as wide as
+  /// the screen followed by a line end leaves an empty row.
+  void write(std::string_view bytes, std::uint8_t attribute, std::string& out);
+
+ private:
+  void writeOnTerminal(std::uint8_t byte, std::string& out);
+  void writeToLog(std::uint8_t byte, std::string& out);
+
+  Target target_;
+  int width_;
+  int column_ = 1;
+  std::optional<std::uint8_t> shownAttribute_;  // none: the terminal's own colours
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/error_numbers.h"
+
+#include <array>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+struct ErrnoMapping {
+  int errorCode;
+  ErrorNumber number;
+};
+
+// ENOENT and EIO depend on the operation and are decided in errorNumberFor.
+constexpr std::array kErrnoTable{
+    ErrnoMapping{ENOTDIR, kPathNotFound},   ErrnoMapping{ENAMETOOLONG, kPathNotFound},
+    ErrnoMapping{ELOOP, kPathNotFound},     ErrnoMapping{EMFILE, kTooManyOpenFiles},
+    ErrnoMapping{ENFILE, kTooManyOpenFiles}, ErrnoMapping{EACCES, kAccessDenied},
+    ErrnoMapping{EPERM, kAccessDenied},     ErrnoMapping{EISDIR, kAccessDenied},
+    ErrnoMapping{ETXTBSY, kAccessDenied},   ErrnoMapping{EBUSY, kAccessDenied},
+    ErrnoMapping{ENOSPC, kDiskWriteError},  ErrnoMapping{EDQUOT, kDiskWriteError},
+    ErrnoMapping{EFBIG, kDiskWriteError},   ErrnoMapping{EROFS, kWriteProtected},
+    ErrnoMapping{ENXIO, kDriveNotReady},    ErrnoMapping{ENODEV, kDriveNotReady},
+    ErrnoMapping{ESPIPE, kSeekError},
+};
+
+}  // namespace
+
+ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDirectoryExists) {
+  if (errorCode == ENOENT) {
+    return parentDirectoryExists ? kFileNotFound : kPathNotFound;
+  }
+  if (errorCode == EIO) {
+    return operation == FileOperation::read ? kDataError : kWriteFault;
+  }
+  for (const auto& mapping : kErrnoTable) {
+    if (mapping.errorCode == errorCode) {
+      return mapping.number;
+    }
+  }
+  return kGeneralFailure;
+}
+
+}  // namespace platform

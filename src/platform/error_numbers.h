@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+/// DOS error numbers: what every file operation of the program yields, and
+/// the program's exit code after a runtime error stop. This file is the one
+/// place where the operating system's errors become these numbers.
+namespace platform {
+
+using ErrorNumber = std::uint8_t;
+
+inline constexpr ErrorNumber kNoError = 0;
+inline constexpr ErrorNumber kFileNotFound = 2;
+inline constexpr ErrorNumber kPathNotFound = 3;
+inline constexpr ErrorNumber kTooManyOpenFiles = 4;
+inline constexpr ErrorNumber kAccessDenied = 5;
+inline constexpr ErrorNumber kDiskReadError = 100;
+inline constexpr ErrorNumber kDiskWriteError = 101;
+// Device faults are 150 plus the DOS critical-error code.
+inline constexpr ErrorNumber kWriteProtected = 150;
+inline constexpr ErrorNumber kDriveNotReady = 152;
+inline constexpr ErrorNumber kDataError = 154;
+inline constexpr ErrorNumber kSeekError = 156;
+inline constexpr ErrorNumber kWriteFault = 160;
+inline constexpr ErrorNumber kGeneralFailure = 162;
+
+/// What was being done when errno was set; EIO and ENOENT mean different
+/// things for different operations.
+enum class FileOperation { open, read, write };
+
+/// Maps an errno value to its DOS error number. For ENOENT on an open,
+/// `parentDirectoryExists` tells a missing file (2) from a missing path (3).
+ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDirectoryExists = true);
+
+}  // namespace platform

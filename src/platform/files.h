@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "platform/error_numbers.h"
+
+namespace platform {
+
+/// An open file, as DOS programs see one: every operation answers with a DOS
+/// error number, 0 for success. Default-constructed, it is closed.
+class File {
+ public:
+  File() = default;
+  /// Takes over an open descriptor (a test's pipe or socket, say).
+  static File fromDescriptor(int descriptor);
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  /// Opens an existing file for reading and writing; never creates one.
+  ErrorNumber openExisting(std::string_view dosName);
+
+  /// Creates the file, or cuts an existing one to length 0, for writing.
+  /// A name that turns out to be one of `keep` (the same file by device and
+  /// inode, whatever the spelling) is refused with 5 before anything is cut.
+  ErrorNumber create(std::string_view dosName, std::initializer_list<const File*> keep);
+
+  /// Reads `buffer.size()` bytes from `offset`; fewer (the end of the file
+  /// came first) is 100. The file's position is then after the bytes read.
+  ErrorNumber readAt(std::int64_t offset, std::span<std::byte> buffer);
+
+  /// Whether the position is at or past the file's size, taken afresh.
+  ErrorNumber testEnd(bool& atEnd) const;
+
+  /// Hands every byte to the file. A disk file that takes fewer is 101; a
+  /// device that takes fewer is no failure.
+  ErrorNumber write(std::span<const char> bytes);
+
+  ErrorNumber close();
+
+  /// Not a regular file: a character device, a FIFO, a socket.
+  bool isDevice() const { return isDevice_; }
+  bool isOpen() const { return descriptor_ >= 0; }
+
+ private:
+  explicit File(int descriptor);
+  bool isSameFileAs(const File& other) const;
+
+  int descriptor_ = -1;
+  bool isDevice_ = false;
+  std::int64_t position_ = 0;
+};
+
+}  // namespace platform

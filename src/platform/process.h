@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+/// The break key (SIGINT) only sets `breakPending`; the main line acts on it.
+/// The interrupt requests that reach the process itself (SIGTERM, SIGHUP,
+/// SIGQUIT) end it at once with `interruptExitCode`, the terminal restored.
+void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode);
+
+/// A broken pipe or the file-size limit fails the write that met it, with an
+/// error number, instead of killing the process.
+void installDeviceFaultHandling();
+
+/// Puts the break and the interrupt requests back to their defaults. The
+/// device faults stay ignored to the very end, so that a report written to a
+/// broken pipe cannot turn the exit code into a death by signal.
+void removeBreakHandling();
+
+/// Writes to standard output; a closed or broken one is ignored.
+void writeStandardOutput(std::string_view text);
+
+[[noreturn]] void endProcess(std::uint8_t exitCode);
+
+}  // namespace platform

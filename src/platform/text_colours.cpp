@@ -1,0 +1,34 @@
+#include "platform/text_colours.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+// IBM orders its colours blue, green, red from the low bit; ANSI red, green, blue.
+constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint8_t kBrightBit = 0x08;
+constexpr int kSgrForeground = 30;
+constexpr int kSgrBrightForeground = 90;
+constexpr int kSgrBackground = 40;
+
+}  // namespace
+
+void appendSgrFor(std::uint8_t attribute, std::string& out) {
+  const int foreground = attribute & kForegroundBits;
+  const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
+  const int foregroundBase = (foreground & kBrightBit) != 0 ? kSgrBrightForeground : kSgrForeground;
+  out += "\x1b[0;";
+  out += std::to_string(foregroundBase + kAnsiColourOfIbm[foreground & 0x07]);
+  out += ';';
+  out += std::to_string(kSgrBackground + kAnsiColourOfIbm[background]);
+  if ((attribute & kBlinkBit) != 0) {
+    out += ";5";
+  }
+  out += 'm';
+}
+
+void appendDefaultColours(std::string& out) { out += "\x1b[0m"; }
+
+}  // namespace platform

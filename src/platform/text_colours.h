@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// The IBM PC text attribute: bits 0-3 the foreground (0-15), bits 4-6 the
+/// background (0-7), bit 7 blinking; and how a terminal is told to show it.
+namespace platform {
+
+inline constexpr std::uint8_t kForegroundBits = 0x0F;
+inline constexpr std::uint8_t kBackgroundBits = 0x70;
+inline constexpr std::uint8_t kBlinkBit = 0x80;
+inline constexpr int kBackgroundShift = 4;
+
+/// Appends the SGR sequence that shows text in the attribute's colours.
+void appendSgrFor(std::uint8_t attribute, std::string& out);
+
+/// Appends the SGR sequence that returns to the terminal's own colours.
+void appendDefaultColours(std::string& out);
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#pragma once
+
+/// Opens users.cnf in the conference path and reads its first record, opens
+/// users.dat in the data path (it must exist, and is never read), then
+/// creates the bulletin. Each step is checked before the next, so a run that
+/// stops on either user file leaves an existing bulletin untouched.
+void openFiles();
+
+/// Lists every record of users.cnf in file order, one user line each, from
+/// record 0; the size is taken afresh after each record, so records appended
+/// meanwhile are listed too. Leaves the count of records in recordNumber.
+void writeUserLines();
