@@ -1,0 +1,125 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void setLimit(int resource, rlim_t value) {
+  const rlimit limit{value, value};
+  if (::setrlimit(resource, &limit) != 0) {
+    ::_exit(126);
+  }
+}
+
+void dropPrivileges() {
+  if (::geteuid() != 0) {
+    return;
+  }
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0) {
+    ::_exit(126);
+  }
+}
+
+[[noreturn]] void startChild(const std::string& program, const RunOptions& options, int outWrite, int errWrite) {
+  ::dup2(outWrite, STDOUT_FILENO);
+  ::dup2(errWrite, STDERR_FILENO);
+  if (options.closeStandardOutput) {
+    ::close(STDOUT_FILENO);
+  }
+  if (options.closeStandardError) {
+    ::close(STDERR_FILENO);
+  }
+  const int devNull = ::open("/dev/null", O_RDONLY);
+  ::dup2(devNull, STDIN_FILENO);
+  ::closefrom(3);
+  if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
+    ::_exit(126);
+  }
+  if (options.unprivileged) {
+    dropPrivileges();
+  }
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  // Limits last: the file-handle limit must leave room for the steps above.
+  if (options.fileSizeLimit) {
+    setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
+  }
+  if (options.openFilesLimit) {
+    setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
+  }
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+void drain(std::array<int, 2> descriptors, std::string& out, std::string& err) {
+  std::array<pollfd, 2> polls{pollfd{descriptors[0], POLLIN, 0}, pollfd{descriptors[1], POLLIN, 0}};
+  std::array<std::string*, 2> sinks{&out, &err};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw std::runtime_error("poll failed");
+    }
+    for (std::size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].fd < 0 || polls[i].revents == 0) {
+        continue;
+      }
+      char buffer[4096];
+      const ssize_t got = ::read(polls[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        ::close(polls[i].fd);
+        polls[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& program, const RunOptions& options) {
+  int outPipe[2];
+  int errPipe[2];
+  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t child = ::fork();
+  if (child < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (child == 0) {
+    startChild(program, options, outPipe[1], errPipe[1]);
+  }
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  RunResult result;
+  drain({outPipe[0], errPipe[0]}, result.standardOutput, result.standardError);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+/// How to start a program for an end-to-end test.
+struct RunOptions {
+  std::vector<std::string> arguments;      // after the program's name
+  std::optional<rlim_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
+  std::optional<rlim_t> openFilesLimit;    // RLIMIT_NOFILE
+  bool unprivileged = false;               // as nobody when run by root
+  bool closeStandardOutput = false;
+  bool closeStandardError = false;
+  std::string workingDirectory;            // empty: the test's own
+};
+
+struct RunResult {
+  int exitCode = -1;     // -1 when a signal ended the program
+  int signal = 0;        // the signal that ended it, else 0
+  std::string standardOutput;
+  std::string standardError;
+};
+
+/// Runs the program to its end with the options and collects what it wrote.
+RunResult runProgram(const std::string& program, const RunOptions& options);
+
+/// The user and group that unprivileged runs take when the tests run as root.
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+}  // namespace testing_support
