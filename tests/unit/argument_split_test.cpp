@@ -32,9 +32,9 @@ TEST(ArgumentSplit, WordsFromTheShellGiveTheSameArgumentsAsTheirJoinedText) {
   for (int n = 1; n <= 8; ++n) {
     EXPECT_EQ(commandArgument(n), argumentOfText(joined, n)) << "argument " << n;
   }
-  EXPECT_EQ(commandArgument(4), "e");
-  EXPECT_EQ(commandArgument(5), "f");
-  EXPECT_EQ(commandArgument(7), "");
+  EXPECT_EQ(commandArgument(4), "d");
+  EXPECT_EQ(commandArgument(7), "g");
+  EXPECT_EQ(commandArgument(8), "");
   program.commandLineWords = {};
 }
 
