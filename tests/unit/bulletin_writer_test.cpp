@@ -1,0 +1,88 @@
+#include "bulletin/bulletin.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "captured_bulletin.h"
+#include "main/program_state.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::captureWriteOperations;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+off_t sizeOf(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status.st_size;
+}
+
+TEST(BulletinWriter, ADiskFileReceivesWholeBlocksAndTheRestAtTheClose) {
+  const TempDir directory;
+  const std::string path = directory / "bull.pcb";
+  Bulletin bulletin;
+  ASSERT_EQ(bulletin.create(path, {}), platform::kNoError);
+  std::string written;
+  const std::vector<std::string> operations{std::string(127, 'a'), "b", "\r\n", std::string(300, 'c'), "d"};
+  const std::vector<off_t> sizesAfter{0, 128, 128, 384, 384};
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    ASSERT_EQ(bulletin.write({operations[i]}), platform::kNoError);
+    written += operations[i];
+    EXPECT_EQ(sizeOf(path), sizesAfter[i]) << "after operation " << i;
+  }
+  ASSERT_EQ(bulletin.close(), platform::kNoError);
+  EXPECT_EQ(readFile(path), written);
+}
+
+TEST(BulletinWriter, AnOperationsItemsGoInOrderAcrossBlockBoundaries) {
+  const TempDir directory;
+  const std::string path = directory / "bull.pcb";
+  Bulletin bulletin;
+  ASSERT_EQ(bulletin.create(path, {}), platform::kNoError);
+  ASSERT_EQ(bulletin.write({std::string(100, 'x'), std::string(50, 'y'), "", "z"}), platform::kNoError);
+  EXPECT_EQ(sizeOf(path), 128);
+  ASSERT_EQ(bulletin.close(), platform::kNoError);
+  EXPECT_EQ(readFile(path), std::string(100, 'x') + std::string(50, 'y') + "z");
+}
+
+TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
+  const std::string big(300, 'q');
+  const auto operations = captureWriteOperations([&] {
+    ASSERT_EQ(program.bulletin.write({"ab", "cd"}), platform::kNoError);
+    ASSERT_EQ(program.bulletin.write({big}), platform::kNoError);
+    ASSERT_EQ(program.bulletin.write({"\r\n"}), platform::kNoError);
+  });
+  EXPECT_EQ(operations, (std::vector<std::string>{"abcd", big.substr(0, 128), big.substr(128, 128), big.substr(256),
+                                                  "\r\n"}));
+}
+
+TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
+  Bulletin full(platform::File::fromDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+  EXPECT_EQ(full.write({"x"}), platform::kDiskWriteError);
+}
+
+TEST(BulletinWriter, AnExistingFileIsCutToNothingAndANamedInputIsRefused) {
+  const TempDir directory;
+  const std::string input = directory / "users.cnf";
+  testing_support::writeFile(input, std::string(1000, 'u'));
+  platform::File opened;
+  ASSERT_EQ(opened.openExisting(input), platform::kNoError);
+
+  Bulletin bulletin;
+  EXPECT_EQ(bulletin.create(directory / "USERS.CNF", {&opened}), platform::kAccessDenied);
+  EXPECT_EQ(readFile(input), std::string(1000, 'u'));
+
+  const std::string old = directory / "old.pcb";
+  testing_support::writeFile(old, std::string(5000, 'o'));
+  ASSERT_EQ(bulletin.create(old, {&opened}), platform::kNoError);
+  EXPECT_EQ(sizeOf(old), 0);
+}
+
+}  // namespace
