@@ -21,20 +21,19 @@ ErrorNumber openError(const std::string& path) {
   return errorNumberFor(error, FileOperation::open, isDirectory(parentDirectoryOf(path)));
 }
 
-bool isRegularFile(int descriptor) {
-  struct stat status {};
-  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 }  // namespace
 
-File::File(int descriptor) : descriptor_(descriptor), isDevice_(!isRegularFile(descriptor)) {}
-
-File File::fromDescriptor(int descriptor) { return File(descriptor); }
+File File::fromDescriptor(int descriptor) {
+  File file;
+  file.adopt(descriptor);
+  return file;
+}
 
 File::File(File&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       isDevice_(other.isDevice_),
+      device_(other.device_),
+      inode_(other.inode_),
       position_(other.position_) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -44,6 +43,8 @@ File& File::operator=(File&& other) noexcept {
     }
     descriptor_ = std::exchange(other.descriptor_, -1);
     isDevice_ = other.isDevice_;
+    device_ = other.device_;
+    inode_ = other.inode_;
     position_ = other.position_;
   }
   return *this;
@@ -61,7 +62,11 @@ ErrorNumber File::openExisting(std::string_view dosName) {
   if (descriptor < 0) {
     return openError(path);
   }
-  *this = File(descriptor);
+  File opened;
+  if (const auto error = opened.adopt(descriptor); error != kNoError) {
+    return error;
+  }
+  *this = std::move(opened);
   return kNoError;
 }
 
@@ -73,7 +78,10 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
   if (descriptor < 0) {
     return openError(path);
   }
-  File created(descriptor);
+  File created;
+  if (const auto error = created.adopt(descriptor); error != kNoError) {
+    return error;
+  }
   for (const File* input : keep) {
     if (created.isSameFileAs(*input)) {
       return kAccessDenied;
@@ -141,11 +149,24 @@ ErrorNumber File::close() {
   return kNoError;
 }
 
+// Without its kind the run could not tell whether to cut the file, nor
+// whether it is one of the inputs: a failure here fails the open.
+ErrorNumber File::adopt(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    return errorNumberFor(error, FileOperation::read);
+  }
+  descriptor_ = descriptor;
+  isDevice_ = !S_ISREG(status.st_mode);
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+  return kNoError;
+}
+
 bool File::isSameFileAs(const File& other) const {
-  struct stat mine {};
-  struct stat theirs {};
-  return other.isOpen() && ::fstat(descriptor_, &mine) == 0 && ::fstat(other.descriptor_, &theirs) == 0 &&
-         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  return other.isOpen() && device_ == other.device_ && inode_ == other.inode_;
 }
 
 }  // namespace platform

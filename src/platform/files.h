@@ -50,11 +50,16 @@ class File {
   bool isOpen() const { return descriptor_ >= 0; }
 
  private:
-  explicit File(int descriptor);
+  /// Takes over a descriptor just opened and learns what it is: a device or
+  /// not, and which file. When that cannot be learnt, the descriptor is
+  /// closed again and the error is the result.
+  ErrorNumber adopt(int descriptor);
   bool isSameFileAs(const File& other) const;
 
   int descriptor_ = -1;
   bool isDevice_ = false;
+  std::uint64_t device_ = 0;  // with inode_, which file is open
+  std::uint64_t inode_ = 0;
   std::int64_t position_ = 0;
 };
 

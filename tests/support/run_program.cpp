@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 namespace testing_support {
@@ -30,7 +31,26 @@ void dropPrivileges() {
   }
 }
 
-[[noreturn]] void startChild(const std::string& program, const RunOptions& options, int outWrite, int errWrite) {
+std::vector<std::string> environmentWith(const std::vector<std::string>& additions) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    entries.emplace_back(*entry);
+  }
+  entries.insert(entries.end(), additions.begin(), additions.end());
+  return entries;
+}
+
+std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const auto& text : texts) {
+    pointers.push_back(const_cast<char*>(text.c_str()));
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+[[noreturn]] void startChild(const std::string& program, const RunOptions& options,
+                             const std::vector<std::string>& environment, int outWrite, int errWrite) {
   ::dup2(outWrite, STDOUT_FILENO);
   ::dup2(errWrite, STDERR_FILENO);
   if (options.closeStandardOutput) {
@@ -48,11 +68,10 @@ void dropPrivileges() {
   if (options.unprivileged) {
     dropPrivileges();
   }
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& argument : options.arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
+  std::vector<std::string> words{program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  const std::vector<char*> argv = pointersTo(words);
+  const std::vector<char*> envp = pointersTo(environment);
   // Limits last: the file-handle limit must leave room for the steps above.
   if (options.fileSizeLimit) {
     setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
@@ -60,7 +79,7 @@ void dropPrivileges() {
   if (options.openFilesLimit) {
     setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
   }
-  ::execv(program.c_str(), argv.data());
+  ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -100,19 +119,31 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // Built before the fork: the child may only make async-signal-safe calls.
+  const std::vector<std::string> environment = environmentWith(options.environment);
   const pid_t child = ::fork();
   if (child < 0) {
     throw std::runtime_error("fork failed");
   }
   if (child == 0) {
-    startChild(program, options, outPipe[1], errPipe[1]);
+    startChild(program, options, environment, outPipe[1], errPipe[1]);
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
+  int status = 0;
+  bool ended = false;
+  if (options.whenStopped) {
+    while (::waitpid(child, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    ended = !WIFSTOPPED(status);
+    if (!ended) {
+      options.whenStopped();
+      ::kill(child, SIGCONT);
+    }
+  }
   RunResult result;
   drain({outPipe[0], errPipe[0]}, result.standardOutput, result.standardError);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (!ended && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);

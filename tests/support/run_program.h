@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct RunOptions {
   bool closeStandardOutput = false;
   bool closeStandardError = false;
   std::string workingDirectory;            // empty: the test's own
+  std::vector<std::string> environment;    // "NAME=value", added to the test's own
+  // Called once if the program stops itself (SIGSTOP), before it goes on.
+  std::function<void()> whenStopped;
 };
 
 struct RunResult {

@@ -1,0 +1,278 @@
+/* Fault injection for end-to-end runs, loaded with LD_PRELOAD: makes one
+ * chosen call on one chosen file misbehave, the way a failing disk, a full
+ * quota, a signal or another process would, at a point that no fixture can
+ * reach. Set by the environment; without QUELLOX_FAULT_CALL it only passes
+ * calls on.
+ *
+ *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write or close
+ *   QUELLOX_FAULT_PATH    the end of the file's path, e.g. "/users.cnf";
+ *                         only calls on that file count
+ *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
+ *   QUELLOX_FAULT_EFFECT  errno=N     fails with errno N, the call not made
+ *                         eintr       fails with EINTR once
+ *                         short       passes on half the byte count (pread, write)
+ *                         nothing     returns 0, nothing done (pread, write)
+ *                         signal=N    raises signal N, then makes the call
+ *                         truncate=N  cuts the file to N bytes, then makes the call
+ *                         append=P    appends the bytes of file P, then makes the call
+ *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
+ *                         the number of bytes that the write took
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+enum { kMaxDescriptors = 1024, kMaxPath = 4096, kCopyChunk = 4096 };
+
+static int watched[kMaxDescriptors];
+static char watchedPath[kMaxPath];
+static long callsSeen;
+
+static int (*realOpen)(const char*, int, ...);
+static int (*realOpenat)(int, const char*, int, ...);
+static ssize_t (*realPread)(int, void*, size_t, off_t);
+static int (*realFstat)(int, struct stat*);
+static int (*realFtruncate)(int, off_t);
+static ssize_t (*realWrite)(int, const void*, size_t);
+static int (*realClose)(int);
+
+static void* nextSymbol(const char* name) {
+  void* symbol = dlsym(RTLD_NEXT, name);
+  if (symbol == NULL) {
+    abort();
+  }
+  return symbol;
+}
+
+__attribute__((constructor)) static void findRealCalls(void) {
+  realOpen = (int (*)(const char*, int, ...))nextSymbol("open");
+  realOpenat = (int (*)(int, const char*, int, ...))nextSymbol("openat");
+  realPread = (ssize_t(*)(int, void*, size_t, off_t))nextSymbol("pread");
+  realFstat = (int (*)(int, struct stat*))nextSymbol("fstat");
+  realFtruncate = (int (*)(int, off_t))nextSymbol("ftruncate");
+  realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
+  realClose = (int (*)(int))nextSymbol("close");
+}
+
+static const char* setting(const char* name) {
+  const char* value = getenv(name);
+  return value != NULL ? value : "";
+}
+
+static int endsWith(const char* text, const char* end) {
+  const size_t textLength = strlen(text);
+  const size_t endLength = strlen(end);
+  return endLength > 0 && textLength >= endLength && strcmp(text + textLength - endLength, end) == 0;
+}
+
+static int isWatchedPath(const char* path) { return path != NULL && endsWith(path, setting("QUELLOX_FAULT_PATH")); }
+
+static int isWatched(int descriptor) { return descriptor >= 0 && descriptor < kMaxDescriptors && watched[descriptor]; }
+
+static void watch(int descriptor, const char* path) {
+  if (descriptor >= 0 && descriptor < kMaxDescriptors) {
+    watched[descriptor] = 1;
+    snprintf(watchedPath, sizeof watchedPath, "%s", path);
+  }
+}
+
+static const char* effectArgument(const char* effect) {
+  const char* equals = strchr(effect, '=');
+  return equals != NULL ? equals + 1 : "";
+}
+
+static int effectIs(const char* name) {
+  const char* effect = setting("QUELLOX_FAULT_EFFECT");
+  const size_t length = strlen(name);
+  return strncmp(effect, name, length) == 0 && (effect[length] == '\0' || effect[length] == '=');
+}
+
+/* Whether this call on a watched file is the one to misbehave. */
+static int isChosenCall(const char* call) {
+  if (strcmp(setting("QUELLOX_FAULT_CALL"), call) != 0) {
+    return 0;
+  }
+  return ++callsSeen == atol(setting("QUELLOX_FAULT_NTH"));
+}
+
+static void appendFile(const char* source) {
+  const int from = realOpen(source, O_RDONLY | O_CLOEXEC);
+  const int to = realOpen(watchedPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+  char chunk[kCopyChunk];
+  ssize_t got = 0;
+  while (from >= 0 && to >= 0 && (got = read(from, chunk, sizeof chunk)) > 0) {
+    if (realWrite(to, chunk, (size_t)got) != got) {
+      abort();
+    }
+  }
+  realClose(from);
+  realClose(to);
+}
+
+/* The effects that come before the real call, which then goes ahead.
+ * Returns 0 when the effect is a failure instead, errno set. */
+static int applyEffect(void) {
+  const char* argument = effectArgument(setting("QUELLOX_FAULT_EFFECT"));
+  if (effectIs("errno")) {
+    errno = atoi(argument);
+    return 0;
+  }
+  if (effectIs("eintr")) {
+    errno = EINTR;
+    return 0;
+  }
+  if (effectIs("signal")) {
+    raise(atoi(argument));
+  } else if (effectIs("truncate")) {
+    if (truncate(watchedPath, atol(argument)) != 0) {
+      abort();
+    }
+  } else if (effectIs("append")) {
+    appendFile(argument);
+  }
+  return 1;
+}
+
+static size_t countToPassOn(size_t count) {
+  if (effectIs("short")) {
+    return count > 1 ? count / 2 : count;
+  }
+  return effectIs("nothing") ? 0 : count;
+}
+
+static void logWrite(ssize_t taken) {
+  const char* log = setting("QUELLOX_FAULT_LOG");
+  if (*log == '\0' || taken < 0) {
+    return;
+  }
+  char line[32];
+  const int length = snprintf(line, sizeof line, "%zd\n", taken);
+  const int descriptor = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (descriptor >= 0) {
+    realWrite(descriptor, line, (size_t)length);
+    realClose(descriptor);
+  }
+}
+
+static int modeOf(int flags, va_list arguments) {
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, int) : 0;
+}
+
+static int openWatching(int directory, const char* path, int flags, int mode) {
+  if (isWatchedPath(path) && isChosenCall("open") && !applyEffect()) {
+    return -1;
+  }
+  const int descriptor = realOpenat(directory, path, flags, mode);
+  if (isWatchedPath(path)) {
+    watch(descriptor, path);
+  }
+  return descriptor;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return openWatching(AT_FDCWD, path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return openWatching(directory, path, flags, mode);
+}
+
+ssize_t pread(int descriptor, void* buffer, size_t count, off_t offset) {
+  if (!isWatched(descriptor) || !isChosenCall("pread")) {
+    return realPread(descriptor, buffer, count, offset);
+  }
+  if (!applyEffect()) {
+    return -1;
+  }
+  const size_t passed = countToPassOn(count);
+  return passed == 0 ? 0 : realPread(descriptor, buffer, passed, offset);
+}
+
+int fstat(int descriptor, struct stat* status) {
+  if (isWatched(descriptor) && isChosenCall("fstat") && !applyEffect()) {
+    return -1;
+  }
+  return realFstat(descriptor, status);
+}
+
+int ftruncate(int descriptor, off_t length) {
+  if (isWatched(descriptor) && isChosenCall("ftruncate") && !applyEffect()) {
+    return -1;
+  }
+  return realFtruncate(descriptor, length);
+}
+
+ssize_t write(int descriptor, const void* bytes, size_t count) {
+  if (!isWatched(descriptor)) {
+    return realWrite(descriptor, bytes, count);
+  }
+  ssize_t taken = 0;
+  if (!isChosenCall("write")) {
+    taken = realWrite(descriptor, bytes, count);
+  } else if (!applyEffect()) {
+    return -1;
+  } else {
+    const size_t passed = countToPassOn(count);
+    taken = passed == 0 ? 0 : realWrite(descriptor, bytes, passed);
+  }
+  logWrite(taken);
+  return taken;
+}
+
+int close(int descriptor) {
+  if (!isWatched(descriptor)) {
+    return realClose(descriptor);
+  }
+  watched[descriptor] = 0;
+  if (isChosenCall("close") && !applyEffect()) {
+    /* The descriptor is gone all the same, as on Linux after a failed close. */
+    const int error = errno;
+    realClose(descriptor);
+    errno = error;
+    return -1;
+  }
+  return realClose(descriptor);
+}
+
+/* The same calls under the names that 64-bit file offsets give them; on a
+ * 64-bit system their types are the same. */
+int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return openWatching(AT_FDCWD, path, flags, mode);
+}
+
+int openat64(int directory, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int mode = modeOf(flags, arguments);
+  va_end(arguments);
+  return openWatching(directory, path, flags, mode);
+}
+
+ssize_t pread64(int descriptor, void* buffer, size_t count, off64_t offset) {
+  return pread(descriptor, buffer, count, (off_t)offset);
+}
+
+int fstat64(int descriptor, struct stat64* status) { return fstat(descriptor, (struct stat*)status); }
+
+int ftruncate64(int descriptor, off64_t length) { return ftruncate(descriptor, (off_t)length); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace testing_support {
+
+/// One call on one file that misbehaves during a run; fault_injection.c
+/// tells the effects.
+struct InjectedFault {
+  std::string call;    // open, pread, fstat, ftruncate, write or close
+  std::string path;    // the end of the file's path: "/users.cnf", "/bull.pcb"
+  int nth = 1;         // which of those calls on that file, from 1
+  std::string effect;  // "errno=5", "eintr", "short", "nothing", "signal=15", ...
+};
+
+/// The file names of a Conference, as the fault library matches them.
+inline const std::string kConferenceUserFile = "/users.cnf";
+inline const std::string kMainUserFile = "/users.dat";
+inline const std::string kBulletinFile = "/bull.pcb";
+
+/// Makes the run preload the fault library with this fault.
+void inject(const InjectedFault& fault, RunOptions& options);
+
+/// Makes the run preload the fault library, logging every write on the file
+/// at `path` (the end of its path) to `log`.
+void logWrites(const std::string& path, const std::string& log, RunOptions& options);
+
+/// The byte counts of the logged writes, in order.
+std::vector<std::size_t> loggedWrites(const std::string& log);
+
+}  // namespace testing_support

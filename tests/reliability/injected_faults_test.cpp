@@ -1,0 +1,259 @@
+// Every failure that the file operations can meet, at every place in the run
+// where it can happen, and what each leaves: the exit code, the report alone
+// on standard output, the console's last line, the inputs unchanged, and a
+// bulletin that is either untouched or exactly the blocks handed over.
+#include <cerrno>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conference.h"
+#include "injected_fault.h"
+
+namespace {
+
+using testing_support::Conference;
+using testing_support::InjectedFault;
+using testing_support::isRuntimeErrorReport;
+using testing_support::kBulletinFile;
+using testing_support::kConferenceUserFile;
+using testing_support::kMainUserFile;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::writeFile;
+
+constexpr std::size_t kBlock = 128;
+constexpr int kUsers = 9;
+// The bulletin of nine users, 1707 bytes, reaches the file in these writes:
+// 1-3 in the header (460 bytes), 4-9 among the user lines (83 bytes each),
+// 10-13 in the footer (500 bytes) and 14, the last 43 bytes, at the close.
+constexpr std::size_t kWholeBulletin = 1707;
+constexpr int kBlocksBeforeTheClose = 13;
+const std::string kOldBulletin(5000, 'o');  // longer than the new one, so that a bulletin not cut shows
+
+enum class Stage { openFiles, header, users, footer };
+
+/// A place in the run where a file operation can fail, with what has reached
+/// the bulletin by then.
+struct Place {
+  std::string name;
+  InjectedFault call;  // without its effect
+  Stage stage;
+  std::size_t bytesHandedOver = 0;  // in the bulletin, for a stage after openFiles
+};
+
+struct Fault {
+  std::string name;
+  std::string effect;
+  int errorNumber;  // 0: the run goes on and succeeds
+};
+
+Fault failsWith(const std::string& name, int errorCode, int errorNumber) {
+  return {name, "errno=" + std::to_string(errorCode), errorNumber};
+}
+
+const std::vector<Fault> kOpenFaults{
+    failsWith("ENOENT", ENOENT, 2),     failsWith("ENOTDIR", ENOTDIR, 3), failsWith("ENAMETOOLONG", ENAMETOOLONG, 3),
+    failsWith("ELOOP", ELOOP, 3),       failsWith("EMFILE", EMFILE, 4),   failsWith("ENFILE", ENFILE, 4),
+    failsWith("EACCES", EACCES, 5),     failsWith("EPERM", EPERM, 5),     failsWith("EISDIR", EISDIR, 5),
+    failsWith("ETXTBSY", ETXTBSY, 5),   failsWith("EBUSY", EBUSY, 5),     failsWith("EROFS", EROFS, 150),
+    failsWith("ENXIO", ENXIO, 152),     failsWith("ENODEV", ENODEV, 152), failsWith("EIO", EIO, 160),
+    failsWith("EOVERFLOW", EOVERFLOW, 162),
+};
+
+// Creating a file can also meet a full disk or quota.
+const std::vector<Fault> kCreateFaults = [] {
+  auto faults = kOpenFaults;
+  faults.push_back(failsWith("ENOSPC", ENOSPC, 101));
+  faults.push_back(failsWith("EDQUOT", EDQUOT, 101));
+  return faults;
+}();
+
+const std::vector<Fault> kStatusFaults{failsWith("EIO", EIO, 154), failsWith("EOVERFLOW", EOVERFLOW, 162)};
+
+const std::vector<Fault> kReadFaults{
+    failsWith("EIO", EIO, 154),
+    failsWith("ESPIPE", ESPIPE, 156),
+    failsWith("ENXIO", ENXIO, 152),
+    failsWith("EINVAL", EINVAL, 162),
+    {"EndOfFile", "nothing", 100},
+};
+
+const std::vector<Fault> kTruncateFaults{
+    failsWith("EIO", EIO, 160),   failsWith("EROFS", EROFS, 150),   failsWith("EPERM", EPERM, 5),
+    failsWith("EACCES", EACCES, 5), failsWith("ETXTBSY", ETXTBSY, 5), failsWith("EFBIG", EFBIG, 101),
+    failsWith("EINVAL", EINVAL, 162),
+};
+
+const std::vector<Fault> kWriteFaults{
+    failsWith("ENOSPC", ENOSPC, 101), failsWith("EDQUOT", EDQUOT, 101), failsWith("EFBIG", EFBIG, 101),
+    failsWith("EIO", EIO, 160),       failsWith("EROFS", EROFS, 150),   failsWith("ENXIO", ENXIO, 152),
+    failsWith("ENODEV", ENODEV, 152), failsWith("EPIPE", EPIPE, 162),   failsWith("EINVAL", EINVAL, 162),
+    {"NothingTaken", "nothing", 101},
+};
+
+const std::vector<Fault> kCloseFaults{failsWith("EIO", EIO, 160), failsWith("ENOSPC", ENOSPC, 101),
+                                      failsWith("EDQUOT", EDQUOT, 101)};
+
+// What a retry or a second call makes good: the run succeeds.
+const std::vector<Fault> kPassingFaults{{"EINTR", "eintr", 0}, {"Short", "short", 0}};
+
+Place beforeTheBulletin(const std::string& name, const std::string& call, const std::string& path, int nth = 1) {
+  return {name, {call, path, nth, ""}, Stage::openFiles};
+}
+
+Place bulletinWrite(const std::string& name, int nth, Stage stage) {
+  return {name, {"write", kBulletinFile, nth, ""}, stage, static_cast<std::size_t>(nth - 1) * kBlock};
+}
+
+// Record k is the (k + 2)th read: openFiles reads record 0 first. Before it,
+// k lines follow the 460-byte header.
+Place listingRead(int record) {
+  const std::size_t written = 460 + static_cast<std::size_t>(record) * 83;
+  return {"ReadRecord" + std::to_string(record),
+          {"pread", kConferenceUserFile, record + 2, ""},
+          Stage::users,
+          written / kBlock * kBlock};
+}
+
+// The size test after record k is the (k + 2)th status call on users.cnf:
+// the first comes with the open.
+Place sizeTest(int record) {
+  const std::size_t written = 460 + static_cast<std::size_t>(record + 1) * 83;
+  return {"SizeTestAfterRecord" + std::to_string(record),
+          {"fstat", kConferenceUserFile, record + 2, ""},
+          Stage::users,
+          written / kBlock * kBlock};
+}
+
+struct Case {
+  Place place;
+  Fault fault;
+};
+
+void PrintTo(const Case& testCase, std::ostream* out) {
+  *out << testCase.place.call.call << " #" << testCase.place.call.nth << " on " << testCase.place.call.path << ": "
+       << testCase.fault.effect;
+}
+
+void addCases(std::vector<Case>& cases, const std::vector<Place>& places, const std::vector<Fault>& faults) {
+  for (const auto& place : places) {
+    for (const auto& fault : faults) {
+      cases.push_back({place, fault});
+    }
+  }
+}
+
+std::vector<Case> allCases() {
+  std::vector<Case> cases;
+  addCases(cases,
+           {beforeTheBulletin("OpenUsersCnf", "open", kConferenceUserFile),
+            beforeTheBulletin("OpenUsersDat", "open", kMainUserFile)},
+           kOpenFaults);
+  addCases(cases, {beforeTheBulletin("CreateBulletin", "open", kBulletinFile)}, kCreateFaults);
+  addCases(cases,
+           {beforeTheBulletin("StatusOfUsersCnf", "fstat", kConferenceUserFile),
+            beforeTheBulletin("StatusOfUsersDat", "fstat", kMainUserFile),
+            beforeTheBulletin("StatusOfBulletin", "fstat", kBulletinFile), sizeTest(0), sizeTest(kUsers - 1)},
+           kStatusFaults);
+  addCases(cases,
+           {beforeTheBulletin("FirstRead", "pread", kConferenceUserFile), listingRead(0), listingRead(4),
+            listingRead(kUsers - 1)},
+           kReadFaults);
+  addCases(cases, {beforeTheBulletin("TruncateBulletin", "ftruncate", kBulletinFile)}, kTruncateFaults);
+  const std::vector<Place> handOvers{bulletinWrite("HeaderFirstBlock", 1, Stage::header),
+                                     bulletinWrite("HeaderLastBlock", 3, Stage::header),
+                                     bulletinWrite("UsersFirstBlock", 4, Stage::users),
+                                     bulletinWrite("UsersLastBlock", 9, Stage::users),
+                                     bulletinWrite("FooterFirstBlock", 10, Stage::footer),
+                                     bulletinWrite("FooterLastBlock", 13, Stage::footer),
+                                     bulletinWrite("CloseHandOver", 14, Stage::footer)};
+  addCases(cases, handOvers, kWriteFaults);
+  addCases(cases, {{"Close", {"close", kBulletinFile, 1, ""}, Stage::footer, kWholeBulletin}}, kCloseFaults);
+
+  addCases(cases,
+           {beforeTheBulletin("FirstRead", "pread", kConferenceUserFile), listingRead(0), listingRead(kUsers - 1)},
+           kPassingFaults);
+  addCases(cases, {handOvers.front(), handOvers[3], handOvers.back()}, kPassingFaults);
+  addCases(cases, {{"Close", {"close", kBulletinFile, 1, ""}, Stage::footer, kWholeBulletin}},
+           {{"EINTR", "eintr", 0}});
+  return cases;
+}
+
+// The console in log mode, after the banner.
+std::string consoleEndFor(Stage stage) {
+  switch (stage) {
+    case Stage::openFiles:
+      break;
+    case Stage::header:
+      return "\nProcessing Header...";
+    case Stage::users:
+      return "\nProcessing Header...Done\nProcessing Users....";
+    case Stage::footer:
+      return "\nProcessing Header...Done\nProcessing Users....Done\nProcessing Bottom...";
+  }
+  return "";
+}
+
+const std::string& bulletinOfAFaultlessRun() {
+  static const std::string bulletin = [] {
+    const Conference conference(std::vector<fixtures::UserEntry>(kUsers, {"Sysop", "Anytown", 12, 3456, 78}));
+    EXPECT_EQ(conference.run().exitCode, 0);
+    return readFile(conference.bulletin());
+  }();
+  return bulletin;
+}
+
+class InjectedFaults : public testing::TestWithParam<Case> {};
+
+TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
+  const auto& [place, fault] = GetParam();
+  Conference conference(std::vector<fixtures::UserEntry>(kUsers, {"Sysop", "Anytown", 12, 3456, 78}));
+  writeFile(conference.bulletin(), kOldBulletin);
+  RunOptions options;
+  InjectedFault injected = place.call;
+  injected.effect = fault.effect;
+  testing_support::inject(injected, options);
+
+  const RunResult result = conference.run(options);
+
+  EXPECT_TRUE(conference.inputsUnchanged());
+  const std::string bulletin = readFile(conference.bulletin());
+  if (fault.errorNumber == 0) {
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_TRUE(result.standardError.ends_with("Processing Bottom...Done\n")) << result.standardError;
+    EXPECT_EQ(bulletin, bulletinOfAFaultlessRun());
+    return;
+  }
+  EXPECT_EQ(result.exitCode, fault.errorNumber);
+  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, fault.errorNumber)) << result.standardOutput;
+  if (place.stage == Stage::openFiles) {
+    EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
+    EXPECT_EQ(bulletin, kOldBulletin);
+  } else {
+    EXPECT_TRUE(result.standardError.ends_with(consoleEndFor(place.stage))) << result.standardError;
+    EXPECT_EQ(bulletin, bulletinOfAFaultlessRun().substr(0, place.bytesHandedOver));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, InjectedFaults, testing::ValuesIn(allCases()),
+                         [](const auto& info) { return info.param.place.name + "_" + info.param.fault.name; });
+
+// The places above count on these writes.
+TEST(InjectedFaults, AFaultlessRunHandsTheBulletinOverInWholeBlocksAndTheRestAtTheClose) {
+  const Conference conference(std::vector<fixtures::UserEntry>(kUsers, {"Sysop", "Anytown", 12, 3456, 78}));
+  RunOptions options;
+  const std::string log = conference.directory() / "writes.log";
+  testing_support::logWrites(kBulletinFile, log, options);
+  ASSERT_EQ(conference.run(options).exitCode, 0);
+  std::vector<std::size_t> expected(kBlocksBeforeTheClose, kBlock);
+  expected.push_back(kWholeBulletin - kBlocksBeforeTheClose * kBlock);
+  EXPECT_EQ(testing_support::loggedWrites(log), expected);
+  EXPECT_EQ(readFile(conference.bulletin()).size(), kWholeBulletin);
+}
+
+}  // namespace
