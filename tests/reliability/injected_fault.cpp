@@ -1,29 +1,58 @@
 #include "injected_fault.h"
 
+#include <map>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
+#include "conference.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
 
 namespace {
 
-void preload(RunOptions& options) { options.environment.push_back(std::string("LD_PRELOAD=") + QUELLOX_PRELOAD); }
+// Sets the variable for the run, once, whichever helper sets it first.
+void setVariable(RunOptions& options, const std::string& name, const std::string& value) {
+  const std::string prefix = name + "=";
+  std::erase_if(options.environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
+  options.environment.push_back(prefix + value);
+}
 
 }  // namespace
 
+std::vector<fixtures::UserEntry> numberedUsers(int count) {
+  std::vector<fixtures::UserEntry> users;
+  for (int i = 0; i < count; ++i) {
+    users.push_back({"user" + std::to_string(i), "Anytown", 12, 3456, 78});
+  }
+  return users;
+}
+
+const std::string& bulletinOfAFaultlessRun(int count) {
+  static std::map<int, std::string> bulletins;
+  if (!bulletins.contains(count)) {
+    const Conference conference(numberedUsers(count));
+    if (conference.run().exitCode != 0) {
+      throw std::runtime_error("a run without faults failed");
+    }
+    bulletins[count] = readFile(conference.bulletin());
+  }
+  return bulletins[count];
+}
+
 void inject(const InjectedFault& fault, RunOptions& options) {
-  preload(options);
-  options.environment.insert(options.environment.end(),
-                             {"QUELLOX_FAULT_CALL=" + fault.call, "QUELLOX_FAULT_PATH=" + fault.path,
-                              "QUELLOX_FAULT_NTH=" + std::to_string(fault.nth),
-                              "QUELLOX_FAULT_EFFECT=" + fault.effect});
+  setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
+  setVariable(options, "QUELLOX_FAULT_CALL", fault.call);
+  setVariable(options, "QUELLOX_FAULT_PATH", fault.path);
+  setVariable(options, "QUELLOX_FAULT_NTH", std::to_string(fault.nth));
+  setVariable(options, "QUELLOX_FAULT_EFFECT", fault.effect);
 }
 
 void logWrites(const std::string& path, const std::string& log, RunOptions& options) {
-  preload(options);
-  options.environment.insert(options.environment.end(),
-                             {"QUELLOX_FAULT_PATH=" + path, "QUELLOX_FAULT_LOG=" + log});
+  setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
+  setVariable(options, "QUELLOX_FAULT_PATH", path);
+  setVariable(options, "QUELLOX_FAULT_LOG", log);
 }
 
 std::vector<std::size_t> loggedWrites(const std::string& log) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/user_records.h"
 #include "support/run_program.h"
 
 namespace testing_support {
@@ -20,6 +21,13 @@ struct InjectedFault {
 inline const std::string kConferenceUserFile = "/users.cnf";
 inline const std::string kMainUserFile = "/users.dat";
 inline const std::string kBulletinFile = "/bull.pcb";
+
+/// `count` users whose lines are all 83 bytes long, told apart by their
+/// names "user0", "user1" ...
+std::vector<fixtures::UserEntry> numberedUsers(int count);
+
+/// The bulletin that a run without faults writes for numberedUsers(count).
+const std::string& bulletinOfAFaultlessRun(int count);
 
 /// Makes the run preload the fault library with this fault.
 void inject(const InjectedFault& fault, RunOptions& options);

@@ -198,20 +198,11 @@ std::string consoleEndFor(Stage stage) {
   return "";
 }
 
-const std::string& bulletinOfAFaultlessRun() {
-  static const std::string bulletin = [] {
-    const Conference conference(std::vector<fixtures::UserEntry>(kUsers, {"Sysop", "Anytown", 12, 3456, 78}));
-    EXPECT_EQ(conference.run().exitCode, 0);
-    return readFile(conference.bulletin());
-  }();
-  return bulletin;
-}
-
 class InjectedFaults : public testing::TestWithParam<Case> {};
 
 TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
   const auto& [place, fault] = GetParam();
-  Conference conference(std::vector<fixtures::UserEntry>(kUsers, {"Sysop", "Anytown", 12, 3456, 78}));
+  Conference conference(testing_support::numberedUsers(kUsers));
   writeFile(conference.bulletin(), kOldBulletin);
   RunOptions options;
   InjectedFault injected = place.call;
@@ -226,7 +217,7 @@ TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_TRUE(result.standardError.ends_with("Processing Bottom...Done\n")) << result.standardError;
-    EXPECT_EQ(bulletin, bulletinOfAFaultlessRun());
+    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers));
     return;
   }
   EXPECT_EQ(result.exitCode, fault.errorNumber);
@@ -236,7 +227,7 @@ TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
     EXPECT_EQ(bulletin, kOldBulletin);
   } else {
     EXPECT_TRUE(result.standardError.ends_with(consoleEndFor(place.stage))) << result.standardError;
-    EXPECT_EQ(bulletin, bulletinOfAFaultlessRun().substr(0, place.bytesHandedOver));
+    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, place.bytesHandedOver));
   }
 }
 
@@ -245,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, InjectedFaults, testing::ValuesIn(allCases(
 
 // The places above count on these writes.
 TEST(InjectedFaults, AFaultlessRunHandsTheBulletinOverInWholeBlocksAndTheRestAtTheClose) {
-  const Conference conference(std::vector<fixtures::UserEntry>(kUsers, {"Sysop", "Anytown", 12, 3456, 78}));
+  const Conference conference(testing_support::numberedUsers(kUsers));
   RunOptions options;
   const std::string log = conference.directory() / "writes.log";
   testing_support::logWrites(kBulletinFile, log, options);

@@ -1,0 +1,132 @@
+// The bulletin as a device: every write operation is handed over at its end.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conference.h"
+#include "injected_fault.h"
+
+namespace {
+
+using testing_support::Conference;
+using testing_support::isRuntimeErrorReport;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+
+const std::string kFifoFile = "/bull.fifo";
+const std::string kFirstHeaderLine =
+    "@CLS@@X01    _____________    ______________________________    ____________________@X07\r\n";
+
+std::vector<std::string> argumentsWithBulletin(const Conference& conference, const std::string& bulletin) {
+  auto arguments = conference.arguments();
+  arguments.back() = bulletin;
+  return arguments;
+}
+
+/// A FIFO in the conference's directory, with a reader that never blocks.
+class Fifo {
+ public:
+  explicit Fifo(const Conference& conference) : path_(conference.directory().path() + kFifoFile) {
+    if (::mkfifo(path_.c_str(), 0666) != 0) {
+      throw std::runtime_error("mkfifo failed");
+    }
+    reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ~Fifo() { closeReader(); }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  /// What the writer has handed over so far.
+  std::string readWaiting() const {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(reader_, chunk, sizeof chunk)) > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+  void closeReader() {
+    if (reader_ >= 0) {
+      ::close(reader_);
+      reader_ = -1;
+    }
+  }
+
+ private:
+  std::string path_;
+  int reader_ = -1;
+};
+
+// The program stops itself (SIGSTOP) at its second write on the FIFO, so
+// that the test sees exactly what the first one handed over.
+RunOptions stoppingAtTheSecondWrite(const Conference& conference, const Fifo& fifo) {
+  RunOptions options;
+  options.arguments = argumentsWithBulletin(conference, fifo.path());
+  testing_support::inject({"write", kFifoFile, 2, "signal=" + std::to_string(SIGSTOP)}, options);
+  return options;
+}
+
+TEST(DeviceBulletin, TheFullDeviceFailsWith101) {
+  const Conference conference;
+  RunOptions options;
+  options.arguments = argumentsWithBulletin(conference, "/dev/full");
+  const RunResult result = conference.run(options);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 101)) << result.standardOutput;
+  EXPECT_TRUE(result.standardError.ends_with("\nProcessing Header...")) << result.standardError;
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
+TEST(DeviceBulletin, AFifoReceivesEveryWriteOperationAtItsEnd) {
+  const Conference conference;
+  const Fifo fifo(conference);
+  std::string first;
+  RunOptions options = stoppingAtTheSecondWrite(conference, fifo);
+  options.whenStopped = [&] { first = fifo.readWaiting(); };
+  const std::string log = conference.directory() / "writes.log";
+  testing_support::logWrites(kFifoFile, log, options);
+
+  const RunResult result = conference.run(options);
+  ASSERT_EQ(result.exitCode, 0) << result.standardOutput;
+  EXPECT_EQ(first, kFirstHeaderLine);
+  const std::string bulletin = first + fifo.readWaiting();
+  EXPECT_EQ(conference.run().exitCode, 0);
+  EXPECT_EQ(bulletin, readFile(conference.bulletin()));
+
+  // The header's first lines, then its middle line in parts: the text before
+  // the name, the name "c", each of its 34 spaces alone, the rest.
+  std::vector<std::size_t> expected{90, 88, 34, 1};
+  expected.insert(expected.end(), 34, 1);
+  expected.push_back(36);
+  const auto writes = testing_support::loggedWrites(log);
+  ASSERT_GE(writes.size(), expected.size());
+  EXPECT_EQ(std::vector(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), std::size_t{0}), bulletin.size());
+}
+
+TEST(DeviceBulletin, AFifoWhoseReaderGoesAwayEndsWithAnErrorNumberNotASignal) {
+  const Conference conference;
+  Fifo fifo(conference);
+  RunOptions options = stoppingAtTheSecondWrite(conference, fifo);
+  options.whenStopped = [&] { fifo.closeReader(); };
+  const RunResult result = conference.run(options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 162);
+  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 162)) << result.standardOutput;
+  EXPECT_TRUE(result.standardError.ends_with("\nProcessing Header...")) << result.standardError;
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
+}  // namespace
