@@ -23,6 +23,7 @@ ErrorNumber openError(const std::string& path) {
 
 }  // namespace
 
+// A descriptor that a test has just made: its status is always there.
 File File::fromDescriptor(int descriptor) {
   File file;
   file.adopt(descriptor);

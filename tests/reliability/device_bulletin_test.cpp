@@ -129,4 +129,18 @@ TEST(DeviceBulletin, AFifoWhoseReaderGoesAwayEndsWithAnErrorNumberNotASignal) {
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
+// Not the bulletin, but the same kind of file where a disk file belongs: a
+// FIFO cannot be read at a position.
+TEST(DeviceInput, AFifoForUsersCnfFailsWithASeekErrorBeforeTheBulletinIsTouched) {
+  Conference conference;
+  testing_support::writeFile(conference.bulletin(), "old bulletin");
+  ::unlink(conference.conferenceUserFile().c_str());
+  ASSERT_EQ(::mkfifo(conference.conferenceUserFile().c_str(), 0666), 0);
+  const RunResult result = conference.run();
+  EXPECT_EQ(result.exitCode, 156);
+  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 156)) << result.standardOutput;
+  EXPECT_EQ(result.standardError.find("Processing"), std::string::npos);
+  EXPECT_EQ(readFile(conference.bulletin()), "old bulletin");
+}
+
 }  // namespace
