@@ -57,12 +57,18 @@ struct BreakCase {
   InjectedFault at;
   std::string consoleEnd;
   std::size_t bulletinSize;  // what had been handed over when the run ended
+  bool lastRecordCutShort = false;  // the phase then fails on it
 };
 
 class BreakDuringAPhase : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakDuringAPhase, LetsThePhaseFinishThenEndsWith255AndNoReport) {
-  const Conference conference(testing_support::numberedUsers(kUsers));
+  Conference conference(testing_support::numberedUsers(kUsers));
+  if (GetParam().lastRecordCutShort) {
+    const std::string records = readFile(conference.conferenceUserFile());
+    testing_support::writeFile(conference.conferenceUserFile(), records + records.substr(0, 123));
+    conference.rememberInputs();
+  }
   const RunResult result = runRaising(conference, SIGINT, GetParam().at);
   EXPECT_EQ(result.exitCode, kBreakExitCode);
   EXPECT_EQ(result.standardOutput, "");
@@ -82,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"pread", kConferenceUserFile, 3, ""},
                   "\nProcessing Users....Done\n^C\n",
                   (kHeaderSize + kUsers * kLineSize) / kBlock * kBlock},
+        // A failure ends the phase early, and the break still wins over its report.
+        BreakCase{"UsersThenACutShortRecord",
+                  {"pread", kConferenceUserFile, 3, ""},
+                  "\nProcessing Users....^C\n",
+                  (kHeaderSize + kUsers * kLineSize) / kBlock * kBlock,
+                  true},
         BreakCase{"Footer", {"close", kBulletinFile, 1, ""}, "\nProcessing Bottom...Done\n^C\n", 1707}),
     [](const auto& info) { return info.param.name; });
 
