@@ -195,6 +195,15 @@ TEST(Viewer, ControlBytesActAsOnACallersScreen) {
   });
 }
 
+TEST(Viewer, AWiderTerminalShowsTheCallersEightyColumns) {
+  constexpr int kWideTerminal = 100;
+  TempDir dir;
+  writeFile(dir / "wide.pcb", std::string(kWidth + 5, '='));
+  const auto run = runOnTerminal(kViewer, {dir / "wide.pcb"}, kCallerScreenRows, kWideTerminal);
+  EXPECT_EQ(run.screen.rowText(1), std::string(kWidth, '='));
+  EXPECT_EQ(run.screen.rowText(2), "=====");
+}
+
 TEST(Viewer, ColourCodesSetBackgroundThenForeground) {
   TempDir dir;
   writeFile(dir / "colours.pcb", "@X1Eyellow on blue@X8Fblinking@X07");
