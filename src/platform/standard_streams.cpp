@@ -10,9 +10,18 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultWidth = 80;
+constexpr int kDefaultHeight = 25;
 
 int descriptorOf(StandardStream stream) {
   return stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+winsize terminalSize(StandardStream stream) {
+  winsize size{};
+  if (::ioctl(descriptorOf(stream), TIOCGWINSZ, &size) != 0) {
+    return winsize{};
+  }
+  return size;
 }
 
 }  // namespace
@@ -20,11 +29,13 @@ int descriptorOf(StandardStream stream) {
 bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 
 int terminalWidth(StandardStream stream) {
-  winsize size{};
-  if (::ioctl(descriptorOf(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kDefaultWidth;
+  const int columns = terminalSize(stream).ws_col;
+  return columns > 0 ? columns : kDefaultWidth;
+}
+
+int terminalHeight(StandardStream stream) {
+  const int rows = terminalSize(stream).ws_row;
+  return rows > 0 ? rows : kDefaultHeight;
 }
 
 void writeAll(StandardStream stream, std::string_view bytes) {

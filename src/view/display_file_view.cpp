@@ -19,8 +19,9 @@ constexpr bool kTerminalColours = false;  // "@CLS@" clears in the current colou
 
 }  // namespace
 
-DisplayFileView::DisplayFileView(platform::ConsoleRenderer::Target target, int terminalWidth)
+DisplayFileView::DisplayFileView(platform::ConsoleRenderer::Target target, int terminalWidth, int terminalHeight)
     : target_(target),
+      terminalHeight_(terminalHeight),
       renderer_(target, std::min(terminalWidth, kCallerScreenWidth),
                 platform::ConsoleRenderer::Source::displayFile) {}
 
@@ -29,10 +30,19 @@ void DisplayFileView::show(std::string_view file, std::string& out) {
     std::visit(Overloaded{
                    [&](const ShownBytes& shown) { renderer_.write(shown.bytes, attribute_, out); },
                    [&](const ColourCode& colour) { attribute_ = colour.attribute; },
-                   [&](const ClearScreen&) { renderer_.clear(attribute_, kTerminalColours, out); },
+                   [&](const ClearScreen&) { clearScreen(out); },
                },
                piece);
   }
+}
+
+void DisplayFileView::clearScreen(std::string& out) {
+  if (target_ == platform::ConsoleRenderer::Target::terminal) {
+    // As many line ends as the screen has rows push every row up to the
+    // cursor's into the history, whichever row the cursor is on.
+    out.append(static_cast<std::size_t>(terminalHeight_), '\n');
+  }
+  renderer_.clear(attribute_, kTerminalColours, out);
 }
 
 void DisplayFileView::finish(std::string& out) {

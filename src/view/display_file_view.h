@@ -19,8 +19,10 @@ class DisplayFileView {
   /// Light grey on black, the colour a caller's screen starts in.
   static constexpr std::uint8_t kOrdinaryText = 0x07;
 
-  DisplayFileView(platform::ConsoleRenderer::Target target, int terminalWidth);
+  DisplayFileView(platform::ConsoleRenderer::Target target, int terminalWidth, int terminalHeight);
 
+  /// On a terminal, "@CLS@" first scrolls what the screen shows into the
+  /// terminal's history, so that it is cleared from sight but not lost.
   void show(std::string_view file, std::string& out);
 
   /// Gives the terminal its own colours back and leaves the cursor at the
@@ -28,7 +30,10 @@ class DisplayFileView {
   void finish(std::string& out);
 
  private:
+  void clearScreen(std::string& out);
+
   platform::ConsoleRenderer::Target target_;
+  int terminalHeight_;
   platform::ConsoleRenderer renderer_;
   std::uint8_t attribute_ = kOrdinaryText;
 };

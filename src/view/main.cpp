@@ -36,7 +36,7 @@ int showFiles(std::span<const std::string> paths) {
   const bool onTerminal = isTerminal(StandardStream::output);
   view::DisplayFileView screen(
       onTerminal ? platform::ConsoleRenderer::Target::terminal : platform::ConsoleRenderer::Target::log,
-      terminalWidth(StandardStream::output));
+      terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
   int exitCode = kAllShown;
   for (const std::string& path : paths) {
     const platform::WholeFile file = platform::readWholeFile(path);

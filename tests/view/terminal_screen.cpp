@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace view_testing {
 
@@ -30,6 +31,31 @@ void appendUtf8(char32_t code, std::string& out) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+std::string textOf(const VTermScreenCell* cells, int count) {
+  std::string text;
+  for (int column = 0; column < count; ++column) {
+    appendUtf8(cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]), text);
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int keepScrolledRow(int columns, const VTermScreenCell* cells, void* history) {
+  static_cast<std::vector<std::string>*>(history)->push_back(textOf(cells, columns));
+  return 1;
+}
+
+constexpr VTermScreenCallbacks kScreenCallbacks{
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = nullptr,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = keepScrolledRow,
+    .sb_popline = nullptr,
+};
 
 int paletteIndexOf(const VTermColor& colour) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour) || !VTERM_COLOR_IS_INDEXED(&colour)) {
@@ -67,9 +93,14 @@ bool readSome(int descriptor, std::string& out) {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int rows, int columns)
-    : rows_(rows), columns_(columns), terminal_(vterm_new(rows, columns)) {
+    : rows_(rows),
+      columns_(columns),
+      terminal_(vterm_new(rows, columns)),
+      history_(std::make_unique<std::vector<std::string>>()) {
   vterm_set_utf8(terminal_, 1);
-  vterm_screen_reset(vterm_obtain_screen(terminal_), 1);
+  VTermScreen* screen = vterm_obtain_screen(terminal_);
+  vterm_screen_set_callbacks(screen, &kScreenCallbacks, history_.get());
+  vterm_screen_reset(screen, 1);
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -79,9 +110,10 @@ TerminalScreen::~TerminalScreen() {
 }
 
 TerminalScreen::TerminalScreen(TerminalScreen&& other) noexcept
-    : rows_(other.rows_), columns_(other.columns_), terminal_(other.terminal_) {
-  other.terminal_ = nullptr;
-}
+    : rows_(other.rows_),
+      columns_(other.columns_),
+      terminal_(std::exchange(other.terminal_, nullptr)),
+      history_(std::move(other.history_)) {}
 
 void TerminalScreen::feed(std::string_view bytes) { vterm_input_write(terminal_, bytes.data(), bytes.size()); }
 

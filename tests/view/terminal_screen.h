@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ class TerminalScreen {
   int cursorColumn() const;
   /// The first row that shows `text`, or 0.
   int rowShowing(std::string_view text) const;
+  /// The rows scrolled off the top, oldest first, blanks at their ends dropped.
+  const std::vector<std::string>& history() const { return *history_; }
 
  private:
   VTermScreenCell cellAt(int row, int column) const;
@@ -42,6 +45,7 @@ class TerminalScreen {
   int rows_;
   int columns_;
   VTerm* terminal_;
+  std::unique_ptr<std::vector<std::string>> history_;  // stays put when the screen moves
 };
 
 struct TerminalRun {

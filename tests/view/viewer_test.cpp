@@ -217,7 +217,7 @@ TEST(Viewer, ColourCodesSetBackgroundThenForeground) {
   EXPECT_TRUE(run.screen.blinksAt(1, 15));
 }
 
-TEST(Viewer, ClsClearsWhatEarlierFilesShowed) {
+TEST(Viewer, ClsClearsWhatEarlierFilesShowedIntoTheTerminalsHistory) {
   TempDir dir;
   writeFile(dir / "first.pcb", "first\r\nsecond row\r\n");
   writeFile(dir / "second.pcb", "@CLS@then");
@@ -226,6 +226,10 @@ TEST(Viewer, ClsClearsWhatEarlierFilesShowed) {
   EXPECT_EQ(run.screen.rowText(1), "then");
   EXPECT_EQ(run.screen.rowShowing("first"), 0);
   EXPECT_EQ(run.screen.rowShowing("second"), 0);
+  const auto& history = run.screen.history();
+  ASSERT_GE(history.size(), 2U);
+  EXPECT_EQ(history[0], "first");
+  EXPECT_EQ(history[1], "second row");
 }
 
 TEST(Viewer, AFileThatCannotBeReadIsReportedAndTheOthersAreShown) {
