@@ -32,10 +32,15 @@ void appendUtf8(char32_t code, std::string& out) {
   }
 }
 
+// An empty cell shows as a blank.
+void appendTextOf(const VTermScreenCell& cell, std::string& out) {
+  appendUtf8(cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), out);
+}
+
 std::string textOf(const VTermScreenCell* cells, int count) {
   std::string text;
   for (int column = 0; column < count; ++column) {
-    appendUtf8(cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]), text);
+    appendTextOf(cells[column], text);
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -126,8 +131,7 @@ VTermScreenCell TerminalScreen::cellAt(int row, int column) const {
 std::string TerminalScreen::shown(int row, int first, int last) const {
   std::string text;
   for (int column = first; column <= last && column <= columns_; ++column) {
-    const VTermScreenCell cell = cellAt(row, column);
-    appendUtf8(cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), text);
+    appendTextOf(cellAt(row, column), text);
   }
   return text;
 }
