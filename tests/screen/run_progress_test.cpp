@@ -178,6 +178,7 @@ TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
   EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1], "^C", ""}))
       << screen.screenText();
   EXPECT_EQ(screen.screenText().find("Processing Bottom"), std::string::npos);
+  EXPECT_EQ(screen.screenText().find("dir"), std::string::npos) << "typed keys are not shown";
   EXPECT_EQ(screen.keysLeftAtExit(), 0) << "keys typed ahead are discarded by the break";
   EXPECT_EQ(readFile(standardOutput), "");
 }
@@ -194,6 +195,7 @@ TEST(BreakKey, KeysTypedDuringARunAreNotShownAndStayForTheShell) {
   EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1],
                                                                    kProgressRows[2], ""}))
       << screen.screenText();
+  EXPECT_EQ(screen.screenText().find("dir"), std::string::npos) << screen.screenText();
   EXPECT_EQ(screen.keysLeftAtExit(), 4);
 }
 
