@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "main/halt.h"
 #include "main/program_state.h"
 
 platform::ErrorNumber Bulletin::create(std::string_view name, std::initializer_list<const platform::File*> keep) {
@@ -51,6 +50,6 @@ platform::ErrorNumber Bulletin::handOver() {
   return pending.empty() ? platform::kNoError : file_.write(pending);
 }
 
-void writeToBulletin(std::initializer_list<std::string_view> items, std::source_location check) {
+void writeToBulletin(std::initializer_list<std::string_view> items, CheckSite check) {
   checkFileResult(program.bulletin.write(items), check);
 }

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
-#include <source_location>
 #include <string_view>
 
+#include "main/halt.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 
@@ -42,5 +42,4 @@ class Bulletin {
 };
 
 /// A write operation on the program's bulletin, followed by its check.
-void writeToBulletin(std::initializer_list<std::string_view> items,
-                     std::source_location check = std::source_location::current());
+void writeToBulletin(std::initializer_list<std::string_view> items, CheckSite check = CheckSite::here());

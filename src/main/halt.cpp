@@ -49,8 +49,8 @@ struct RuntimeError {
 
 }  // namespace
 
-ErrorLocation errorLocationOf(const std::source_location& check) {
-  return {fileNumberOf(check.file_name()), static_cast<std::uint16_t>(check.line())};
+ErrorLocation errorLocationOf(const CheckSite& check) {
+  return {fileNumberOf(check.fileName), static_cast<std::uint16_t>(check.line)};
 }
 
 std::string runtimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location) {
@@ -63,7 +63,7 @@ std::string runtimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation 
 
 void haltRun(std::uint8_t exitCode) { endRun(exitCode, std::nullopt); }
 
-void checkFileResult(platform::ErrorNumber errorNumber, std::source_location check) {
+void checkFileResult(platform::ErrorNumber errorNumber, CheckSite check) {
   if (errorNumber != platform::kNoError) {
     endRun(errorNumber, RuntimeError{errorNumber, errorLocationOf(check)});
   }

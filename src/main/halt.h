@@ -1,13 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "platform/error_numbers.h"
 
 inline constexpr std::uint8_t kNormalExitCode = 0;
 inline constexpr std::uint8_t kBreakExitCode = 255;
+
+/// The place in the source of a check: filled in where the check is called,
+/// as a default argument. (Not std::source_location, which not every
+/// compiler that builds this program offers.)
+struct CheckSite {
+  const char* fileName;
+  unsigned line;
+
+  static constexpr CheckSite here(const char* fileName = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {fileName, line};
+  }
+};
 
 /// Where a runtime error stop happened, shown as "XXXX:XXXX": a number for
 /// the source file and the line of the check, so that every check has a
@@ -17,7 +28,7 @@ struct ErrorLocation {
   std::uint16_t offset;
 };
 
-ErrorLocation errorLocationOf(const std::source_location& check);
+ErrorLocation errorLocationOf(const CheckSite& check);
 
 /// "Runtime error NNN at XXXX:XXXX." and CR LF.
 std::string runtimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location);
@@ -28,5 +39,4 @@ std::string runtimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation 
 
 /// Follows every file operation: returns on 0, else stops the run with the
 /// error number as exit code and the report naming this check.
-void checkFileResult(platform::ErrorNumber errorNumber,
-                     std::source_location check = std::source_location::current());
+void checkFileResult(platform::ErrorNumber errorNumber, CheckSite check = CheckSite::here());

@@ -34,8 +34,8 @@ TEST(RuntimeErrorReport, HasThreeDigitsAndUpperCaseHexadecimalLocation) {
 }
 
 TEST(RuntimeErrorReport, EveryCheckHasALocationOfItsOwn) {
-  const auto first = errorLocationOf(std::source_location::current());
-  const auto second = errorLocationOf(std::source_location::current());
+  const auto first = errorLocationOf(CheckSite::here());
+  const auto second = errorLocationOf(CheckSite::here());
   EXPECT_NE(first.offset, second.offset);
   EXPECT_EQ(first.segment, second.segment);
 }

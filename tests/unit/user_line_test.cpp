@@ -108,7 +108,7 @@ class TextColumn : public testing::TestWithParam<TextColumnCase> {};
 TEST_P(TextColumn, TakesItsWidthAndOnePositionOnTheScreen) {
   const auto& [length, width, tail] = GetParam();
   const std::string text(length, 'n');
-  const std::string column = captureBytes([&] { writeTextColumn(text, width); });
+  const std::string column = captureBytes([&] { writeTextColumn(text, GetParam().width); });
   EXPECT_EQ(column, text + tail);
   const DisplayLine shown(column + "|");
   EXPECT_EQ(shown.positionOf("|"), static_cast<int>(width) + 2) << "the next column's first position";
@@ -134,8 +134,8 @@ struct NumberColumnCase {
 class NumberColumn : public testing::TestWithParam<NumberColumnCase> {};
 
 TEST_P(NumberColumn, IsRightAlignedWithItsSeparator) {
-  const auto& [value, width, separator, column] = GetParam();
-  EXPECT_EQ(captureBytes([&] { writeNumberColumn(value, width, separator); }), column);
+  const NumberColumnCase& given = GetParam();
+  EXPECT_EQ(captureBytes([&] { writeNumberColumn(given.value, given.width, given.separator); }), given.column);
 }
 
 constexpr auto kAlways = ColumnSeparator::always;

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "conference.h"
+#include "support/display_model.h"
+
+namespace {
+
+using testing_support::Conference;
+using testing_support::fileExists;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::splitLines;
+using testing_support::writeFile;
+
+constexpr std::size_t kHeaderSize = 460;
+constexpr std::string_view kProgress =
+    "Processing Header...Done\nProcessing Users....Done\nProcessing Bottom...Done\n";
+const std::string kSysopLine = "@X07  Sysop" + std::string(13, ' ') + "Anytown" + std::string(26, ' ') + "12" +
+                               std::string(11, ' ') + "3456" + std::string(5, ' ') + "78\r\n";
+
+std::string footerCountLineOf(const std::string& bulletin) {
+  const auto lines = splitLines(bulletin);
+  return lines[lines.size() - 4];
+}
+
+TEST(Run, WritesHeaderUserLinesAndFooterAndLeavesTheInputsAsTheyWere) {
+  const Conference conference({{"Sysop", "Anytown", 12, 3456, 78}, {"Jo", "", 0, 0, 0}});
+  const auto result = conference.run();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_TRUE(result.standardError.ends_with(kProgress)) << result.standardError;
+  const std::string bulletin = readFile(conference.bulletin());
+  ASSERT_EQ(bulletin.size(), kHeaderSize + 83 + 83 + 500);
+  EXPECT_TRUE(bulletin.starts_with("@CLS@@X01"));
+  EXPECT_EQ(bulletin.substr(kHeaderSize, 83), kSysopLine);
+  EXPECT_EQ(bulletin.substr(kHeaderSize + 83, 83),
+            "@X07  Jo" + std::string(42, ' ') + std::string(8, ' ') + "0 " + std::string(13, ' ') + "0 " +
+                std::string(5, ' ') + "0\r\n");
+  EXPECT_TRUE(bulletin.ends_with("\x01\r\n" + std::string(135, ' ')));
+  EXPECT_NE(footerCountLineOf(bulletin).find("2 Users In This Conference"), std::string::npos);
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
+TEST(Run, ListsEveryRecordInFileOrder) {
+  std::vector<fixtures::UserEntry> users;
+  for (int i = 0; i < 1234; ++i) {
+    users.push_back({"user" + std::to_string(i), "", i, 0, 0});
+  }
+  const Conference conference(users);
+  ASSERT_EQ(conference.run().exitCode, 0);
+  const auto lines = splitLines(readFile(conference.bulletin()));
+  for (int i = 0; i < 1234; ++i) {
+    ASSERT_TRUE(lines[static_cast<std::size_t>(6 + i)].starts_with("@X07  user" + std::to_string(i) + " "));
+  }
+  EXPECT_NE(footerCountLineOf(readFile(conference.bulletin())).find("\b\b\b1234 Users"), std::string::npos);
+}
+
+TEST(Run, AnExistingBulletinEndsUpHoldingOnlyTheNewOne) {
+  const Conference conference;
+  writeFile(conference.bulletin(), std::string(100000, 'X'));
+  ASSERT_EQ(conference.run().exitCode, 0);
+  EXPECT_EQ(readFile(conference.bulletin()).size(), kHeaderSize + 83 + 500);
+}
+
+TEST(Run, MissingArgumentsShowTheUsageAndTouchNoFile) {
+  const Conference conference;
+  const auto all = conference.arguments();
+  for (std::size_t given = 0; given < all.size(); ++given) {
+    RunOptions options;
+    options.arguments.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(given));
+    // An empty list would mean the conference's own arguments.
+    const auto result = given == 0 ? testing_support::runProgram(QUELLOX_BINARY, {}) : conference.run(options);
+    EXPECT_EQ(result.exitCode, 0) << given << " arguments";
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_TRUE(result.standardError.ends_with(
+        "Usage  : Quellox [confname] [confpath] [datapath] [pcbfile]\n"
+        "Example: Quellox o/t_utils c:\\bbs\\conf1 c:\\bbs\\data c:\\bbs\\bulls1\\bull1.pcb\n"))
+        << result.standardError;
+    EXPECT_FALSE(fileExists(conference.bulletin()));
+  }
+}
+
+TEST(Run, ArgumentsAreCutAtBlanksAndTabsAndExtraOnesIgnored) {
+  const Conference conference;
+  RunOptions options;
+  options.arguments = {"  c\t" + conference.confPath(), conference.dataPath() + "  " + conference.bulletin(), "extra",
+                       "more"};
+  EXPECT_EQ(conference.run(options).exitCode, 0);
+  EXPECT_TRUE(fileExists(conference.bulletin()));
+}
+
+TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
+  const Conference conference;
+  const auto& directory = conference.directory();
+  ::rename(conference.conferenceUserFile().c_str(), (conference.confPath() + "/USERS.CNF").c_str());
+  ::rename(conference.confPath().c_str(), (directory / "Conf").c_str());
+  ::rename(conference.mainUserFile().c_str(), (conference.dataPath() + "/Users.Dat").c_str());
+  writeFile(directory / "BULL.PCB", "old bulletin");
+
+  RunOptions options;
+  // A trailing backslash doubles the separator, which still names the same directory.
+  options.arguments = {"c", "CONF\\", "DATA", "bull.pcb"};
+  options.workingDirectory = directory.path();
+  const auto result = conference.run(options);
+  EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
+  EXPECT_EQ(readFile(directory / "BULL.PCB").size(), kHeaderSize + 83 + 500);
+  EXPECT_FALSE(fileExists(directory / "bull.pcb"));
+}
+
+TEST(Run, ANewBulletinIsCreatedAsSpelt) {
+  const Conference conference;
+  RunOptions options;
+  options.arguments = {"c", conference.confPath(), conference.dataPath(), conference.directory().path() + "\\New.PCB"};
+  ASSERT_EQ(conference.run(options).exitCode, 0);
+  EXPECT_TRUE(fileExists(conference.directory() / "New.PCB"));
+}
+
+TEST(Run, ACharacterDeviceTakesTheBulletin) {
+  const Conference conference;
+  RunOptions options;
+  options.arguments = {"c", conference.confPath(), conference.dataPath(), "/dev/null"};
+  EXPECT_EQ(conference.run(options).exitCode, 0);
+}
+
+}  // namespace

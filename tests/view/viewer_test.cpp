@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "terminal_screen.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing_support::RunOptions;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+using view_testing::runOnTerminal;
+using view_testing::TerminalScreen;
+
+const std::string kViewer = QUELLOX_VIEW_BINARY;
+const std::string kQuellox = QUELLOX_BINARY;
+const std::string kSourceDir = QUELLOX_SOURCE_DIR;
+
+constexpr int kWidth = 80;
+constexpr int kTallEnoughForTheSample = 40;
+constexpr int kCallerScreenRows = 25;
+
+// The terminal's palette (ANSI order), which the IBM colours become.
+constexpr int kBlack = 0;
+constexpr int kGreen = 2;
+constexpr int kBlue = 4;
+constexpr int kMagenta = 5;
+constexpr int kCyan = 6;
+constexpr int kLightGrey = 7;
+constexpr int kYellow = 11;
+constexpr int kWhite = 15;
+constexpr int kTerminalsOwnColour = -1;
+
+RunOptions withArguments(std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+std::string writeSampleBulletin(const TempDir& dir) {
+  const std::string bulletin = dir / "bull1.pcb";
+  const auto run = runProgram(kQuellox, withArguments({"o/t_utils", kSourceDir + "/examples/conf1",
+                                                          kSourceDir + "/examples/data", bulletin}));
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+  return bulletin;
+}
+
+class SampleBulletinOnScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto run = runOnTerminal(kViewer, {writeSampleBulletin(dir_)}, kTallEnoughForTheSample, kWidth);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    screen_ = std::make_unique<TerminalScreen>(std::move(run.screen));
+  }
+
+  const TerminalScreen& screen() const { return *screen_; }
+
+  int rowShowing(std::string_view text) const {
+    const int row = screen_->rowShowing(text);
+    EXPECT_NE(row, 0) << "no row shows " << text;
+    return row;
+  }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<TerminalScreen> screen_;
+};
+
+TEST_F(SampleBulletinOnScreen, BothBoxesCloseInColumn79) {
+  for (const int row : {rowShowing("Conference:"), rowShowing("Users In This Conference")}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(screen().shown(row, 1, 1), "<");
+    EXPECT_EQ(screen().shown(row, 79, 79), ">");
+    EXPECT_EQ(screen().rowText(row).size(), 79U);
+    EXPECT_EQ(screen().foregroundAt(row, 79), kBlue);
+    // The frame lines above and below the box end in column 78.
+    EXPECT_EQ(screen().shown(row - 1, 76, 78), "\\/\\");
+    EXPECT_EQ(screen().shown(row + 1, 76, 78), "/\\/");
+  }
+}
+
+TEST_F(SampleBulletinOnScreen, TheHeaderIsClearedToTheTopInItsColours) {
+  EXPECT_EQ(rowShowing("Conference:"), 3);
+  EXPECT_EQ(screen().shown(3, 6, 16), "Conference:");
+  EXPECT_EQ(screen().foregroundAt(3, 6), kMagenta);
+  EXPECT_EQ(screen().shown(3, 23, 31), "o/t_utils");
+  EXPECT_EQ(screen().foregroundAt(3, 23), kGreen);
+  EXPECT_EQ(screen().shown(3, 61, 72), "QuelLox v1.0");
+  EXPECT_EQ(screen().foregroundAt(3, 61), kCyan);
+  for (const int row : {1, 2, 4}) {
+    EXPECT_EQ(screen().foregroundAt(row, 5), kBlue) << row;
+    EXPECT_EQ(screen().backgroundAt(row, 5), kBlack) << row;
+  }
+  EXPECT_EQ(screen().shown(2, 1, 4), " /\\/");
+}
+
+TEST_F(SampleBulletinOnScreen, ColumnTitlesStandAboveTheirColumns) {
+  const int titles = rowShowing("Name/Handle");
+  EXPECT_EQ(screen().shown(titles, 3, 13), "Name/Handle");
+  EXPECT_EQ(screen().shown(titles, 21, 34), "Group/Location");
+  EXPECT_EQ(screen().shown(titles, 45, 55), "Month_Files");
+  EXPECT_EQ(screen().shown(titles, 62, 70), "Month_UpK");
+  EXPECT_EQ(screen().shown(titles, 72, 77), "Posted");
+  EXPECT_EQ(screen().foregroundAt(titles, 3), kGreen);
+  EXPECT_EQ(screen().foregroundAt(titles, 72), kGreen);
+
+  const int sysop = rowShowing("Sysop");
+  EXPECT_EQ(screen().shown(sysop, 3, 7), "Sysop");
+  EXPECT_EQ(screen().shown(sysop, 21, 27), "Anytown");
+  EXPECT_EQ(screen().shown(sysop, 54, 55), "12");
+  EXPECT_EQ(screen().shown(sysop, 67, 70), "3456");
+  EXPECT_EQ(screen().shown(sysop, 76, 77), "78");
+  EXPECT_EQ(screen().foregroundAt(sysop, 3), kLightGrey);
+}
+
+TEST_F(SampleBulletinOnScreen, ALongNameIsCutAtItsColumnWithTheLocationAfterIt) {
+  const int row = rowShowing("Maximilian Rosewa");
+  EXPECT_EQ(screen().shown(row, 3, 20), "Maximilian Rosewa ");
+  EXPECT_EQ(screen().shown(row, 21, 45), "Lakeside Computer Society");
+  EXPECT_EQ(screen().shown(row, 72, 77), "123456");
+}
+
+TEST_F(SampleBulletinOnScreen, AColourCodeInAUsersNameTakesEffectUntilTheNextLine) {
+  // The code's four bytes count as characters of the name, so the name is
+  // cut four columns early.
+  const int row = rowShowing("Neon Harlequi Zelk");
+  EXPECT_EQ(screen().foregroundAt(row, 3), kYellow);
+  EXPECT_EQ(screen().foregroundAt(row, 17), kYellow);
+  EXPECT_EQ(screen().foregroundAt(row + 1, 3), kLightGrey);
+}
+
+TEST_F(SampleBulletinOnScreen, TheFootersCountAndItsClosingByte) {
+  const int row = rowShowing("Users In This Conference");
+  EXPECT_EQ(screen().shown(row, 10, 11), "12");
+  EXPECT_EQ(screen().foregroundAt(row, 11), kMagenta);
+  EXPECT_EQ(screen().shown(row + 2, 1, 1), "☺");
+}
+
+TEST(Viewer, LeavesTheTerminalInItsOwnColoursOnARowOfItsOwn) {
+  TempDir dir;
+  auto run = runOnTerminal(kViewer, {writeSampleBulletin(dir)}, kCallerScreenRows, kWidth);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  // The bulletin ends with blanks that stop short of a row's end.
+  EXPECT_EQ(run.screen.cursorColumn(), 1);
+  const int prompt = run.screen.cursorRow();
+  run.screen.feed("$ ");  // what the shell writes next
+  EXPECT_EQ(run.screen.rowText(prompt), "$");
+  EXPECT_EQ(run.screen.foregroundAt(prompt, 1), kTerminalsOwnColour);
+  EXPECT_EQ(run.screen.backgroundAt(prompt, 1), kTerminalsOwnColour);
+}
+
+struct ScreenCase {
+  std::string name;
+  std::string file;
+  std::vector<std::string> rows;  // from the top, blanks at their ends dropped
+};
+
+void expectScreens(const std::vector<ScreenCase>& cases) {
+  for (const ScreenCase& screenCase : cases) {
+    SCOPED_TRACE(screenCase.name);
+    TempDir dir;
+    writeFile(dir / "shown.pcb", screenCase.file);
+    const auto run = runOnTerminal(kViewer, {dir / "shown.pcb"}, kCallerScreenRows, kWidth);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    for (std::size_t row = 0; row < screenCase.rows.size(); ++row) {
+      EXPECT_EQ(run.screen.rowText(static_cast<int>(row) + 1), screenCase.rows[row]) << "row " << row + 1;
+    }
+  }
+}
+
+TEST(Viewer, MalformedCodesAndOtherAtSignsAreShownAsTheyStand) {
+  expectScreens({
+      {"not hexadecimal", "@XZZone @X1Gtwo @x07three", {"@XZZone @X1Gtwo @x07three"}},
+      {"cut short at the end", "four @X0", {"four @X0"}},
+      {"other codes", "@USER@ sysop@bbs @CLS", {"@USER@ sysop@bbs @CLS"}},
+      {"good codes take no column", "@X1Ea@X07b", {"ab"}},
+  });
+}
+
+TEST(Viewer, ControlBytesActAsOnACallersScreen) {
+  expectScreens({
+      {"backspace moves left without erasing", "abc\b\bX\b\b\b\bY", {"YXc"}},
+      {"carriage return", "abcdef\rXY", {"XYcdef"}},
+      {"a lone line feed keeps the column", "ab\ncd\r\nef", {"ab", "  cd", "ef"}},
+      {"a full row wraps at once", std::string(kWidth, '=') + "\r\nnext", {std::string(kWidth, '='), "", "next"}},
+      {"other control bytes are glyphs", "\x07\x1b[31m\x0e\x01\0!"s, {"•←[31m♫☺ !"}},
+      {"code page 437", "\xc9\xcd\xbb \xb0\xb1\xb2 \xe1", {"╔═╗ ░▒▓ ß"}},
+  });
+}
+
+TEST(Viewer, AWiderTerminalShowsTheCallersEightyColumns) {
+  constexpr int kWideTerminal = 100;
+  TempDir dir;
+  writeFile(dir / "wide.pcb", std::string(kWidth + 5, '='));
+  const auto run = runOnTerminal(kViewer, {dir / "wide.pcb"}, kCallerScreenRows, kWideTerminal);
+  EXPECT_EQ(run.screen.rowText(1), std::string(kWidth, '='));
+  EXPECT_EQ(run.screen.rowText(2), "=====");
+}
+
+TEST(Viewer, ColourCodesSetBackgroundThenForeground) {
+  TempDir dir;
+  writeFile(dir / "colours.pcb", "@X1Eyellow on blue@X8Fblinking@X07");
+  const auto run = runOnTerminal(kViewer, {dir / "colours.pcb"}, kCallerScreenRows, kWidth);
+  EXPECT_EQ(run.screen.rowText(1), "yellow on blueblinking");
+  EXPECT_EQ(run.screen.foregroundAt(1, 1), kYellow);
+  EXPECT_EQ(run.screen.backgroundAt(1, 1), kBlue);
+  EXPECT_FALSE(run.screen.blinksAt(1, 1));
+  EXPECT_EQ(run.screen.foregroundAt(1, 15), kWhite);
+  EXPECT_EQ(run.screen.backgroundAt(1, 15), kBlack);
+  EXPECT_TRUE(run.screen.blinksAt(1, 15));
+}
+
+TEST(Viewer, ClsClearsWhatEarlierFilesShowedIntoTheTerminalsHistory) {
+  TempDir dir;
+  writeFile(dir / "first.pcb", "first\r\nsecond row\r\n");
+  writeFile(dir / "second.pcb", "@CLS@then");
+  const auto run = runOnTerminal(kViewer, {dir / "first.pcb", dir / "second.pcb"}, kCallerScreenRows, kWidth);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.screen.rowText(1), "then");
+  EXPECT_EQ(run.screen.rowShowing("first"), 0);
+  EXPECT_EQ(run.screen.rowShowing("second"), 0);
+  const auto& history = run.screen.history();
+  ASSERT_GE(history.size(), 2U);
+  EXPECT_EQ(history[0], "first");
+  EXPECT_EQ(history[1], "second row");
+}
+
+TEST(Viewer, AFileThatCannotBeReadIsReportedAndTheOthersAreShown) {
+  TempDir dir;
+  writeFile(dir / "before.pcb", "before\r\n");
+  writeFile(dir / "after.pcb", "after\r\n");
+  testing_support::makeDirectory(dir / "folder");
+  const auto run = runOnTerminal(
+      kViewer, {dir / "before.pcb", dir / "missing.pcb", dir / "folder", dir / "after.pcb"}, kCallerScreenRows, kWidth);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "missing.pcb") + ": No such file or directory\n" +
+                                   "quellox-view: " + (dir / "folder") + ": Is a directory\n");
+  EXPECT_EQ(run.screen.rowText(1), "before");
+  EXPECT_EQ(run.screen.rowText(2), "after");
+}
+
+TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
+  TempDir dir;
+  writeFile(dir / "plain.pcb", "@CLS@@X1Fhead\x01\r\n@X07\xc4\xc4 tail@XZZ\r\n");
+  const auto run = runProgram(kViewer, withArguments({dir / "plain.pcb"}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, "head☺\n── tail@XZZ\n");
+  EXPECT_EQ(run.standardError, "");
+}
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  int exitCode;
+  bool usageOnStandardOutput;
+};
+
+TEST(Viewer, UsageOnRequestAndOnAMistake) {
+  const std::vector<UsageCase> cases{
+      {{"-h"}, 0, true},
+      {{"--help"}, 0, true},
+      {{"-x", "file"}, 2, false},
+      {{"--colour"}, 2, false},
+      {{}, 2, false},
+  };
+  for (const UsageCase& usage : cases) {
+    SCOPED_TRACE(testing::PrintToString(usage.arguments));
+    const auto run = runProgram(kViewer, withArguments(usage.arguments));
+    EXPECT_EQ(run.exitCode, usage.exitCode);
+    const std::string& usageStream = usage.usageOnStandardOutput ? run.standardOutput : run.standardError;
+    const std::string& otherStream = usage.usageOnStandardOutput ? run.standardError : run.standardOutput;
+    EXPECT_TRUE(usageStream.find("Usage: quellox-view [-h] FILE...") != std::string::npos) << usageStream;
+    EXPECT_EQ(otherStream, "");
+  }
+}
+
+TEST(Viewer, AfterTwoDashesEveryWordIsAFile) {
+  TempDir dir;
+  writeFile(dir / "-h", "a file named -h");
+  RunOptions options = withArguments({"--", "-h"});
+  options.workingDirectory = dir.path();
+  const auto run = runProgram(kViewer, options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, "a file named -h\n");
+}
+
+}  // namespace
