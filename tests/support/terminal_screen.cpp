@@ -157,9 +157,6 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
       ::dup2(outputFile, STDOUT_FILENO);
     }
     ::closefrom(3);
-    if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
-      ::_exit(126);
-    }
     resetSignals();
     ::execv(program.c_str(), argv.data());
     ::_exit(127);

@@ -32,7 +32,6 @@ struct TerminalOptions {
   std::string standardOutputFile;  // empty: standard output is the terminal too
   std::string earlierOutput;       // what the screen showed before the program started
   bool outputHeld = false;         // start with the terminal's output suspended
-  std::string workingDirectory;    // empty: the test's own
 };
 
 /// The program on a new pseudo-terminal (its controlling terminal, as from a
