@@ -38,14 +38,6 @@ const std::string kEarlierScreen = [] {
   return bytes;
 }();
 
-std::string text(const TerminalSession& screen, int row, int first, int last) {
-  std::string shown;
-  for (int column = first; column <= last; ++column) {
-    shown += screen.character(row, column);
-  }
-  return shown;
-}
-
 bool isLogo(std::string_view shown) { return shown.find_first_not_of(kLogoCharacters) == std::string_view::npos; }
 
 // The program with `arguments` on a fresh terminal, run to its end.
@@ -91,8 +83,8 @@ TEST(Banner, LogoRowsKeepTheirColumnsAndTheTaglinesStartInColumn43) {
     EXPECT_EQ(shown.size(), expected.logoTo + expected.rest.size());
     EXPECT_EQ(shown.find_first_not_of(' ') + 1, static_cast<std::size_t>(expected.logoFrom));
     EXPECT_NE(run.screen.character(expected.row, expected.logoTo), " ");
-    EXPECT_TRUE(isLogo(text(run.screen, expected.row, 1, expected.logoTo)));
-    EXPECT_EQ(text(run.screen, expected.row, expected.logoTo + 1, static_cast<int>(shown.size())), expected.rest);
+    EXPECT_TRUE(isLogo(run.screen.shown(expected.row, 1, expected.logoTo)));
+    EXPECT_EQ(run.screen.shown(expected.row, expected.logoTo + 1, static_cast<int>(shown.size())), expected.rest);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace testing_support {
 
@@ -49,6 +50,43 @@ std::string utf8Of(std::uint32_t codePoint) {
   }
   return bytes;
 }
+
+// The glyphs of a cell as UTF-8; a blank for an empty cell.
+std::string textOf(const VTermScreenCell& cell) {
+  if (cell.chars[0] == 0) {
+    return " ";
+  }
+  std::string text;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    text += utf8Of(cell.chars[i]);
+  }
+  return text;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int keepScrolledRow(int columns, const VTermScreenCell* cells, void* history) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    text += textOf(cells[column]);
+  }
+  static_cast<std::vector<std::string>*>(history)->push_back(withoutTrailingBlanks(std::move(text)));
+  return 1;
+}
+
+constexpr VTermScreenCallbacks kScreenCallbacks{
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = nullptr,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = keepScrolledRow,
+    .sb_popline = nullptr,
+};
 
 ScreenColour colourOf(const VTermColor& colour, bool isDefault) {
   if (isDefault) {
@@ -83,6 +121,7 @@ void resetSignals() {
 struct TerminalSession::Emulator {
   Emulator(int rows, int columns) : terminal(vterm_new(rows, columns)), screen(vterm_obtain_screen(terminal)) {
     vterm_set_utf8(terminal, 1);
+    vterm_screen_set_callbacks(screen, &kScreenCallbacks, &history);
     vterm_screen_reset(screen, 1);
   }
   ~Emulator() { vterm_free(terminal); }
@@ -99,6 +138,7 @@ struct TerminalSession::Emulator {
 
   VTerm* terminal;
   VTermScreen* screen;
+  std::vector<std::string> history;
 };
 
 TerminalSession::TerminalSession(const std::string& program, const TerminalOptions& options)
@@ -114,6 +154,9 @@ TerminalSession::~TerminalSession() {
   }
   if (slave_ >= 0) {
     ::close(slave_);
+  }
+  if (standardErrorPipe_ >= 0) {
+    ::close(standardErrorPipe_);
   }
   ::close(master_);
 }
@@ -137,6 +180,15 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
       throw std::runtime_error("cannot create " + options.standardOutputFile);
     }
   }
+  int errorWriter = -1;
+  if (options.standardErrorApart) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    standardErrorPipe_ = ends[0];
+    errorWriter = ends[1];
+  }
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& argument : options.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -156,6 +208,9 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
     if (outputFile >= 0) {
       ::dup2(outputFile, STDOUT_FILENO);
     }
+    if (errorWriter >= 0) {
+      ::dup2(errorWriter, STDERR_FILENO);
+    }
     ::closefrom(3);
     resetSignals();
     ::execv(program.c_str(), argv.data());
@@ -164,20 +219,39 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
   if (outputFile >= 0) {
     ::close(outputFile);
   }
+  if (errorWriter >= 0) {
+    ::close(errorWriter);
+  }
 }
 
 bool TerminalSession::takeOutput(int waitMilliseconds) {
-  pollfd ready{master_, POLLIN, 0};
-  if (::poll(&ready, 1, waitMilliseconds) <= 0) {
+  // Both at once, so that neither fills up while the program waits on it;
+  // poll passes over the pipe once it is closed (-1).
+  pollfd ready[]{{master_, POLLIN, 0}, {standardErrorPipe_, POLLIN, 0}};
+  if (::poll(ready, 2, waitMilliseconds) <= 0) {
     return false;
   }
   char buffer[65536];
-  const ssize_t got = ::read(master_, buffer, sizeof buffer);
-  if (got <= 0) {
-    return false;  // EIO: every slave side is closed and the output all read
+  bool took = false;
+  if (ready[0].revents != 0) {
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    // Nothing (EIO) once every slave side is closed and the output all read.
+    if (got > 0) {
+      emulator_->show(std::string_view(buffer, static_cast<std::size_t>(got)));
+      took = true;
+    }
   }
-  emulator_->show(std::string_view(buffer, static_cast<std::size_t>(got)));
-  return true;
+  if (ready[1].revents != 0) {
+    const ssize_t got = ::read(standardErrorPipe_, buffer, sizeof buffer);
+    if (got > 0) {
+      standardError_.append(buffer, static_cast<std::size_t>(got));
+      took = true;
+    } else {
+      ::close(standardErrorPipe_);
+      standardErrorPipe_ = -1;
+    }
+  }
+  return took;
 }
 
 bool TerminalSession::reapIfEnded(bool wait) {
@@ -230,7 +304,7 @@ int TerminalSession::waitForExit() {
     slave_ = -1;
   }
   // With the slave side closed, the master reads everything the program
-  // wrote and then fails with EIO.
+  // wrote and then fails with EIO; the pipe ends as the program's side closes.
   while (Clock::now() < deadline && takeOutput(kPollMilliseconds)) {
   }
   return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
@@ -269,25 +343,27 @@ bool TerminalSession::waitForWaitingInput(int count) const {
   return true;
 }
 
-std::string TerminalSession::character(int row, int column) const {
-  const VTermScreenCell cell = emulator_->cell(row, column);
-  if (cell.chars[0] == 0) {
-    return " ";
-  }
+void TerminalSession::show(std::string_view bytes) { emulator_->show(bytes); }
+
+std::string TerminalSession::character(int row, int column) const { return textOf(emulator_->cell(row, column)); }
+
+std::string TerminalSession::shown(int row, int first, int last) const {
   std::string text;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    text += utf8Of(cell.chars[i]);
+  for (int column = first; column <= last; ++column) {
+    text += character(row, column);
   }
   return text;
 }
 
-std::string TerminalSession::row(int row) const {
-  std::string text;
-  for (int column = 1; column <= columns_; ++column) {
-    text += character(row, column);
+std::string TerminalSession::row(int row) const { return withoutTrailingBlanks(shown(row, 1, columns_)); }
+
+int TerminalSession::rowShowing(std::string_view text) const {
+  for (int r = 1; r <= rows_; ++r) {
+    if (row(r).find(text) != std::string::npos) {
+      return r;
+    }
   }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return 0;
 }
 
 std::string TerminalSession::screenText() const {
@@ -298,6 +374,8 @@ std::string TerminalSession::screenText() const {
   }
   return text;
 }
+
+const std::vector<std::string>& TerminalSession::history() const { return emulator_->history; }
 
 ScreenColour TerminalSession::foreground(int row, int column) const {
   const VTermScreenCell cell = emulator_->cell(row, column);

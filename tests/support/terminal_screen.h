@@ -32,13 +32,17 @@ struct TerminalOptions {
   std::string standardOutputFile;  // empty: standard output is the terminal too
   std::string earlierOutput;       // what the screen showed before the program started
   bool outputHeld = false;         // start with the terminal's output suspended
+  // Standard error on a pipe of its own, kept as standardError().
+  bool standardErrorApart = false;
 };
 
 /// The program on a new pseudo-terminal (its controlling terminal, as from a
-/// shell: standard input, output and error), and a terminal emulator
-/// (libvterm) fed with everything the program shows. Rows and columns count
-/// from 1. What the screen shows is read from the emulator only after the
-/// caller has let it take the program's output in (waitForText, waitForExit).
+/// shell: standard input, output and error, unless TerminalOptions sends
+/// output or error elsewhere), and a terminal emulator (libvterm) fed with
+/// everything the program shows. Rows and columns count from 1. What the
+/// screen shows is read from the emulator, and standard error from its pipe,
+/// only after the caller has let them take the program's output in
+/// (waitForText, waitForExit).
 /// Every wait is bounded by a generous time so that a fault cannot hang the
 /// tests; nothing is asserted about time.
 class TerminalSession {
@@ -70,13 +74,25 @@ class TerminalSession {
   /// How many typed bytes nobody had read when the program ended: what the
   /// shell would read next. Known after waitForExit.
   int keysLeftAtExit() const { return keysLeftAtExit_; }
+  /// What the program wrote to standard error when it has a pipe of its own
+  /// (TerminalOptions::standardErrorApart); all of it after waitForExit.
+  const std::string& standardError() const { return standardError_; }
+  /// Shows bytes as the next program would write them: the shell's prompt
+  /// after this one has ended, say.
+  void show(std::string_view bytes);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   /// The row's text, glyphs as UTF-8, without trailing blanks.
   std::string row(int row) const;
+  /// The text shown from column `first` to `last`, both included.
+  std::string shown(int row, int first, int last) const;
+  /// The first row whose text holds `text`, or 0.
+  int rowShowing(std::string_view text) const;
   /// Every row, one a line, for failure messages.
   std::string screenText() const;
+  /// The rows scrolled off the top, oldest first, without trailing blanks.
+  const std::vector<std::string>& history() const;
   /// The character shown in a cell, as UTF-8; " " for an empty cell.
   std::string character(int row, int column) const;
   ScreenColour foreground(int row, int column) const;
@@ -96,9 +112,12 @@ class TerminalSession {
   int columns_;
   int master_ = -1;
   int slave_ = -1;  // kept to control the terminal's flow and see its input queue
+  // Its reading end, until the program's end is closed.
+  int standardErrorPipe_ = -1;
   pid_t child_ = -1;
   std::optional<int> status_;
   int keysLeftAtExit_ = 0;
+  std::string standardError_;
   std::unique_ptr<Emulator> emulator_;
 };
 

@@ -6,17 +6,18 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "terminal_screen.h"
+#include "support/terminal_screen.h"
 
 namespace {
 
 using namespace std::string_literals;
 using testing_support::RunOptions;
 using testing_support::runProgram;
+using testing_support::ScreenColour;
 using testing_support::TempDir;
+using testing_support::TerminalOptions;
+using testing_support::TerminalSession;
 using testing_support::writeFile;
-using view_testing::runOnTerminal;
-using view_testing::TerminalScreen;
 
 const std::string kViewer = QUELLOX_VIEW_BINARY;
 const std::string kQuellox = QUELLOX_BINARY;
@@ -27,15 +28,15 @@ constexpr int kTallEnoughForTheSample = 40;
 constexpr int kCallerScreenRows = 25;
 
 // The terminal's palette (ANSI order), which the IBM colours become.
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kBlue = 4;
-constexpr int kMagenta = 5;
-constexpr int kCyan = 6;
-constexpr int kLightGrey = 7;
-constexpr int kYellow = 11;
-constexpr int kWhite = 15;
-constexpr int kTerminalsOwnColour = -1;
+constexpr ScreenColour kBlack = 0;
+constexpr ScreenColour kGreen = 2;
+constexpr ScreenColour kBlue = 4;
+constexpr ScreenColour kMagenta = 5;
+constexpr ScreenColour kCyan = 6;
+constexpr ScreenColour kLightGrey = 7;
+constexpr ScreenColour kYellow = 11;
+constexpr ScreenColour kWhite = 15;
+constexpr ScreenColour kTerminalsOwnColour = std::nullopt;
 
 RunOptions withArguments(std::vector<std::string> arguments) {
   RunOptions options;
@@ -51,26 +52,44 @@ std::string writeSampleBulletin(const TempDir& dir) {
   return bulletin;
 }
 
+// The viewer with `files` on a terminal of its own, standard error on a pipe,
+// run to its end.
+struct ViewerRun {
+  explicit ViewerRun(std::vector<std::string> files, int rows = kCallerScreenRows, int columns = kWidth)
+      : screen(kViewer, optionsFor(std::move(files), rows, columns)), exitCode(screen.waitForExit()) {}
+
+  static TerminalOptions optionsFor(std::vector<std::string> files, int rows, int columns) {
+    TerminalOptions options;
+    options.arguments = std::move(files);
+    options.rows = rows;
+    options.columns = columns;
+    options.standardErrorApart = true;
+    return options;
+  }
+
+  TerminalSession screen;
+  int exitCode;
+};
+
 class SampleBulletinOnScreen : public testing::Test {
  protected:
   void SetUp() override {
-    auto run = runOnTerminal(kViewer, {writeSampleBulletin(dir_)}, kTallEnoughForTheSample, kWidth);
-    ASSERT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError, "");
-    screen_ = std::make_unique<TerminalScreen>(std::move(run.screen));
+    run_ = std::make_unique<ViewerRun>(std::vector{writeSampleBulletin(dir_)}, kTallEnoughForTheSample);
+    ASSERT_EQ(run_->exitCode, 0) << run_->screen.standardError();
+    EXPECT_EQ(run_->screen.standardError(), "");
   }
 
-  const TerminalScreen& screen() const { return *screen_; }
+  const TerminalSession& screen() const { return run_->screen; }
 
   int rowShowing(std::string_view text) const {
-    const int row = screen_->rowShowing(text);
+    const int row = screen().rowShowing(text);
     EXPECT_NE(row, 0) << "no row shows " << text;
     return row;
   }
 
  private:
   TempDir dir_;
-  std::unique_ptr<TerminalScreen> screen_;
+  std::unique_ptr<ViewerRun> run_;
 };
 
 TEST_F(SampleBulletinOnScreen, BothBoxesCloseInColumn79) {
@@ -78,8 +97,8 @@ TEST_F(SampleBulletinOnScreen, BothBoxesCloseInColumn79) {
     SCOPED_TRACE(row);
     EXPECT_EQ(screen().shown(row, 1, 1), "<");
     EXPECT_EQ(screen().shown(row, 79, 79), ">");
-    EXPECT_EQ(screen().rowText(row).size(), 79U);
-    EXPECT_EQ(screen().foregroundAt(row, 79), kBlue);
+    EXPECT_EQ(screen().row(row).size(), 79U);
+    EXPECT_EQ(screen().foreground(row, 79), kBlue);
     // The frame lines above and below the box end in column 78.
     EXPECT_EQ(screen().shown(row - 1, 76, 78), "\\/\\");
     EXPECT_EQ(screen().shown(row + 1, 76, 78), "/\\/");
@@ -89,14 +108,14 @@ TEST_F(SampleBulletinOnScreen, BothBoxesCloseInColumn79) {
 TEST_F(SampleBulletinOnScreen, TheHeaderIsClearedToTheTopInItsColours) {
   EXPECT_EQ(rowShowing("Conference:"), 3);
   EXPECT_EQ(screen().shown(3, 6, 16), "Conference:");
-  EXPECT_EQ(screen().foregroundAt(3, 6), kMagenta);
+  EXPECT_EQ(screen().foreground(3, 6), kMagenta);
   EXPECT_EQ(screen().shown(3, 23, 31), "o/t_utils");
-  EXPECT_EQ(screen().foregroundAt(3, 23), kGreen);
+  EXPECT_EQ(screen().foreground(3, 23), kGreen);
   EXPECT_EQ(screen().shown(3, 61, 72), "QuelLox v1.0");
-  EXPECT_EQ(screen().foregroundAt(3, 61), kCyan);
+  EXPECT_EQ(screen().foreground(3, 61), kCyan);
   for (const int row : {1, 2, 4}) {
-    EXPECT_EQ(screen().foregroundAt(row, 5), kBlue) << row;
-    EXPECT_EQ(screen().backgroundAt(row, 5), kBlack) << row;
+    EXPECT_EQ(screen().foreground(row, 5), kBlue) << row;
+    EXPECT_EQ(screen().background(row, 5), kBlack) << row;
   }
   EXPECT_EQ(screen().shown(2, 1, 4), " /\\/");
 }
@@ -108,8 +127,8 @@ TEST_F(SampleBulletinOnScreen, ColumnTitlesStandAboveTheirColumns) {
   EXPECT_EQ(screen().shown(titles, 45, 55), "Month_Files");
   EXPECT_EQ(screen().shown(titles, 62, 70), "Month_UpK");
   EXPECT_EQ(screen().shown(titles, 72, 77), "Posted");
-  EXPECT_EQ(screen().foregroundAt(titles, 3), kGreen);
-  EXPECT_EQ(screen().foregroundAt(titles, 72), kGreen);
+  EXPECT_EQ(screen().foreground(titles, 3), kGreen);
+  EXPECT_EQ(screen().foreground(titles, 72), kGreen);
 
   const int sysop = rowShowing("Sysop");
   EXPECT_EQ(screen().shown(sysop, 3, 7), "Sysop");
@@ -117,7 +136,7 @@ TEST_F(SampleBulletinOnScreen, ColumnTitlesStandAboveTheirColumns) {
   EXPECT_EQ(screen().shown(sysop, 54, 55), "12");
   EXPECT_EQ(screen().shown(sysop, 67, 70), "3456");
   EXPECT_EQ(screen().shown(sysop, 76, 77), "78");
-  EXPECT_EQ(screen().foregroundAt(sysop, 3), kLightGrey);
+  EXPECT_EQ(screen().foreground(sysop, 3), kLightGrey);
 }
 
 TEST_F(SampleBulletinOnScreen, ALongNameIsCutAtItsColumnWithTheLocationAfterIt) {
@@ -131,29 +150,29 @@ TEST_F(SampleBulletinOnScreen, AColourCodeInAUsersNameTakesEffectUntilTheNextLin
   // The code's four bytes count as characters of the name, so the name is
   // cut four columns early.
   const int row = rowShowing("Neon Harlequi Zelk");
-  EXPECT_EQ(screen().foregroundAt(row, 3), kYellow);
-  EXPECT_EQ(screen().foregroundAt(row, 17), kYellow);
-  EXPECT_EQ(screen().foregroundAt(row + 1, 3), kLightGrey);
+  EXPECT_EQ(screen().foreground(row, 3), kYellow);
+  EXPECT_EQ(screen().foreground(row, 17), kYellow);
+  EXPECT_EQ(screen().foreground(row + 1, 3), kLightGrey);
 }
 
 TEST_F(SampleBulletinOnScreen, TheFootersCountAndItsClosingByte) {
   const int row = rowShowing("Users In This Conference");
   EXPECT_EQ(screen().shown(row, 10, 11), "12");
-  EXPECT_EQ(screen().foregroundAt(row, 11), kMagenta);
+  EXPECT_EQ(screen().foreground(row, 11), kMagenta);
   EXPECT_EQ(screen().shown(row + 2, 1, 1), "☺");
 }
 
 TEST(Viewer, LeavesTheTerminalInItsOwnColoursOnARowOfItsOwn) {
   TempDir dir;
-  auto run = runOnTerminal(kViewer, {writeSampleBulletin(dir)}, kCallerScreenRows, kWidth);
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ViewerRun run({writeSampleBulletin(dir)});
+  ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
   // The bulletin ends with blanks that stop short of a row's end.
-  EXPECT_EQ(run.screen.cursorColumn(), 1);
-  const int prompt = run.screen.cursorRow();
-  run.screen.feed("$ ");  // what the shell writes next
-  EXPECT_EQ(run.screen.rowText(prompt), "$");
-  EXPECT_EQ(run.screen.foregroundAt(prompt, 1), kTerminalsOwnColour);
-  EXPECT_EQ(run.screen.backgroundAt(prompt, 1), kTerminalsOwnColour);
+  EXPECT_EQ(run.screen.cursor().column, 1);
+  const int prompt = run.screen.cursor().row;
+  run.screen.show("$ ");  // what the shell writes next
+  EXPECT_EQ(run.screen.row(prompt), "$");
+  EXPECT_EQ(run.screen.foreground(prompt, 1), kTerminalsOwnColour);
+  EXPECT_EQ(run.screen.background(prompt, 1), kTerminalsOwnColour);
 }
 
 struct ScreenCase {
@@ -167,10 +186,10 @@ void expectScreens(const std::vector<ScreenCase>& cases) {
     SCOPED_TRACE(screenCase.name);
     TempDir dir;
     writeFile(dir / "shown.pcb", screenCase.file);
-    const auto run = runOnTerminal(kViewer, {dir / "shown.pcb"}, kCallerScreenRows, kWidth);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const ViewerRun run({dir / "shown.pcb"});
+    EXPECT_EQ(run.exitCode, 0) << run.screen.standardError();
     for (std::size_t row = 0; row < screenCase.rows.size(); ++row) {
-      EXPECT_EQ(run.screen.rowText(static_cast<int>(row) + 1), screenCase.rows[row]) << "row " << row + 1;
+      EXPECT_EQ(run.screen.row(static_cast<int>(row) + 1), screenCase.rows[row]) << "row " << row + 1;
     }
   }
 }
@@ -199,31 +218,31 @@ TEST(Viewer, AWiderTerminalShowsTheCallersEightyColumns) {
   constexpr int kWideTerminal = 100;
   TempDir dir;
   writeFile(dir / "wide.pcb", std::string(kWidth + 5, '='));
-  const auto run = runOnTerminal(kViewer, {dir / "wide.pcb"}, kCallerScreenRows, kWideTerminal);
-  EXPECT_EQ(run.screen.rowText(1), std::string(kWidth, '='));
-  EXPECT_EQ(run.screen.rowText(2), "=====");
+  const ViewerRun run({dir / "wide.pcb"}, kCallerScreenRows, kWideTerminal);
+  EXPECT_EQ(run.screen.row(1), std::string(kWidth, '='));
+  EXPECT_EQ(run.screen.row(2), "=====");
 }
 
 TEST(Viewer, ColourCodesSetBackgroundThenForeground) {
   TempDir dir;
   writeFile(dir / "colours.pcb", "@X1Eyellow on blue@X8Fblinking@X07");
-  const auto run = runOnTerminal(kViewer, {dir / "colours.pcb"}, kCallerScreenRows, kWidth);
-  EXPECT_EQ(run.screen.rowText(1), "yellow on blueblinking");
-  EXPECT_EQ(run.screen.foregroundAt(1, 1), kYellow);
-  EXPECT_EQ(run.screen.backgroundAt(1, 1), kBlue);
-  EXPECT_FALSE(run.screen.blinksAt(1, 1));
-  EXPECT_EQ(run.screen.foregroundAt(1, 15), kWhite);
-  EXPECT_EQ(run.screen.backgroundAt(1, 15), kBlack);
-  EXPECT_TRUE(run.screen.blinksAt(1, 15));
+  const ViewerRun run({dir / "colours.pcb"});
+  EXPECT_EQ(run.screen.row(1), "yellow on blueblinking");
+  EXPECT_EQ(run.screen.foreground(1, 1), kYellow);
+  EXPECT_EQ(run.screen.background(1, 1), kBlue);
+  EXPECT_FALSE(run.screen.blinking(1, 1));
+  EXPECT_EQ(run.screen.foreground(1, 15), kWhite);
+  EXPECT_EQ(run.screen.background(1, 15), kBlack);
+  EXPECT_TRUE(run.screen.blinking(1, 15));
 }
 
 TEST(Viewer, ClsClearsWhatEarlierFilesShowedIntoTheTerminalsHistory) {
   TempDir dir;
   writeFile(dir / "first.pcb", "first\r\nsecond row\r\n");
   writeFile(dir / "second.pcb", "@CLS@then");
-  const auto run = runOnTerminal(kViewer, {dir / "first.pcb", dir / "second.pcb"}, kCallerScreenRows, kWidth);
+  const ViewerRun run({dir / "first.pcb", dir / "second.pcb"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.screen.rowText(1), "then");
+  EXPECT_EQ(run.screen.row(1), "then");
   EXPECT_EQ(run.screen.rowShowing("first"), 0);
   EXPECT_EQ(run.screen.rowShowing("second"), 0);
   const auto& history = run.screen.history();
@@ -237,13 +256,12 @@ TEST(Viewer, AFileThatCannotBeReadIsReportedAndTheOthersAreShown) {
   writeFile(dir / "before.pcb", "before\r\n");
   writeFile(dir / "after.pcb", "after\r\n");
   testing_support::makeDirectory(dir / "folder");
-  const auto run = runOnTerminal(
-      kViewer, {dir / "before.pcb", dir / "missing.pcb", dir / "folder", dir / "after.pcb"}, kCallerScreenRows, kWidth);
+  const ViewerRun run({dir / "before.pcb", dir / "missing.pcb", dir / "folder", dir / "after.pcb"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "missing.pcb") + ": No such file or directory\n" +
-                                   "quellox-view: " + (dir / "folder") + ": Is a directory\n");
-  EXPECT_EQ(run.screen.rowText(1), "before");
-  EXPECT_EQ(run.screen.rowText(2), "after");
+  EXPECT_EQ(run.screen.standardError(), "quellox-view: " + (dir / "missing.pcb") + ": No such file or directory\n" +
+                                            "quellox-view: " + (dir / "folder") + ": Is a directory\n");
+  EXPECT_EQ(run.screen.row(1), "before");
+  EXPECT_EQ(run.screen.row(2), "after");
 }
 
 TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
