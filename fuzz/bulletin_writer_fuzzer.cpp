@@ -1,5 +1,5 @@
-// The bulletin writer fed a sequence of write operations, against a model
-// of its 128-byte buffer: a disk file holds exactly the whole blocks after
+// The bulletin writer fed a sequence of write operations, and runs of them
+// of one byte each, against a model of its 128-byte buffer: a disk file holds exactly the whole blocks after
 // each operation and everything after the close; a device receives each
 // operation's bytes at its end, in blocks of at most 128.
 #include <sys/socket.h>
@@ -18,13 +18,39 @@ namespace {
 
 constexpr std::size_t kBlock = Bulletin::kBufferSize;
 constexpr std::size_t kMostItems = 3;
+constexpr std::size_t kOperationKinds = kMostItems + 2;  // 0 to 3 items, or a run of one byte
+
+// A run stays below what a socket holds unread, as the test drains it
+// only after the run.
+constexpr std::size_t kLongestRun = 127;
+
+/// One write operation of up to three items, or a run: `repeats` write
+/// operations of the byte alone.
+struct Operation {
+  std::vector<std::string> items;
+  bool isRun = false;
+  std::size_t repeats = 0;
+  char byte = 0;
+};
 
 /// What the writer should hand over, given the operations so far.
 class HandOverModel {
  public:
   explicit HandOverModel(bool isDevice) : isDevice_(isDevice) {}
 
-  /// The hand-overs that the operation causes.
+  /// The hand-overs that the operation or the run causes.
+  std::vector<std::string> write(const Operation& operation) {
+    std::vector<std::string> handOvers = write(operation.items);
+    for (std::size_t i = 0; i < operation.repeats; ++i) {
+      const auto more = write({std::string(1, operation.byte)});
+      handOvers.insert(handOvers.end(), more.begin(), more.end());
+    }
+    return handOvers;
+  }
+
+  const std::string& all() const { return all_; }
+
+ private:
   std::vector<std::string> write(const std::vector<std::string>& items) {
     std::vector<std::string> handOvers;
     for (const auto& item : items) {
@@ -42,28 +68,33 @@ class HandOverModel {
     return handOvers;
   }
 
-  const std::string& all() const { return all_; }
-
- private:
   bool isDevice_;
   std::string buffered_;
   std::string all_;
 };
 
 /// Reads the input as operations: a count of items (up to three), then
-/// per item its length; each item's bytes count on from the last, so that
-/// bytes out of order show.
+/// per item its length; or a run, then its length and byte. Each item's
+/// bytes count on from the last, so that bytes out of order show.
 class OperationReader {
  public:
   OperationReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-  bool next(std::vector<std::string>& items) {
+  bool next(Operation& operation) {
     if (at_ >= size_) {
       return false;
     }
-    items.assign(data_[at_++] % (kMostItems + 1), {});
-    for (auto& item : items) {
-      const std::size_t length = at_ < size_ ? data_[at_++] : 0;
+    const std::size_t kind = data_[at_++] % kOperationKinds;
+    operation = {};
+    if (kind > kMostItems) {
+      operation.isRun = true;
+      operation.repeats = nextByte() % (kLongestRun + 1);
+      operation.byte = static_cast<char>(nextByte());
+      return true;
+    }
+    operation.items.resize(kind);
+    for (auto& item : operation.items) {
+      const std::size_t length = nextByte();
       for (std::size_t i = 0; i < length; ++i) {
         item += static_cast<char>('!' + counter_++ % 90);
       }
@@ -74,11 +105,17 @@ class OperationReader {
  private:
   const std::uint8_t* data_;
   std::size_t size_;
+  std::uint8_t nextByte() { return at_ < size_ ? data_[at_++] : 0; }
+
   std::size_t at_ = 0;
   unsigned counter_ = 0;
 };
 
-platform::ErrorNumber writeOperation(Bulletin& bulletin, const std::vector<std::string>& items) {
+platform::ErrorNumber writeOperation(Bulletin& bulletin, const Operation& operation) {
+  const auto& items = operation.items;
+  if (operation.isRun) {
+    return bulletin.writeEach(operation.byte, operation.repeats);
+  }
   switch (items.size()) {
     case 0:
       return bulletin.write({});
@@ -95,12 +132,12 @@ void fuzzDiskFile(OperationReader operations) {
   static const MemoryFile file;
   Bulletin bulletin(file.emptiedForWriting());
   HandOverModel model(false);
-  std::vector<std::string> items;
+  Operation operation;
   std::size_t handedOver = 0;
-  while (operations.next(items)) {
-    FUZZ_CHECK(writeOperation(bulletin, items) == platform::kNoError);
+  while (operations.next(operation)) {
+    FUZZ_CHECK(writeOperation(bulletin, operation) == platform::kNoError);
     std::string blocks;
-    for (const auto& block : model.write(items)) {
+    for (const auto& block : model.write(operation)) {
       blocks += block;
     }
     FUZZ_CHECK(file.size() == handedOver + blocks.size() && file.size() == model.all().size() / kBlock * kBlock);
@@ -127,10 +164,10 @@ void fuzzDevice(OperationReader operations) {
   FUZZ_CHECK(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0);
   Bulletin bulletin(platform::File::fromDescriptor(ends[0]));
   HandOverModel model(true);
-  std::vector<std::string> items;
-  while (operations.next(items)) {
-    FUZZ_CHECK(writeOperation(bulletin, items) == platform::kNoError);
-    FUZZ_CHECK(receiveWaiting(ends[1]) == model.write(items));
+  Operation operation;
+  while (operations.next(operation)) {
+    FUZZ_CHECK(writeOperation(bulletin, operation) == platform::kNoError);
+    FUZZ_CHECK(receiveWaiting(ends[1]) == model.write(operation));
   }
   FUZZ_CHECK(bulletin.close() == platform::kNoError);
   char rest = 0;

@@ -22,6 +22,20 @@ platform::ErrorNumber Bulletin::write(std::initializer_list<std::string_view> it
   return platform::kNoError;
 }
 
+platform::ErrorNumber Bulletin::writeEach(char byte, std::size_t count) {
+  // A device receives each operation on its own; a disk file sees only the
+  // blocks, which one append of all the bytes fills in the same way.
+  if (!file_.isDevice()) {
+    return appendRepeated(byte, count);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const auto error = write({std::string_view(&byte, 1)}); error != platform::kNoError) {
+      return error;
+    }
+  }
+  return platform::kNoError;
+}
+
 platform::ErrorNumber Bulletin::close() {
   if (const auto error = handOver(); error != platform::kNoError) {
     return error;
@@ -33,15 +47,29 @@ platform::ErrorNumber Bulletin::append(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t taken = std::min(bytes.size(), kBufferSize - count_);
     std::copy_n(bytes.data(), taken, buffer_.data() + count_);
-    count_ += taken;
     bytes.remove_prefix(taken);
-    if (count_ == kBufferSize) {
-      if (const auto error = handOver(); error != platform::kNoError) {
-        return error;
-      }
+    if (const auto error = added(taken); error != platform::kNoError) {
+      return error;
     }
   }
   return platform::kNoError;
+}
+
+platform::ErrorNumber Bulletin::appendRepeated(char byte, std::size_t count) {
+  while (count > 0) {
+    const std::size_t taken = std::min(count, kBufferSize - count_);
+    std::fill_n(buffer_.data() + count_, taken, byte);
+    count -= taken;
+    if (const auto error = added(taken); error != platform::kNoError) {
+      return error;
+    }
+  }
+  return platform::kNoError;
+}
+
+platform::ErrorNumber Bulletin::added(std::size_t count) {
+  count_ += count;
+  return count_ == kBufferSize ? handOver() : platform::kNoError;
 }
 
 platform::ErrorNumber Bulletin::handOver() {
@@ -52,4 +80,8 @@ platform::ErrorNumber Bulletin::handOver() {
 
 void writeToBulletin(std::initializer_list<std::string_view> items, CheckSite check) {
   checkFileResult(program.bulletin.write(items), check);
+}
+
+void writeEachToBulletin(char byte, std::size_t count, CheckSite check) {
+  checkFileResult(program.bulletin.writeEach(byte, count), check);
 }

@@ -28,12 +28,20 @@ class Bulletin {
   /// hand-over ends it, and its error number is the result.
   platform::ErrorNumber write(std::initializer_list<std::string_view> items);
 
+  /// `count` write operations of the byte alone, as fill spaces and
+  /// backspaces go out: the same hand-overs as that many calls of write,
+  /// without the cost of as many calls on a disk file.
+  platform::ErrorNumber writeEach(char byte, std::size_t count);
+
   /// Hands over what the buffer still holds and closes the file. Adds
   /// nothing: no end-of-file byte, no line end.
   platform::ErrorNumber close();
 
  private:
   platform::ErrorNumber append(std::string_view bytes);
+  platform::ErrorNumber appendRepeated(char byte, std::size_t count);
+  /// Counts bytes just put into the buffer; hands a full buffer over.
+  platform::ErrorNumber added(std::size_t count);
   platform::ErrorNumber handOver();
 
   platform::File file_;
@@ -43,3 +51,7 @@ class Bulletin {
 
 /// A write operation on the program's bulletin, followed by its check.
 void writeToBulletin(std::initializer_list<std::string_view> items, CheckSite check = CheckSite::here());
+
+/// Write operations of the byte alone on the program's bulletin, `count` of
+/// them, each followed by its check.
+void writeEachToBulletin(char byte, std::size_t count, CheckSite check = CheckSite::here());

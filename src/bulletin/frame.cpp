@@ -66,9 +66,7 @@ void writeConferenceName() {
     writeToBulletin({kSpace});
     return;
   }
-  for (std::size_t filled = name.size(); filled < kConferenceNameRoom; ++filled) {
-    writeToBulletin({kSpace});
-  }
+  writeEachToBulletin(' ', kConferenceNameRoom - name.size());
 }
 
 void writeFooter() {

@@ -7,16 +7,12 @@ namespace {
 
 constexpr std::string_view kLineStart = "@X07  ";
 constexpr std::string_view kSpace = " ";
-constexpr std::string_view kBackspace = "\b";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // Fill spaces and backspaces each go to the bulletin as a write operation
 // of their own.
-void writeEach(std::string_view byte, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    writeToBulletin({byte});
-  }
-}
+constexpr char kFillSpace = ' ';
+constexpr char kBackspace = '\b';
 
 }  // namespace
 
@@ -39,9 +35,9 @@ void writeTextColumn(std::string_view text, std::size_t width) {
     writeToBulletin({text});
   }
   if (text.size() > width) {
-    writeEach(kBackspace, text.size() - width);
+    writeEachToBulletin(kBackspace, text.size() - width);
   } else {
-    writeEach(kSpace, width - text.size());
+    writeEachToBulletin(kFillSpace, width - text.size());
   }
   writeToBulletin({kSpace});
 }
@@ -52,7 +48,7 @@ void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator se
     writeToBulletin({number.text(), kSpace});
     return;
   }
-  writeEach(kSpace, width - number.length());
+  writeEachToBulletin(kFillSpace, width - number.length());
   if (separator == ColumnSeparator::always) {
     writeToBulletin({number.text(), kSpace});
   } else {

@@ -11,16 +11,19 @@ constexpr int kArgumentCount = 4;
 
 }  // namespace
 
+// The logo spells "Zelk" in slanted letters; only the Z reaches down into
+// the rule below it, where the artist signed. Rows 5 to 7 end in column 42 so
+// that each tagline starts in column 43.
 const std::array<std::string_view, 10> kBanner{
     "                                     __  __",
     "                                     / // /",
-    "      ______________   _________  / // / _",
-    "      \\_______     /  /   ___   \\/ // //_/",
-    "            /     /__/   /___/  / // ,<     -*- Zelk Proudly Presents -*-",
-    "           /     /   |   ______/ // /|  \\ -*- We Rule The O/T Scene! -*-",
-    "          /__________|\\_______/_//_/ |__\\ -*- Orvane Teleris Utilitys -*-",
-    "+---\\_______|qRx--------------------------------------------------------------+",
-    "      Orvane Teleris  Quellox v1.0  O/T Door by Ossi Varjola/Zelk 1996",
+    "      _____________                 / // /",
+    "      \\_______    /   _______      / // //",
+    "       ____/   __/   / _____ \\    / // /_/ -*- Zelk Proudly Presents -*-",
+    "      /     _/      /  ______/   / // /\\ \\ -*- We Rule The O/T Scene! -*-",
+    "     /    /__       \\_______/   /_//_/ \\_\\ -*- Orvane Teleris Utilitys -*-",
+    "+---/_______|qRx--------------------------------------------------------------+",
+    "      Orvane Teleris  Quellox v1.0  O/T Door by Ossi Varjola of Zelk 1996",
     "+-----------------------------------------------------------------------------+",
 };
 

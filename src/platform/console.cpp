@@ -1,31 +1,23 @@
 #include "platform/console.h"
 
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <string>
+
+#include "platform/standard_streams.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kConsoleDescriptor = STDERR_FILENO;
-constexpr int kDefaultWidth = 80;
+constexpr StandardStream kConsoleStream = StandardStream::error;
 
 // Kept for the signal handlers, which must restore the terminal on their own.
 struct termios savedModes {};
 volatile std::sig_atomic_t modesChanged = 0;
-
-int terminalWidth() {
-  winsize size{};
-  if (::ioctl(kConsoleDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kDefaultWidth;
-}
 
 bool isForegroundJob() { return ::tcgetpgrp(kConsoleDescriptor) == ::getpgrp(); }
 
@@ -54,9 +46,9 @@ void restoreTerminalModes() {
 }
 
 void Console::open() {
-  isTerminal_ = ::isatty(kConsoleDescriptor) == 1;
+  isTerminal_ = isTerminal(kConsoleStream);
   if (isTerminal_) {
-    renderer_ = ConsoleRenderer(ConsoleRenderer::Target::terminal, terminalWidth());
+    renderer_ = ConsoleRenderer(ConsoleRenderer::Target::terminal, terminalWidth(kConsoleStream));
     quietTerminal();
   }
 }
@@ -84,18 +76,6 @@ void Console::discardWaitingKeystrokes() {
 
 void Console::close() { restoreTerminalModes(); }
 
-void Console::send(const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t put = ::write(kConsoleDescriptor, bytes.data() + sent, bytes.size() - sent);
-    if (put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (put <= 0) {
-      return;
-    }
-    sent += static_cast<std::size_t>(put);
-  }
-}
+void Console::send(const std::string& bytes) { writeAll(kConsoleStream, bytes); }
 
 }  // namespace platform

@@ -12,6 +12,9 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::string_view kEraseDisplayAndHome = "\x1b[2J\x1b[H";
+// One row down in the same column, scrolling at the bottom, whatever the
+// terminal driver does with a newline.
+constexpr std::string_view kIndex = "\x1b" "D";
 
 }  // namespace
 
@@ -46,6 +49,10 @@ void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, std:
 }
 
 void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, std::string& out) {
+  if (isBell(byte)) {
+    out += '\a';
+    return;
+  }
   switch (byte) {
     case kCarriageReturn:
       out += '\r';
@@ -53,17 +60,19 @@ void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, std::string& out) {
       return;
     case kLineFeed:
       // The program's line ends are CR LF, so the terminal driver's own
-      // NL-to-CR-NL mapping changes nothing on the screen.
-      out += '\n';
+      // NL-to-CR-NL mapping changes nothing on the screen; a display file
+      // may hold a lone LF.
+      if (source_ == Source::displayFile) {
+        out += kIndex;
+      } else {
+        out += '\n';
+      }
       return;
     case kBackspace:
       if (column_ > 1) {
         out += '\b';
         --column_;
       }
-      return;
-    case kBell:
-      out += '\a';
       return;
     default:
       out += glyphOf(byte);
@@ -75,17 +84,23 @@ void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, std::string& out) {
 }
 
 void ConsoleRenderer::writeToLog(std::uint8_t byte, std::string& out) {
+  if (isBell(byte)) {
+    return;
+  }
   switch (byte) {
     case kLineFeed:
       out += '\n';
+      column_ = 1;
       return;
     case kCarriageReturn:
     case kBackspace:
-    case kBell:
       return;
     default:
       out += glyphOf(byte);
+      ++column_;
   }
 }
+
+bool ConsoleRenderer::isBell(std::uint8_t byte) const { return byte == kBell && source_ == Source::program; }
 
 }  // namespace platform

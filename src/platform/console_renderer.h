@@ -17,24 +17,35 @@ class ConsoleRenderer {
     log,       // glyphs as UTF-8 and line ends as newlines, nothing else
   };
 
-  ConsoleRenderer(Target target, int width) : target_(target), width_(width) {}
+  enum class Source {
+    program,      // the program's own texts: BEL rings, every LF follows a CR
+    displayFile,  // any file's bytes: BEL is a glyph, a lone LF keeps the column
+  };
+
+  ConsoleRenderer(Target target, int width, Source source = Source::program)
+      : target_(target), width_(width), source_(source) {}
 
   /// Blanks the screen in the attribute, or in the terminal's own colours,
   /// and homes the cursor.
   void clear(std::uint8_t attribute, bool terminalColours, std::string& out);
 
-  /// Writes the bytes at the cursor: CR, LF, BS and BEL act, every other
-  /// byte shows its glyph. Writing in the last column moves the cursor to
+  /// Writes the bytes at the cursor: CR, LF, BS and (from the program) BEL
+  /// act, every other byte shows its glyph. Writing in the last column moves the cursor to
   /// the start of the next row at once, as DOS does, so a line as wide as
   /// the screen followed by a line end leaves an empty row.
   void write(std::string_view bytes, std::uint8_t attribute, std::string& out);
 
+  /// Whether the cursor is in the first column of a row.
+  bool atStartOfRow() const { return column_ == 1; }
+
  private:
   void writeOnTerminal(std::uint8_t byte, std::string& out);
   void writeToLog(std::uint8_t byte, std::string& out);
+  bool isBell(std::uint8_t byte) const;
 
   Target target_;
   int width_;
+  Source source_;
   int column_ = 1;
   std::optional<std::uint8_t> shownAttribute_;  // none: the terminal's own colours
 };

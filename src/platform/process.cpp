@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <csignal>
 
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
 
@@ -59,18 +59,7 @@ void removeBreakHandling() {
   }
 }
 
-void writeStandardOutput(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (put <= 0) {
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
+void writeStandardOutput(std::string_view text) { writeAll(StandardStream::output, text); }
 
 void endProcess(std::uint8_t exitCode) { ::_exit(exitCode); }
 

@@ -119,7 +119,6 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  // Built before the fork: the child may only make async-signal-safe calls.
   const std::vector<std::string> environment = environmentWith(options.environment);
   const pid_t child = ::fork();
   if (child < 0) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "fixtures/file_bytes.h"
+
 namespace testing_support {
 
 /// A fresh directory under the system's temporary directory, removed with
@@ -23,8 +25,8 @@ class TempDir {
   std::string path_;
 };
 
-void writeFile(const std::string& path, std::string_view bytes);
-std::string readFile(const std::string& path);
+using fixtures::readFile;
+using fixtures::writeFile;
 bool fileExists(const std::string& path);
 void makeDirectory(const std::string& path);
 

@@ -52,6 +52,21 @@ TEST(BulletinWriter, AnOperationsItemsGoInOrderAcrossBlockBoundaries) {
   EXPECT_EQ(readFile(path), std::string(100, 'x') + std::string(50, 'y') + "z");
 }
 
+TEST(BulletinWriter, RunsOfOneByteOperationsFillADiskFilesBlocksAsSingleOnesWould) {
+  const TempDir directory;
+  const std::string path = directory / "bull.pcb";
+  Bulletin bulletin;
+  ASSERT_EQ(bulletin.create(path, {}), platform::kNoError);
+  ASSERT_EQ(bulletin.write({std::string(120, 'a')}), platform::kNoError);
+  ASSERT_EQ(bulletin.writeEach(' ', 8), platform::kNoError);
+  EXPECT_EQ(sizeOf(path), 128);  // full, so handed over at once
+  ASSERT_EQ(bulletin.writeEach('\b', 300), platform::kNoError);
+  EXPECT_EQ(sizeOf(path), 384);
+  ASSERT_EQ(bulletin.writeEach(' ', 0), platform::kNoError);
+  ASSERT_EQ(bulletin.close(), platform::kNoError);
+  EXPECT_EQ(readFile(path), std::string(120, 'a') + std::string(8, ' ') + std::string(300, '\b'));
+}
+
 TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
   const std::string big(300, 'q');
   const auto operations = captureWriteOperations([&] {
@@ -66,6 +81,7 @@ TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
 TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
   Bulletin full(platform::File::fromDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
   EXPECT_EQ(full.write({"x"}), platform::kDiskWriteError);
+  EXPECT_EQ(full.writeEach(' ', 2), platform::kDiskWriteError);
 }
 
 TEST(BulletinWriter, AnExistingFileIsCutToNothingAndANamedInputIsRefused) {

@@ -1,0 +1,74 @@
+// writeUserLine into the bulletin's buffer, on the two paths a bulletin can
+// take: a disk file, which receives only whole 128-byte blocks, and a device
+// (/dev/null), which receives every write operation on its own.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bulletin/user_line.h"
+#include "fixtures/user_records.h"
+#include "made_up_users.h"
+#include "main/program_state.h"
+
+namespace {
+
+constexpr std::size_t kRecordCount = 1024;
+
+std::vector<ConferenceUserRecord> madeUpRecords() {
+  std::vector<ConferenceUserRecord> records(kRecordCount);
+  bench::Random random;
+  for (auto& record : records) {
+    const std::string bytes = fixtures::encodeRecord(bench::madeUpUser(random));
+    std::memcpy(record.bytes().data(), bytes.data(), bytes.size());
+  }
+  return records;
+}
+
+// Lists the records over and over; `rewind` runs after each pass, so that a
+// disk file stays small however long the benchmark runs.
+template <typename Rewind>
+void writeUserLines(benchmark::State& state, int descriptor, Rewind rewind) {
+  const auto records = madeUpRecords();
+  program.bulletin = Bulletin(platform::File::fromDescriptor(descriptor));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    writeUserLine(records[next]);
+    if (++next == records.size()) {
+      next = 0;
+      rewind();
+    }
+  }
+  program.bulletin = Bulletin();
+  state.SetItemsProcessed(state.iterations());
+}
+
+void toDiskFile(benchmark::State& state) {
+  char path[] = "/tmp/quellox-user-line-XXXXXX";
+  const int descriptor = ::mkstemp(path);
+  if (descriptor < 0) {
+    state.SkipWithError("cannot create a temporary file");
+    return;
+  }
+  ::unlink(path);
+  writeUserLines(state, descriptor, [descriptor] { ::lseek(descriptor, 0, SEEK_SET); });
+}
+
+void toDevice(benchmark::State& state) {
+  const int descriptor = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  writeUserLines(state, descriptor, [] {});
+}
+
+}  // namespace
+
+BENCHMARK(toDiskFile);
+BENCHMARK(toDevice);
+BENCHMARK_MAIN();

@@ -1,0 +1,54 @@
+#include "platform/standard_streams.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultHeight = 25;
+
+int descriptorOf(StandardStream stream) {
+  return stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+winsize terminalSize(StandardStream stream) {
+  winsize size{};
+  if (::ioctl(descriptorOf(stream), TIOCGWINSZ, &size) != 0) {
+    return winsize{};
+  }
+  return size;
+}
+
+}  // namespace
+
+bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
+
+int terminalWidth(StandardStream stream) {
+  const int columns = terminalSize(stream).ws_col;
+  return columns > 0 ? columns : kDefaultWidth;
+}
+
+int terminalHeight(StandardStream stream) {
+  const int rows = terminalSize(stream).ws_row;
+  return rows > 0 ? rows : kDefaultHeight;
+}
+
+void writeAll(StandardStream stream, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(descriptorOf(stream), bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+}  // namespace platform

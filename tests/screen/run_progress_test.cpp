@@ -1,0 +1,222 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conference_on_disk.h"
+#include "support/terminal_screen.h"
+
+namespace {
+
+using testing_support::fileExists;
+using testing_support::readFile;
+using testing_support::ScreenColour;
+using testing_support::TerminalOptions;
+using testing_support::TerminalSession;
+
+constexpr int kFirstRowBelowBanner = 11;
+constexpr ScreenColour kDarkGrey = 8;
+const std::vector<std::string> kProgressRows{
+    "Processing Header...Done",
+    "Processing Users....Done",
+    "Processing Bottom...Done",
+};
+const std::regex kReportForm("Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+
+TerminalOptions withArguments(std::vector<std::string> arguments) {
+  TerminalOptions options;
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+TerminalOptions withStandardOutputIn(std::vector<std::string> arguments, std::string standardOutputFile) {
+  TerminalOptions options = withArguments(std::move(arguments));
+  options.standardOutputFile = std::move(standardOutputFile);
+  return options;
+}
+
+std::vector<std::string> rowsBelowBanner(const TerminalSession& screen, int count) {
+  std::vector<std::string> rows;
+  for (int row = kFirstRowBelowBanner; row < kFirstRowBelowBanner + count; ++row) {
+    rows.push_back(screen.row(row));
+  }
+  return rows;
+}
+
+// Enough users that their lines overfill the held bulletin's pipe many times.
+std::string manyUsers() {
+  std::vector<fixtures::UserEntry> entries;
+  for (int i = 0; i < 2000; ++i) {
+    entries.push_back({"Caller " + std::to_string(i), "Somewhere", i % 7, i * 3, i % 50});
+  }
+  return fixtures::encodeConference(entries);
+}
+
+// The bulletin as a FIFO that the test reads from: the program's writes wait
+// once its small pipe is full, so the users phase is still under way, and
+// cannot end, until the test drains it.
+class HeldBulletin {
+ public:
+  explicit HeldBulletin(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0666) != 0) {
+      throw std::runtime_error("mkfifo failed for " + path);
+    }
+    reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ::fcntl(reader_, F_SETPIPE_SZ, kPipeSize);
+  }
+  ~HeldBulletin() { ::close(reader_); }
+  HeldBulletin(const HeldBulletin&) = delete;
+  HeldBulletin& operator=(const HeldBulletin&) = delete;
+
+  /// Reads until the program has closed its end.
+  void drain() {
+    while (true) {
+      pollfd ready{reader_, POLLIN, 0};
+      if (::poll(&ready, 1, kPatienceMilliseconds) <= 0) {
+        throw std::runtime_error("the bulletin stopped coming");
+      }
+      char buffer[4096];
+      if (::read(reader_, buffer, sizeof buffer) == 0) {
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kPipeSize = 4096;
+  static constexpr int kPatienceMilliseconds = 60000;
+  int reader_;
+};
+
+TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
+  const ConferenceOnDisk conference(fewUsers());
+  std::vector<std::string> fiveArguments = conference.arguments();
+  fiveArguments.emplace_back("ignored");
+  for (const auto& arguments : {conference.arguments(), fiveArguments}) {
+    SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
+    TerminalSession screen(QUELLOX_BINARY, withArguments(arguments));
+    EXPECT_EQ(screen.waitForExit(), 0);
+    EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1],
+                                                                     kProgressRows[2], ""}))
+        << screen.screenText();
+    for (int row = kFirstRowBelowBanner; row < kFirstRowBelowBanner + 3; ++row) {
+      EXPECT_EQ(screen.foreground(row, 1), kDarkGrey);
+      EXPECT_EQ(screen.foreground(row, 24), kDarkGrey);
+    }
+    EXPECT_TRUE(fileExists(conference.bulletin()));
+  }
+}
+
+TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
+  const ConferenceOnDisk conference(fewUsers());
+  std::filesystem::remove(conference.dir / "conf/users.cnf");
+  TerminalSession screen(QUELLOX_BINARY, withArguments(conference.arguments()));
+  EXPECT_EQ(screen.waitForExit(), 2);
+  const std::string report = screen.row(kFirstRowBelowBanner);
+  EXPECT_TRUE(report.starts_with("Runtime error 002 at ")) << screen.screenText();
+  EXPECT_TRUE(std::regex_match(report, kReportForm)) << report;
+  EXPECT_EQ(screen.row(kFirstRowBelowBanner + 1), "");
+  EXPECT_FALSE(fileExists(conference.bulletin()));
+}
+
+TEST(Progress, RedirectedStandardOutputTakesTheReportAloneWhileTheScreenShowsTheRest) {
+  struct Case {
+    std::string name;
+    std::string conferenceUsers;
+    int exitCode;
+    std::vector<std::string> screenRows;  // from the row below the banner
+    std::string report;                   // the error number in the report, or none
+  };
+  const std::string oneAndAHalfRecords = fewUsers().substr(0, fixtures::kRecordSize * 3 / 2);
+  const Case cases[] = {
+      {"normal run", fewUsers(), 0, {kProgressRows[0], kProgressRows[1], kProgressRows[2], ""}, ""},
+      {"record cut short", oneAndAHalfRecords, 100, {kProgressRows[0], "Processing Users....", ""}, "100"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const ConferenceOnDisk conference(each.conferenceUsers);
+    const std::string standardOutput = conference.dir / "stdout.txt";
+    TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
+    EXPECT_EQ(screen.waitForExit(), each.exitCode);
+    EXPECT_EQ(screen.row(10), "+" + std::string(77, '-') + "+");
+    EXPECT_EQ(rowsBelowBanner(screen, static_cast<int>(each.screenRows.size())), each.screenRows)
+        << screen.screenText();
+    const std::string written = readFile(standardOutput);
+    if (each.report.empty()) {
+      EXPECT_EQ(written, "");
+    } else {
+      std::smatch report;
+      ASSERT_TRUE(written.ends_with("\r\n")) << written;
+      const std::string line = written.substr(0, written.size() - 2);
+      ASSERT_TRUE(std::regex_match(line, report, kReportForm)) << written;
+      EXPECT_EQ(report[1], each.report);
+    }
+  }
+}
+
+TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
+  const ConferenceOnDisk conference(manyUsers());
+  HeldBulletin bulletin(conference.bulletin());
+  const std::string standardOutput = conference.dir / "stdout.txt";
+  TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
+  ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
+  // The break key, then a command typed ahead; once the driver holds the
+  // command, it has turned the break key into SIGINT.
+  screen.type("\x03" "dir\r");
+  ASSERT_TRUE(screen.waitForWaitingInput(4));
+  bulletin.drain();
+  EXPECT_EQ(screen.waitForExit(), 255);
+  EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1], "^C", ""}))
+      << screen.screenText();
+  EXPECT_EQ(screen.screenText().find("Processing Bottom"), std::string::npos);
+  EXPECT_EQ(screen.screenText().find("dir"), std::string::npos) << "typed keys are not shown";
+  EXPECT_EQ(screen.keysLeftAtExit(), 0) << "keys typed ahead are discarded by the break";
+  EXPECT_EQ(readFile(standardOutput), "");
+}
+
+TEST(BreakKey, KeysTypedDuringARunAreNotShownAndStayForTheShell) {
+  const ConferenceOnDisk conference(manyUsers());
+  HeldBulletin bulletin(conference.bulletin());
+  TerminalSession screen(QUELLOX_BINARY, withArguments(conference.arguments()));
+  ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
+  screen.type("dir\r");
+  ASSERT_TRUE(screen.waitForWaitingInput(4));
+  bulletin.drain();
+  EXPECT_EQ(screen.waitForExit(), 0);
+  EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1],
+                                                                   kProgressRows[2], ""}))
+      << screen.screenText();
+  EXPECT_EQ(screen.screenText().find("dir"), std::string::npos) << screen.screenText();
+  EXPECT_EQ(screen.keysLeftAtExit(), 4);
+}
+
+TEST(BreakKey, DuringTheBannerEndsTheRunAfterTheLineBeingWritten) {
+  const ConferenceOnDisk conference(fewUsers());
+  for (const auto& arguments : {std::vector<std::string>{}, conference.arguments()}) {
+    SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
+    // With the terminal's output held, the program's first write waits, so
+    // the break comes before the banner's first line is out.
+    TerminalOptions options = withArguments(arguments);
+    options.outputHeld = true;
+    TerminalSession screen(QUELLOX_BINARY, options);
+    ASSERT_TRUE(screen.waitUntilCatching(SIGINT));
+    screen.sendSignal(SIGINT);
+    screen.releaseOutput();
+    EXPECT_EQ(screen.waitForExit(), 255);
+    EXPECT_NE(screen.row(1), "");
+    EXPECT_EQ(screen.row(2), "^C") << screen.screenText();
+    EXPECT_EQ(screen.row(3), "");
+    EXPECT_FALSE(fileExists(conference.bulletin()));
+  }
+}
+
+}  // namespace

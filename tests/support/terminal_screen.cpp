@@ -1,0 +1,398 @@
+#include "support/terminal_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace testing_support {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a sanitizer build on a busy machine; reached only when
+// something is wrong.
+constexpr std::chrono::seconds kPatience{60};
+constexpr int kPollMilliseconds = 100;
+constexpr std::chrono::milliseconds kRecheckInterval{5};
+
+std::string utf8Of(std::uint32_t codePoint) {
+  std::string bytes;
+  if (codePoint < 0x80) {
+    bytes += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    bytes += static_cast<char>(0xC0 | (codePoint >> 6));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (codePoint >> 12));
+    bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (codePoint >> 18));
+    bytes += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  return bytes;
+}
+
+// The glyphs of a cell as UTF-8; a blank for an empty cell.
+std::string textOf(const VTermScreenCell& cell) {
+  if (cell.chars[0] == 0) {
+    return " ";
+  }
+  std::string text;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    text += utf8Of(cell.chars[i]);
+  }
+  return text;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int keepScrolledRow(int columns, const VTermScreenCell* cells, void* history) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    text += textOf(cells[column]);
+  }
+  static_cast<std::vector<std::string>*>(history)->push_back(withoutTrailingBlanks(std::move(text)));
+  return 1;
+}
+
+constexpr VTermScreenCallbacks kScreenCallbacks{
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = nullptr,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = keepScrolledRow,
+    .sb_popline = nullptr,
+};
+
+ScreenColour colourOf(const VTermColor& colour, bool isDefault) {
+  if (isDefault) {
+    return std::nullopt;
+  }
+  return VTERM_COLOR_IS_INDEXED(&colour) ? ScreenColour{colour.indexed.idx} : ScreenColour{kDirectColour};
+}
+
+// The signals a process catches, from the kernel's view of it.
+std::uint64_t caughtSignals(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("SigCgt:")) {
+      return std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16);
+    }
+  }
+  return 0;
+}
+
+void resetSignals() {
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    ::signal(signalNumber, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
+struct TerminalSession::Emulator {
+  Emulator(int rows, int columns) : terminal(vterm_new(rows, columns)), screen(vterm_obtain_screen(terminal)) {
+    vterm_set_utf8(terminal, 1);
+    vterm_screen_set_callbacks(screen, &kScreenCallbacks, &history);
+    vterm_screen_reset(screen, 1);
+  }
+  ~Emulator() { vterm_free(terminal); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void show(std::string_view bytes) { vterm_input_write(terminal, bytes.data(), bytes.size()); }
+
+  VTermScreenCell cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+  }
+
+  VTerm* terminal;
+  VTermScreen* screen;
+  std::vector<std::string> history;
+};
+
+TerminalSession::TerminalSession(const std::string& program, const TerminalOptions& options)
+    : rows_(options.rows), columns_(options.columns), emulator_(std::make_unique<Emulator>(rows_, columns_)) {
+  emulator_->show(options.earlierOutput);
+  start(program, options);
+}
+
+TerminalSession::~TerminalSession() {
+  if (!status_) {
+    ::kill(child_, SIGKILL);
+    reapIfEnded(true);
+  }
+  if (slave_ >= 0) {
+    ::close(slave_);
+  }
+  if (standardErrorPipe_ >= 0) {
+    ::close(standardErrorPipe_);
+  }
+  ::close(master_);
+}
+
+void TerminalSession::start(const std::string& program, const TerminalOptions& options) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (options.outputHeld) {
+    ::tcflow(slave_, TCOOFF);
+  }
+  int outputFile = -1;
+  if (!options.standardOutputFile.empty()) {
+    outputFile = ::open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (outputFile < 0) {
+      throw std::runtime_error("cannot create " + options.standardOutputFile);
+    }
+  }
+  int errorWriter = -1;
+  if (options.standardErrorApart) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    standardErrorPipe_ = ends[0];
+    errorWriter = ends[1];
+  }
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+
+  child_ = ::fork();
+  if (child_ < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (child_ == 0) {
+    // A new session with the terminal as its controlling one, as a shell
+    // would start the program in the foreground.
+    if (::login_tty(slave_) != 0) {
+      ::_exit(126);
+    }
+    if (outputFile >= 0) {
+      ::dup2(outputFile, STDOUT_FILENO);
+    }
+    if (errorWriter >= 0) {
+      ::dup2(errorWriter, STDERR_FILENO);
+    }
+    ::closefrom(3);
+    resetSignals();
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (outputFile >= 0) {
+    ::close(outputFile);
+  }
+  if (errorWriter >= 0) {
+    ::close(errorWriter);
+  }
+}
+
+bool TerminalSession::takeOutput(int waitMilliseconds) {
+  // Both at once, so that neither fills up while the program waits on it;
+  // poll passes over the pipe once it is closed (-1).
+  pollfd ready[]{{master_, POLLIN, 0}, {standardErrorPipe_, POLLIN, 0}};
+  if (::poll(ready, 2, waitMilliseconds) <= 0) {
+    return false;
+  }
+  char buffer[65536];
+  bool took = false;
+  if (ready[0].revents != 0) {
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    // Nothing (EIO) once every slave side is closed and the output all read.
+    if (got > 0) {
+      emulator_->show(std::string_view(buffer, static_cast<std::size_t>(got)));
+      took = true;
+    }
+  }
+  if (ready[1].revents != 0) {
+    const ssize_t got = ::read(standardErrorPipe_, buffer, sizeof buffer);
+    if (got > 0) {
+      standardError_.append(buffer, static_cast<std::size_t>(got));
+      took = true;
+    } else {
+      ::close(standardErrorPipe_);
+      standardErrorPipe_ = -1;
+    }
+  }
+  return took;
+}
+
+bool TerminalSession::reapIfEnded(bool wait) {
+  int status = 0;
+  pid_t reaped = 0;
+  do {
+    reaped = ::waitpid(child_, &status, wait ? 0 : WNOHANG);
+  } while (reaped < 0 && errno == EINTR);
+  if (reaped != child_) {
+    return false;
+  }
+  status_ = status;
+  return true;
+}
+
+int TerminalSession::waitingInput() const {
+  int count = 0;
+  return slave_ >= 0 && ::ioctl(slave_, FIONREAD, &count) == 0 ? count : 0;
+}
+
+bool TerminalSession::waitForText(std::string_view text) {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    if (screenText().find(text) != std::string::npos) {
+      return true;
+    }
+    if (status_) {
+      return false;  // ended, and everything it wrote is on the screen
+    }
+    if (!takeOutput(kPollMilliseconds) && reapIfEnded(false)) {
+      waitForExit();
+    }
+  }
+  return false;
+}
+
+int TerminalSession::waitForExit() {
+  const auto deadline = Clock::now() + kPatience;
+  while (!status_ && Clock::now() < deadline) {
+    takeOutput(kPollMilliseconds);
+    reapIfEnded(false);
+  }
+  if (!status_) {
+    return -1;
+  }
+  if (slave_ >= 0) {
+    // The input queue lives as long as a slave side is open: look first.
+    keysLeftAtExit_ = waitingInput();
+    ::close(slave_);
+    slave_ = -1;
+  }
+  // With the slave side closed, the master reads everything the program
+  // wrote and then fails with EIO; the pipe ends as the program's side closes.
+  while (Clock::now() < deadline && takeOutput(kPollMilliseconds)) {
+  }
+  return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+}
+
+void TerminalSession::releaseOutput() { ::tcflow(slave_, TCOON); }
+
+bool TerminalSession::waitUntilCatching(int signalNumber) const {
+  const std::uint64_t bit = std::uint64_t{1} << (signalNumber - 1);
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    if ((caughtSignals(child_) & bit) != 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(kRecheckInterval);
+  }
+  return false;
+}
+
+void TerminalSession::sendSignal(int signalNumber) const { ::kill(child_, signalNumber); }
+
+void TerminalSession::type(std::string_view keys) {
+  if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+    throw std::runtime_error("cannot type on the terminal");
+  }
+}
+
+bool TerminalSession::waitForWaitingInput(int count) const {
+  const auto deadline = Clock::now() + kPatience;
+  while (waitingInput() < count) {
+    if (Clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(kRecheckInterval);
+  }
+  return true;
+}
+
+void TerminalSession::show(std::string_view bytes) { emulator_->show(bytes); }
+
+std::string TerminalSession::character(int row, int column) const { return textOf(emulator_->cell(row, column)); }
+
+std::string TerminalSession::shown(int row, int first, int last) const {
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    text += character(row, column);
+  }
+  return text;
+}
+
+std::string TerminalSession::row(int row) const { return withoutTrailingBlanks(shown(row, 1, columns_)); }
+
+int TerminalSession::rowShowing(std::string_view text) const {
+  for (int r = 1; r <= rows_; ++r) {
+    if (row(r).find(text) != std::string::npos) {
+      return r;
+    }
+  }
+  return 0;
+}
+
+std::string TerminalSession::screenText() const {
+  std::string text;
+  for (int r = 1; r <= rows_; ++r) {
+    text += row(r);
+    text += '\n';
+  }
+  return text;
+}
+
+const std::vector<std::string>& TerminalSession::history() const { return emulator_->history; }
+
+ScreenColour TerminalSession::foreground(int row, int column) const {
+  const VTermScreenCell cell = emulator_->cell(row, column);
+  return colourOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+}
+
+ScreenColour TerminalSession::background(int row, int column) const {
+  const VTermScreenCell cell = emulator_->cell(row, column);
+  return colourOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+}
+
+bool TerminalSession::blinking(int row, int column) const { return emulator_->cell(row, column).attrs.blink != 0; }
+
+ScreenPosition TerminalSession::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(emulator_->terminal), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+}  // namespace testing_support

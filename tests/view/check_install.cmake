@@ -1,0 +1,25 @@
+# Installs the build into a fresh prefix and checks that the programs and
+# their manual pages land in the usual places and that the programs run.
+# Expects BUILD_DIR and PREFIX.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${log}")
+endif()
+
+foreach(installed bin/quellox bin/quellox-view share/man/man1/quellox.1 share/man/man1/quellox-view.1)
+  if(NOT EXISTS "${PREFIX}/${installed}")
+    message(FATAL_ERROR "not installed: ${installed}\n${log}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${PREFIX}/bin/quellox-view" --help RESULT_VARIABLE result OUTPUT_VARIABLE usage)
+if(NOT result EQUAL 0 OR NOT usage MATCHES "^Usage: quellox-view")
+  message(FATAL_ERROR "the installed quellox-view does not run: ${result}\n${usage}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/quellox" RESULT_VARIABLE result ERROR_VARIABLE console)
+if(NOT result EQUAL 0 OR NOT console MATCHES "Usage  : Quellox")
+  message(FATAL_ERROR "the installed quellox does not run: ${result}\n${console}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
