@@ -168,8 +168,9 @@ TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
-// The bulletin is 1790 bytes. Nothing fits; inside the header; boundaries
-// inside the user lines; inside the footer; all but what the close hands over.
+// The bulletin is 1792 bytes, 14 whole blocks. Nothing fits; inside the
+// header; boundaries inside the user lines; inside the footer; all but its
+// last block. (The close is covered by the injected faults.)
 INSTANTIATE_TEST_SUITE_P(Limits, DiskFull, testing::Values(0, 128, 256, 512, 1024, 1408, 1664));
 
 TEST(RuntimeErrorLocation, DiffersBetweenChecks) {
