@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conference.h"
+#include "support/conference.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conference.h"
+#include "support/conference.h"
 #include "support/display_model.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conference.h"
+#include "support/conference.h"
 #include "injected_fault.h"
 #include "support/display_model.h"
 

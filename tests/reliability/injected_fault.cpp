@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "conference.h"
+#include "support/conference.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conference.h"
+#include "support/conference.h"
 #include "injected_fault.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "conference_on_disk.h"
+#include "support/conference.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -50,6 +50,15 @@ std::vector<std::string> rowsBelowBanner(const TerminalSession& screen, int coun
     rows.push_back(screen.row(row));
   }
   return rows;
+}
+
+/// users.cnf for a few ordinary users.
+std::string fewUsers() {
+  return fixtures::encodeConference({
+      {"Mira Kell", "Tampere", 3, 812, 44},
+      {"Dark Lotus", "Lahti", 0, 0, 7},
+      {"Jaska", "Oulu", 12, 4096, 310},
+  });
 }
 
 // Enough users that their lines overfill the held bulletin's pipe many times.
@@ -98,7 +107,7 @@ class HeldBulletin {
 };
 
 TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
-  const ConferenceOnDisk conference(fewUsers());
+  const testing_support::Conference conference(fewUsers());
   std::vector<std::string> fiveArguments = conference.arguments();
   fiveArguments.emplace_back("ignored");
   for (const auto& arguments : {conference.arguments(), fiveArguments}) {
@@ -117,8 +126,8 @@ TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
 }
 
 TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
-  const ConferenceOnDisk conference(fewUsers());
-  std::filesystem::remove(conference.dir / "conf/users.cnf");
+  const testing_support::Conference conference(fewUsers());
+  std::filesystem::remove(conference.conferenceUserFile());
   TerminalSession screen(QUELLOX_BINARY, withArguments(conference.arguments()));
   EXPECT_EQ(screen.waitForExit(), 2);
   const std::string report = screen.row(kFirstRowBelowBanner);
@@ -143,8 +152,8 @@ TEST(Progress, RedirectedStandardOutputTakesTheReportAloneWhileTheScreenShowsThe
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    const ConferenceOnDisk conference(each.conferenceUsers);
-    const std::string standardOutput = conference.dir / "stdout.txt";
+    const testing_support::Conference conference(each.conferenceUsers);
+    const std::string standardOutput = conference.directory() / "stdout.txt";
     TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
     EXPECT_EQ(screen.waitForExit(), each.exitCode);
     EXPECT_EQ(screen.row(10), "+" + std::string(77, '-') + "+");
@@ -164,9 +173,9 @@ TEST(Progress, RedirectedStandardOutputTakesTheReportAloneWhileTheScreenShowsThe
 }
 
 TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
-  const ConferenceOnDisk conference(manyUsers());
+  const testing_support::Conference conference(manyUsers());
   HeldBulletin bulletin(conference.bulletin());
-  const std::string standardOutput = conference.dir / "stdout.txt";
+  const std::string standardOutput = conference.directory() / "stdout.txt";
   TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
   ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
   // The break key, then a command typed ahead; once the driver holds the
@@ -184,7 +193,7 @@ TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
 }
 
 TEST(BreakKey, KeysTypedDuringARunAreNotShownAndStayForTheShell) {
-  const ConferenceOnDisk conference(manyUsers());
+  const testing_support::Conference conference(manyUsers());
   HeldBulletin bulletin(conference.bulletin());
   TerminalSession screen(QUELLOX_BINARY, withArguments(conference.arguments()));
   ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
@@ -200,7 +209,7 @@ TEST(BreakKey, KeysTypedDuringARunAreNotShownAndStayForTheShell) {
 }
 
 TEST(BreakKey, DuringTheBannerEndsTheRunAfterTheLineBeingWritten) {
-  const ConferenceOnDisk conference(fewUsers());
+  const testing_support::Conference conference(fewUsers());
   for (const auto& arguments : {std::vector<std::string>{}, conference.arguments()}) {
     SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
     // With the terminal's output held, the program's first write waits, so

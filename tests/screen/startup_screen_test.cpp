@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conference_on_disk.h"
+#include "support/conference.h"
 #include "support/run_program.h"
 #include "support/terminal_screen.h"
 
@@ -141,7 +141,7 @@ TEST(Usage, FollowsTheBannerInDarkGreyWithBothColonsInColumn8) {
 }
 
 TEST(Usage, ShownForZeroToThreeArgumentsWithoutTouchingAFile) {
-  const ConferenceOnDisk conference(fewUsers());
+  const testing_support::Conference conference;
   const std::vector<std::string> all = conference.arguments();
   for (std::size_t count = 0; count < all.size(); ++count) {
     SCOPED_TRACE(std::to_string(count) + " arguments");
@@ -151,7 +151,7 @@ TEST(Usage, ShownForZeroToThreeArgumentsWithoutTouchingAFile) {
     EXPECT_EQ(run.screen.row(11), kUsageLine);
     EXPECT_EQ(run.screen.row(12), kExampleLine);
     EXPECT_EQ(run.screen.row(13), "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(conference.dir.path()), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(conference.directory().path()), {}), 2);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "conference.h"
+#include "support/conference.h"
 
 #include <sys/stat.h>
 
@@ -13,6 +13,11 @@ Conference::Conference(const std::vector<fixtures::UserEntry>& users) {
   makeDirectory(dataPath());
   writeFile(conferenceUserFile(), fixtures::encodeConference(users));
   writeFile(mainUserFile(), std::string(users.size() * fixtures::kMainUserRecordSize, '\0'));
+  rememberInputs();
+}
+
+Conference::Conference(std::string_view conferenceUserBytes) : Conference() {
+  writeFile(conferenceUserFile(), conferenceUserBytes);
   rememberInputs();
 }
 

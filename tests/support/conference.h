@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/user_records.h"
@@ -17,6 +18,8 @@ namespace testing_support {
 class Conference {
  public:
   explicit Conference(const std::vector<fixtures::UserEntry>& users = {{"Sysop", "Anytown", 12, 3456, 78}});
+  /// With users.cnf holding exactly these bytes, and a users.dat of one record.
+  explicit Conference(std::string_view conferenceUserBytes);
 
   std::string confPath() const { return directory_ / "conf"; }
   std::string dataPath() const { return directory_ / "data"; }
