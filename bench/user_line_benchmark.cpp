@@ -34,7 +34,7 @@ std::vector<ConferenceUserRecord> madeUpRecords() {
 template <typename Rewind>
 void writeUserLines(benchmark::State& state, int descriptor, Rewind rewind) {
   const auto records = madeUpRecords();
-  program.bulletin = Bulletin(platform::File::fromDescriptor(descriptor));
+  program.bulletin = Bulletin(platform::File::fromNativeHandle(descriptor));
   std::size_t next = 0;
   for (auto _ : state) {
     writeUserLine(records[next]);

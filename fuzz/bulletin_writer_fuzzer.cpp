@@ -162,7 +162,7 @@ std::vector<std::string> receiveWaiting(int socket) {
 void fuzzDevice(OperationReader operations) {
   int ends[2];
   FUZZ_CHECK(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0);
-  Bulletin bulletin(platform::File::fromDescriptor(ends[0]));
+  Bulletin bulletin(platform::File::fromNativeHandle(ends[0]));
   HandOverModel model(true);
   Operation operation;
   while (operations.next(operation)) {

@@ -27,7 +27,7 @@ class MemoryFile {
     if (::ftruncate(descriptor_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) {
       std::abort();
     }
-    return platform::File::fromDescriptor(::dup(descriptor_));
+    return platform::File::fromNativeHandle(::dup(descriptor_));
   }
 
   std::size_t size() const {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 /// DOS error numbers: what every file operation of the program yields, and
-/// the program's exit code after a runtime error stop. This file is the one
-/// place where the operating system's errors become these numbers.
+/// the program's exit code after a runtime error stop. Each system's room of
+/// the platform maps its own errors onto them, in one table of its own.
 namespace platform {
 
 using ErrorNumber = std::uint8_t;
@@ -23,13 +23,5 @@ inline constexpr ErrorNumber kDataError = 154;
 inline constexpr ErrorNumber kSeekError = 156;
 inline constexpr ErrorNumber kWriteFault = 160;
 inline constexpr ErrorNumber kGeneralFailure = 162;
-
-/// What was being done when errno was set; EIO and ENOENT mean different
-/// things for different operations.
-enum class FileOperation { open, read, write };
-
-/// Maps an errno value to its DOS error number. For ENOENT on an open,
-/// `parentDirectoryExists` tells a missing file (2) from a missing path (3).
-ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDirectoryExists = true);
 
 }  // namespace platform

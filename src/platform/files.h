@@ -10,13 +10,26 @@
 
 namespace platform {
 
+/// The system's handle of an open file: a descriptor on POSIX, a HANDLE on
+/// Windows. Nothing above the platform looks inside it.
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle kNoHandle = -1;
+
+/// Which file is open, whatever name it was opened by: device and inode on
+/// POSIX, volume serial number and file index on Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 /// An open file, as DOS programs see one: every operation answers with a DOS
 /// error number, 0 for success. Default-constructed, it is closed.
 class File {
  public:
   File() = default;
-  /// Takes over an open descriptor (a test's pipe or socket, say).
-  static File fromDescriptor(int descriptor);
+  /// Takes over a handle that is already open (a test's pipe or socket, say).
+  static File fromNativeHandle(NativeHandle handle);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -47,19 +60,18 @@ class File {
 
   /// Not a regular file: a character device, a FIFO, a socket.
   bool isDevice() const { return isDevice_; }
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return handle_ != kNoHandle; }
 
  private:
-  /// Takes over a descriptor just opened and learns what it is: a device or
-  /// not, and which file. When that cannot be learnt, the descriptor is
-  /// closed again and the error is the result.
-  ErrorNumber adopt(int descriptor);
-  bool isSameFileAs(const File& other) const;
+  /// Takes over a handle just opened and learns what it is: a device or
+  /// not, and which file. When that cannot be learnt, the handle is closed
+  /// again and the error is the result.
+  ErrorNumber adopt(NativeHandle handle);
+  bool isSameFileAs(const File& other) const { return other.isOpen() && identity_ == other.identity_; }
 
-  int descriptor_ = -1;
+  NativeHandle handle_ = kNoHandle;
   bool isDevice_ = false;
-  std::uint64_t device_ = 0;  // with inode_, which file is open
-  std::uint64_t inode_ = 0;
+  FileIdentity identity_;
   std::int64_t position_ = 0;
 };
 

@@ -79,7 +79,7 @@ TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
 }
 
 TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
-  Bulletin full(platform::File::fromDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+  Bulletin full(platform::File::fromNativeHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
   EXPECT_EQ(full.write({"x"}), platform::kDiskWriteError);
   EXPECT_EQ(full.writeEach(' ', 2), platform::kDiskWriteError);
 }

@@ -14,7 +14,7 @@ std::vector<std::string> captureWriteOperations(const std::function<void()>& wri
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
     throw std::runtime_error("socketpair failed");
   }
-  program.bulletin = Bulletin(platform::File::fromDescriptor(ends[0]));
+  program.bulletin = Bulletin(platform::File::fromNativeHandle(ends[0]));
   write();
   program.bulletin = Bulletin();  // closes the sending end
   std::vector<std::string> operations;

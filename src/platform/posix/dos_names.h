@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::posix {
 
 /// Turns a DOS file name into the path to open here: every backslash becomes
 /// a slash and, where the name does not exist as spelt, each component is
@@ -18,4 +18,4 @@ std::string parentDirectoryOf(const std::string& path);
 /// Whether the path names a directory.
 bool isDirectory(const std::string& path);
 
-}  // namespace platform
+}  // namespace platform::posix

@@ -1,9 +1,9 @@
-#include "platform/error_numbers.h"
+#include "platform/posix/error_numbers.h"
 
 #include <array>
 #include <cerrno>
 
-namespace platform {
+namespace platform::posix {
 
 namespace {
 
@@ -42,4 +42,4 @@ ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDi
   return kGeneralFailure;
 }
 
-}  // namespace platform
+}  // namespace platform::posix

@@ -8,9 +8,13 @@
 #include <string>
 #include <utility>
 
-#include "platform/dos_names.h"
+#include "platform/posix/dos_names.h"
+#include "platform/posix/error_numbers.h"
 
 namespace platform {
+
+using posix::errorNumberFor;
+using posix::FileOperation;
 
 namespace {
 
@@ -18,34 +22,34 @@ constexpr mode_t kOrdinaryFileMode = 0666;  // the umask decides the rest
 
 ErrorNumber openError(const std::string& path) {
   const int error = errno;
-  return errorNumberFor(error, FileOperation::open, isDirectory(parentDirectoryOf(path)));
+  return errorNumberFor(error, FileOperation::open, posix::isDirectory(posix::parentDirectoryOf(path)));
 }
+
+int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
 // A descriptor that a test has just made: its status is always there.
-File File::fromDescriptor(int descriptor) {
+File File::fromNativeHandle(NativeHandle handle) {
   File file;
-  file.adopt(descriptor);
+  file.adopt(handle);
   return file;
 }
 
 File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
+    : handle_(std::exchange(other.handle_, kNoHandle)),
       isDevice_(other.isDevice_),
-      device_(other.device_),
-      inode_(other.inode_),
+      identity_(other.identity_),
       position_(other.position_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (isOpen()) {
-      ::close(descriptor_);
+      ::close(descriptorOf(handle_));
     }
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    handle_ = std::exchange(other.handle_, kNoHandle);
     isDevice_ = other.isDevice_;
-    device_ = other.device_;
-    inode_ = other.inode_;
+    identity_ = other.identity_;
     position_ = other.position_;
   }
   return *this;
@@ -53,12 +57,12 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() {
   if (isOpen()) {
-    ::close(descriptor_);
+    ::close(descriptorOf(handle_));
   }
 }
 
 ErrorNumber File::openExisting(std::string_view dosName) {
-  const std::string path = hostPathFor(dosName);
+  const std::string path = posix::hostPathFor(dosName);
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
     return openError(path);
@@ -72,7 +76,7 @@ ErrorNumber File::openExisting(std::string_view dosName) {
 }
 
 ErrorNumber File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
-  const std::string path = hostPathFor(dosName);
+  const std::string path = posix::hostPathFor(dosName);
   // Opened without O_TRUNC, so that an input named again can be refused
   // before a single byte of it is lost.
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, kOrdinaryFileMode);
@@ -98,7 +102,7 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
 ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
   std::size_t filled = 0;
   while (filled < buffer.size()) {
-    const ssize_t got = ::pread(descriptor_, buffer.data() + filled, buffer.size() - filled,
+    const ssize_t got = ::pread(descriptorOf(handle_), buffer.data() + filled, buffer.size() - filled,
                                 static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
     if (got < 0) {
       if (errno == EINTR) {
@@ -117,7 +121,7 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
 
 ErrorNumber File::testEnd(bool& atEnd) const {
   struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) {
+  if (::fstat(descriptorOf(handle_), &status) != 0) {
     return errorNumberFor(errno, FileOperation::read);
   }
   atEnd = position_ >= status.st_size;
@@ -127,7 +131,7 @@ ErrorNumber File::testEnd(bool& atEnd) const {
 ErrorNumber File::write(std::span<const char> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
+    const ssize_t put = ::write(descriptorOf(handle_), bytes.data() + written, bytes.size() - written);
     if (put < 0) {
       if (errno == EINTR) {
         continue;
@@ -143,7 +147,7 @@ ErrorNumber File::write(std::span<const char> bytes) {
 }
 
 ErrorNumber File::close() {
-  const int descriptor = std::exchange(descriptor_, -1);
+  const int descriptor = descriptorOf(std::exchange(handle_, kNoHandle));
   if (::close(descriptor) != 0 && errno != EINTR) {
     return errorNumberFor(errno, FileOperation::write);
   }
@@ -152,22 +156,18 @@ ErrorNumber File::close() {
 
 // Without its kind the run could not tell whether to cut the file, nor
 // whether it is one of the inputs: a failure here fails the open.
-ErrorNumber File::adopt(int descriptor) {
+ErrorNumber File::adopt(NativeHandle handle) {
+  const int descriptor = descriptorOf(handle);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     const int error = errno;
     ::close(descriptor);
     return errorNumberFor(error, FileOperation::read);
   }
-  descriptor_ = descriptor;
+  handle_ = handle;
   isDevice_ = !S_ISREG(status.st_mode);
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
+  identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
   return kNoError;
-}
-
-bool File::isSameFileAs(const File& other) const {
-  return other.isOpen() && device_ == other.device_ && inode_ == other.inode_;
 }
 
 }  // namespace platform

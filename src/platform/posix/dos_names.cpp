@@ -1,4 +1,4 @@
-#include "platform/dos_names.h"
+#include "platform/posix/dos_names.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace platform {
+namespace platform::posix {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-}  // namespace platform
+}  // namespace platform::posix

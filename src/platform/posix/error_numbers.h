@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/error_numbers.h"
+
+/// The one place where errno values become DOS error numbers; private to the
+/// POSIX room of the platform.
+namespace platform::posix {
+
+/// What was being done when errno was set; EIO and ENOENT mean different
+/// things for different operations.
+enum class FileOperation { open, read, write };
+
+/// Maps an errno value to its DOS error number. For ENOENT on an open,
+/// `parentDirectoryExists` tells a missing file (2) from a missing path (3).
+ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDirectoryExists = true);
+
+}  // namespace platform::posix
