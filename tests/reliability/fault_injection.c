@@ -18,6 +18,10 @@
  *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
  *                         the number of bytes that the write took
  */
+/* Both names of each file call are defined here by hand, the plain one and
+ * the one with 64-bit offsets that large-file builds call, so the plain
+ * names must keep their own meaning in this file. */
+#undef _FILE_OFFSET_BITS
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -40,8 +44,11 @@ static long callsSeen;
 static int (*realOpen)(const char*, int, ...);
 static int (*realOpenat)(int, const char*, int, ...);
 static ssize_t (*realPread)(int, void*, size_t, off_t);
+static ssize_t (*realPread64)(int, void*, size_t, off64_t);
 static int (*realFstat)(int, struct stat*);
+static int (*realFstat64)(int, struct stat64*);
 static int (*realFtruncate)(int, off_t);
+static int (*realFtruncate64)(int, off64_t);
 static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realClose)(int);
 
@@ -57,8 +64,11 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realOpen = (int (*)(const char*, int, ...))nextSymbol("open");
   realOpenat = (int (*)(int, const char*, int, ...))nextSymbol("openat");
   realPread = (ssize_t(*)(int, void*, size_t, off_t))nextSymbol("pread");
+  realPread64 = (ssize_t(*)(int, void*, size_t, off64_t))nextSymbol("pread64");
   realFstat = (int (*)(int, struct stat*))nextSymbol("fstat");
+  realFstat64 = (int (*)(int, struct stat64*))nextSymbol("fstat64");
   realFtruncate = (int (*)(int, off_t))nextSymbol("ftruncate");
+  realFtruncate64 = (int (*)(int, off64_t))nextSymbol("ftruncate64");
   realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
   realClose = (int (*)(int))nextSymbol("close");
 }
@@ -105,8 +115,8 @@ static int isChosenCall(const char* call) {
 }
 
 static void appendFile(const char* source) {
-  const int from = realOpen(source, O_RDONLY | O_CLOEXEC);
-  const int to = realOpen(watchedPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int from = realOpen(source, O_RDONLY | O_CLOEXEC | O_LARGEFILE);
+  const int to = realOpen(watchedPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_LARGEFILE);
   char chunk[kCopyChunk];
   ssize_t got = 0;
   while (from >= 0 && to >= 0 && (got = read(from, chunk, sizeof chunk)) > 0) {
@@ -133,7 +143,7 @@ static int applyEffect(void) {
   if (effectIs("signal")) {
     raise(atoi(argument));
   } else if (effectIs("truncate")) {
-    if (truncate(watchedPath, atol(argument)) != 0) {
+    if (truncate64(watchedPath, atol(argument)) != 0) {
       abort();
     }
   } else if (effectIs("append")) {
@@ -194,29 +204,37 @@ int openat(int directory, const char* path, int flags, ...) {
   return openWatching(directory, path, flags, mode);
 }
 
-ssize_t pread(int descriptor, void* buffer, size_t count, off_t offset) {
+/* The calls of both names share these; `real` makes the call itself. */
+static ssize_t preadWatching(int descriptor, void* buffer, size_t count, off64_t offset,
+                             ssize_t (*real)(int, void*, size_t, off64_t)) {
   if (!isWatched(descriptor) || !isChosenCall("pread")) {
-    return realPread(descriptor, buffer, count, offset);
+    return real(descriptor, buffer, count, offset);
   }
   if (!applyEffect()) {
     return -1;
   }
   const size_t passed = countToPassOn(count);
-  return passed == 0 ? 0 : realPread(descriptor, buffer, passed, offset);
+  return passed == 0 ? 0 : real(descriptor, buffer, passed, offset);
+}
+
+static int isFailedCall(int descriptor, const char* call) {
+  return isWatched(descriptor) && isChosenCall(call) && !applyEffect();
+}
+
+static ssize_t callPread(int descriptor, void* buffer, size_t count, off64_t offset) {
+  return realPread(descriptor, buffer, count, (off_t)offset);
+}
+
+ssize_t pread(int descriptor, void* buffer, size_t count, off_t offset) {
+  return preadWatching(descriptor, buffer, count, offset, callPread);
 }
 
 int fstat(int descriptor, struct stat* status) {
-  if (isWatched(descriptor) && isChosenCall("fstat") && !applyEffect()) {
-    return -1;
-  }
-  return realFstat(descriptor, status);
+  return isFailedCall(descriptor, "fstat") ? -1 : realFstat(descriptor, status);
 }
 
 int ftruncate(int descriptor, off_t length) {
-  if (isWatched(descriptor) && isChosenCall("ftruncate") && !applyEffect()) {
-    return -1;
-  }
-  return realFtruncate(descriptor, length);
+  return isFailedCall(descriptor, "ftruncate") ? -1 : realFtruncate(descriptor, length);
 }
 
 ssize_t write(int descriptor, const void* bytes, size_t count) {
@@ -251,14 +269,15 @@ int close(int descriptor) {
   return realClose(descriptor);
 }
 
-/* The same calls under the names that 64-bit file offsets give them; on a
- * 64-bit system their types are the same. */
+/* The same calls under the names that 64-bit file offsets give them, which
+ * large-file builds call: on a 32-bit system they take other types and an
+ * open needs O_LARGEFILE for a file past 2 GiB. */
 int open64(const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
   const int mode = modeOf(flags, arguments);
   va_end(arguments);
-  return openWatching(AT_FDCWD, path, flags, mode);
+  return openWatching(AT_FDCWD, path, flags | O_LARGEFILE, mode);
 }
 
 int openat64(int directory, const char* path, int flags, ...) {
@@ -266,13 +285,17 @@ int openat64(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const int mode = modeOf(flags, arguments);
   va_end(arguments);
-  return openWatching(directory, path, flags, mode);
+  return openWatching(directory, path, flags | O_LARGEFILE, mode);
 }
 
 ssize_t pread64(int descriptor, void* buffer, size_t count, off64_t offset) {
-  return pread(descriptor, buffer, count, (off_t)offset);
+  return preadWatching(descriptor, buffer, count, offset, realPread64);
 }
 
-int fstat64(int descriptor, struct stat64* status) { return fstat(descriptor, (struct stat*)status); }
+int fstat64(int descriptor, struct stat64* status) {
+  return isFailedCall(descriptor, "fstat") ? -1 : realFstat64(descriptor, status);
+}
 
-int ftruncate64(int descriptor, off64_t length) { return ftruncate(descriptor, (off_t)length); }
+int ftruncate64(int descriptor, off64_t length) {
+  return isFailedCall(descriptor, "ftruncate") ? -1 : realFtruncate64(descriptor, length);
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -31,13 +32,45 @@ void dropPrivileges() {
   }
 }
 
+#ifdef QUELLOX_EMULATOR
+// A cross build's program runs through the emulator that the build was
+// given; the test's own variables are set for the emulated program alone.
+constexpr std::string_view kEmulator = QUELLOX_EMULATOR;
+constexpr std::string_view kEmulatorEnvironmentOption = QUELLOX_EMULATOR_ENVIRONMENT_OPTION;
+#else
+constexpr std::string_view kEmulator;
+constexpr std::string_view kEmulatorEnvironmentOption;
+#endif
+
+bool setsEnvironmentThroughEmulator() { return !kEmulator.empty() && !kEmulatorEnvironmentOption.empty(); }
+
 std::vector<std::string> environmentWith(const std::vector<std::string>& additions) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     entries.emplace_back(*entry);
   }
-  entries.insert(entries.end(), additions.begin(), additions.end());
+  if (!setsEnvironmentThroughEmulator()) {
+    entries.insert(entries.end(), additions.begin(), additions.end());
+  }
   return entries;
+}
+
+// The words that start the program: the emulator's first, if there is one.
+std::vector<std::string> commandFor(const std::string& program, const RunOptions& options) {
+  std::vector<std::string> words;
+  std::istringstream emulator{std::string(kEmulator)};
+  for (std::string word; emulator >> word;) {
+    words.push_back(word);
+  }
+  if (setsEnvironmentThroughEmulator()) {
+    for (const auto& variable : options.environment) {
+      words.emplace_back(kEmulatorEnvironmentOption);
+      words.push_back(variable);
+    }
+  }
+  words.push_back(program);
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  return words;
 }
 
 std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
@@ -68,8 +101,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   if (options.unprivileged) {
     dropPrivileges();
   }
-  std::vector<std::string> words{program};
-  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  const std::vector<std::string> words = commandFor(program, options);
   const std::vector<char*> argv = pointersTo(words);
   const std::vector<char*> envp = pointersTo(environment);
   // Limits last: the file-handle limit must leave room for the steps above.
@@ -79,7 +111,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   if (options.openFilesLimit) {
     setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
   }
-  ::execve(program.c_str(), argv.data(), envp.data());
+  ::execvpe(argv[0], argv.data(), envp.data());
   ::_exit(127);
 }
 
