@@ -23,5 +23,9 @@ inline constexpr ErrorNumber kDataError = 154;
 inline constexpr ErrorNumber kSeekError = 156;
 inline constexpr ErrorNumber kWriteFault = 160;
 inline constexpr ErrorNumber kGeneralFailure = 162;
+// Not the system's: users.cnf holds more records than the 32-bit count of
+// users can reach, so counting them would overflow (the arithmetic overflow
+// of the runtime errors of this family).
+inline constexpr ErrorNumber kCountOverflow = 215;
 
 }  // namespace platform

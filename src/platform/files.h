@@ -58,13 +58,16 @@ class File {
 
   ErrorNumber close();
 
+  /// The file's size in bytes as it was opened (a device's is 0).
+  std::int64_t sizeWhenOpened() const { return sizeWhenOpened_; }
+
   /// Not a regular file: a character device, a FIFO, a socket.
   bool isDevice() const { return isDevice_; }
   bool isOpen() const { return handle_ != kNoHandle; }
 
  private:
   /// Takes over a handle just opened and learns what it is: a device or
-  /// not, and which file. When that cannot be learnt, the handle is closed
+  /// not, which file, and its size. When that cannot be learnt, the handle is closed
   /// again and the error is the result.
   ErrorNumber adopt(NativeHandle handle);
   bool isSameFileAs(const File& other) const { return other.isOpen() && identity_ == other.identity_; }
@@ -72,6 +75,7 @@ class File {
   NativeHandle handle_ = kNoHandle;
   bool isDevice_ = false;
   FileIdentity identity_;
+  std::int64_t sizeWhenOpened_ = 0;
   std::int64_t position_ = 0;
 };
 

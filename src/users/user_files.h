@@ -3,10 +3,12 @@
 /// Opens users.cnf in the conference path and reads its first record, opens
 /// users.dat in the data path (it must exist, and is never read), then
 /// creates the bulletin. Each step is checked before the next, so a run that
-/// stops on either user file leaves an existing bulletin untouched.
+/// stops on either user file leaves an existing bulletin untouched; so does a
+/// users.cnf of more records than recordNumber can count (215).
 void openFiles();
 
 /// Lists every record of users.cnf in file order, one user line each, from
 /// record 0; the size is taken afresh after each record, so records appended
-/// meanwhile are listed too. Leaves the count of records in recordNumber.
+/// meanwhile are listed too. Leaves the count of records in recordNumber;
+/// a file grown past what it can count stops the listing with 215 first.
 void writeUserLines();

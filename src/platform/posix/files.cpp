@@ -40,6 +40,7 @@ File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       isDevice_(other.isDevice_),
       identity_(other.identity_),
+      sizeWhenOpened_(other.sizeWhenOpened_),
       position_(other.position_) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -50,6 +51,7 @@ File& File::operator=(File&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     isDevice_ = other.isDevice_;
     identity_ = other.identity_;
+    sizeWhenOpened_ = other.sizeWhenOpened_;
     position_ = other.position_;
   }
   return *this;
@@ -167,6 +169,7 @@ ErrorNumber File::adopt(NativeHandle handle) {
   handle_ = handle;
   isDevice_ = !S_ISREG(status.st_mode);
   identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  sizeWhenOpened_ = isDevice_ ? 0 : static_cast<std::int64_t>(status.st_size);
   return kNoError;
 }
 
