@@ -92,9 +92,12 @@ std::string_view countedStringAt(const char* record, std::size_t offset) {
   return {record + offset + 1, static_cast<unsigned char>(record[offset])};
 }
 
+// Little-endian, as the host writes it, whatever this machine's byte order.
 std::int32_t int32At(const char* record, std::size_t offset) {
   std::uint32_t value = 0;
-  std::memcpy(&value, record + offset, sizeof value);  // little-endian, as the host writes it
+  for (std::size_t i = 4; i-- > 0;) {
+    value = (value << 8) | static_cast<unsigned char>(record[offset + i]);
+  }
   return static_cast<std::int32_t>(value);
 }
 
