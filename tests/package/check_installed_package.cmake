@@ -1,0 +1,59 @@
+# Installs the amd64 package into this machine with dpkg -i, runs the
+# installed quellox on a copy of the sample conference, asks man where both
+# manual pages are, and removes the package again, whatever failed. Refuses
+# to start where quellox is installed already: an installation that is not
+# the test's own is never replaced or removed. Needs root.
+# Expects PACKAGE (the .deb), SOURCE_DIR and WORK_DIR (a scratch directory).
+function(run)
+  execute_process(COMMAND ${ARGV} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(result ${result} PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(remove_package)
+  run(dpkg --purge quellox)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg --purge quellox failed:\n${out}")
+  endif()
+endfunction()
+
+function(fail message)
+  remove_package()
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+run(dpkg-query -W -f=\${Status} quellox)
+if(out MATCHES "installed")
+  message(FATAL_ERROR "quellox is installed on this machine already (${out}); the test leaves it alone")
+endif()
+
+run(dpkg -i ${PACKAGE})
+if(NOT result EQUAL 0)
+  fail("dpkg -i ${PACKAGE} failed:\n${out}")
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(COPY ${SOURCE_DIR}/examples/conf1 ${SOURCE_DIR}/examples/data DESTINATION ${WORK_DIR})
+run(/usr/bin/quellox o/t_utils ${WORK_DIR}/conf1 ${WORK_DIR}/data ${WORK_DIR}/bull1.pcb)
+if(NOT result EQUAL 0)
+  fail("the installed quellox failed (${result}):\n${out}")
+endif()
+run(${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/bull1.pcb ${SOURCE_DIR}/tests/end_to_end/sample_bulletin.pcb)
+if(NOT result EQUAL 0)
+  fail("the installed quellox wrote another bulletin than the sample's: ${WORK_DIR}/bull1.pcb")
+endif()
+
+foreach(page quellox quellox-view)
+  run(man -w ${page})
+  if(NOT result EQUAL 0 OR NOT out STREQUAL "/usr/share/man/man1/${page}.1.gz\n")
+    fail("man -w ${page} does not find the installed page (${result}): ${out}")
+  endif()
+endforeach()
+
+remove_package()
+foreach(installed /usr/bin/quellox /usr/bin/quellox-view /usr/share/man/man1/quellox.1.gz /usr/share/doc/quellox)
+  if(EXISTS ${installed})
+    message(FATAL_ERROR "still there after dpkg --purge: ${installed}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK_DIR})
