@@ -17,6 +17,13 @@
  *                         append=P    appends the bytes of file P, then makes the call
  *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
  *                         the number of bytes that the write took
+ *
+ * Heap allocations made after start (once this library is set up: malloc,
+ * calloc, realloc, posix_memalign, aligned_alloc, memalign) are calls too:
+ *
+ *   QUELLOX_FAULT_CALL    malloc, for any of them, on no file
+ *   QUELLOX_FAULT_EFFECT  errno=N: the allocation fails with errno N
+ *   QUELLOX_ALLOCATION_LOG  a file that gets one line per allocation
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -33,6 +40,13 @@
 
 enum { kMaxDescriptors = 1024, kMaxPath = 4096, kCopyChunk = 4096 };
 
+/* glibc's own allocator, which needs no lookup: dlsym itself allocates. */
+extern void* __libc_malloc(size_t size);
+extern void* __libc_calloc(size_t count, size_t size);
+extern void* __libc_realloc(void* block, size_t size);
+extern void* __libc_memalign(size_t alignment, size_t size);
+
+static int started;
 static int watched[kMaxDescriptors];
 static char watchedPath[kMaxPath];
 static long callsSeen;
@@ -61,6 +75,7 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realFtruncate = (int (*)(int, off_t))nextSymbol("ftruncate");
   realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
   realClose = (int (*)(int))nextSymbol("close");
+  started = 1;
 }
 
 static const char* setting(const char* name) {
@@ -249,6 +264,45 @@ int close(int descriptor) {
     return -1;
   }
   return realClose(descriptor);
+}
+
+static void logAllocation(void) {
+  const char* log = setting("QUELLOX_ALLOCATION_LOG");
+  if (*log == '\0') {
+    return;
+  }
+  const int descriptor = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (descriptor >= 0) {
+    realWrite(descriptor, "1\n", 2);
+    realClose(descriptor);
+  }
+}
+
+/* Whether this allocation is to fail; errno is then set. */
+static int allocationFails(void) {
+  if (!started) {
+    return 0;
+  }
+  logAllocation();
+  return isChosenCall("malloc") && !applyEffect();
+}
+
+void* malloc(size_t size) { return allocationFails() ? NULL : __libc_malloc(size); }
+
+void* calloc(size_t count, size_t size) { return allocationFails() ? NULL : __libc_calloc(count, size); }
+
+void* realloc(void* block, size_t size) { return allocationFails() ? NULL : __libc_realloc(block, size); }
+
+void* memalign(size_t alignment, size_t size) { return allocationFails() ? NULL : __libc_memalign(alignment, size); }
+
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** block, size_t alignment, size_t size) {
+  if (allocationFails()) {
+    return errno;
+  }
+  *block = __libc_memalign(alignment, size);
+  return *block != NULL ? 0 : ENOMEM;
 }
 
 /* The same calls under the names that 64-bit file offsets give them; on a
