@@ -4,7 +4,8 @@
  * reach. Set by the environment; without QUELLOX_FAULT_CALL it only passes
  * calls on.
  *
- *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write or close
+ *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write, close, or
+ *                         tcsetattr, which counts calls on any terminal
  *   QUELLOX_FAULT_PATH    the end of the file's path, e.g. "/users.cnf";
  *                         only calls on that file count
  *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
@@ -13,6 +14,7 @@
  *                         short       passes on half the byte count (pread, write)
  *                         nothing     returns 0, nothing done (pread, write)
  *                         signal=N    raises signal N, then makes the call
+ *                         signal-after=N  makes the call, then raises signal N
  *                         truncate=N  cuts the file to N bytes, then makes the call
  *                         append=P    appends the bytes of file P, then makes the call
  *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
@@ -36,6 +38,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <unistd.h>
 
 enum { kMaxDescriptors = 1024, kMaxPath = 4096, kCopyChunk = 4096 };
@@ -58,6 +61,7 @@ static int (*realFstat)(int, struct stat*);
 static int (*realFtruncate)(int, off_t);
 static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realClose)(int);
+static int (*realTcsetattr)(int, int, const struct termios*);
 
 static void* nextSymbol(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -75,6 +79,7 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realFtruncate = (int (*)(int, off_t))nextSymbol("ftruncate");
   realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
   realClose = (int (*)(int))nextSymbol("close");
+  realTcsetattr = (int (*)(int, int, const struct termios*))nextSymbol("tcsetattr");
   started = 1;
 }
 
@@ -264,6 +269,18 @@ int close(int descriptor) {
     return -1;
   }
   return realClose(descriptor);
+}
+
+int tcsetattr(int descriptor, int when, const struct termios* modes) {
+  if (!isChosenCall("tcsetattr")) {
+    return realTcsetattr(descriptor, when, modes);
+  }
+  if (effectIs("signal-after")) {
+    const int result = realTcsetattr(descriptor, when, modes);
+    raise(atoi(effectArgument(setting("QUELLOX_FAULT_EFFECT"))));
+    return result;
+  }
+  return applyEffect() ? realTcsetattr(descriptor, when, modes) : -1;
 }
 
 static void logAllocation(void) {
