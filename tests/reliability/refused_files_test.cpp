@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file with a write bit that is not the caller's stays refused by the
 // system, for a run as nobody.
-TEST(FileMode, AWriteBitForTheOwnerAloneKeepsOthersOut) {
+TEST(FileModeForAnotherUser, AWriteBitForTheOwnerAloneKeepsOthersOut) {
   if (::geteuid() != 0) {
     GTEST_SKIP() << "needs root, to run the program as another user";
   }

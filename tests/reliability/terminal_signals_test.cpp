@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                          SIGHUP, SIGQUIT),
                          [](const auto& info) { return signalName(info.param); });
 
-TEST(EndingSignal, ARealTimeSignalGivesTheTerminalItsModesBackToo) {
+TEST(TerminalModes, AreGivenBackOnARealTimeSignalToo) {
   HeldRun run;
   ASSERT_TRUE(run.screen->waitUntilEchoIsOff());
   run.screen->sendSignal(SIGRTMIN);
@@ -130,7 +130,7 @@ TEST(EndingSignal, ARealTimeSignalGivesTheTerminalItsModesBackToo) {
 
 // The fault library raises the signal inside the call that quiets the
 // terminal, just after the change: the program must already know of it.
-TEST(EndingSignal, RightAfterTheModesChangeStillGivesThemBack) {
+TEST(TerminalModes, AreGivenBackOnASignalRightAfterTheirChange) {
   testing_support::RunOptions injected;
   testing_support::inject({"tcsetattr", "", 1, "signal-after=" + std::to_string(SIGUSR1)}, injected);
   TerminalOptions options;
