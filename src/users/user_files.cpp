@@ -30,18 +30,21 @@ platform::ErrorNumber readRecord(std::int32_t index) {
 }  // namespace
 
 void openFiles() {
-  checkFileResult(program.conferenceUserFile.openExisting(fileNameIn(commandArgument(2), kConferenceUserFileName)));
-  checkFileResult(readRecord(0));
-  checkFileResult(program.mainUserFile.openExisting(fileNameIn(commandArgument(3), kMainUserFileName)));
-  checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}));
+  checkFileResult(program.conferenceUserFile.openExisting(fileNameIn(commandArgument(2), kConferenceUserFileName)),
+                  CheckPlace::openConferenceUserFile);
+  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
+  checkFileResult(program.mainUserFile.openExisting(fileNameIn(commandArgument(3), kMainUserFileName)),
+                  CheckPlace::openMainUserFile);
+  checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}),
+                  CheckPlace::createBulletin);
 }
 
 void writeUserLines() {
   bool atEnd = false;
   do {
-    checkFileResult(readRecord(program.recordNumber));
+    checkFileResult(readRecord(program.recordNumber), CheckPlace::readListedRecord);
     writeUserLine(program.recordBuffer);
     ++program.recordNumber;
-    checkFileResult(program.conferenceUserFile.testEnd(atEnd));
+    checkFileResult(program.conferenceUserFile.testEnd(atEnd), CheckPlace::testEndOfUserFile);
   } while (!atEnd);
 }
