@@ -22,7 +22,7 @@ class Console {
   void clear(std::uint8_t attribute);
   void write(std::string_view text, std::uint8_t attribute);
   void discardWaitingKeystrokes();
-  /// Gives the terminal its modes back.
+  /// Gives the terminal its own colours and its modes back.
   void close();
 
  private:
@@ -33,7 +33,9 @@ class Console {
   bool clearedOnce_ = false;
 };
 
-/// Async-signal-safe: puts back the terminal modes that Console::open changed.
-void restoreTerminalModes();
+/// Async-signal-safe: on a terminal, returns to its own colours (SGR 0)
+/// after the last console text, and puts back the modes that Console::open
+/// changed.
+void restoreTerminal();
 
 }  // namespace platform

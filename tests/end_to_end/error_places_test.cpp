@@ -1,14 +1,13 @@
 // The places that the runtime error report names: one for every check,
 // each its own, each in the manual with the operation that failed, and
 // fixed, so that a log line written by any build can be looked up.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <utility>
 
+#include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/manual.h"
 
@@ -41,7 +40,7 @@ TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
 // missing users.dat: a place must not move when the code does.
 TEST(ErrorPlaces, AMissingUsersDatIsReportedAt00020003WhateverTheBuild) {
   testing_support::Conference conference;
-  ASSERT_EQ(::unlink(conference.mainUserFile().c_str()), 0);
+  testing_support::removeFile(conference.mainUserFile());
   EXPECT_EQ(conference.run().standardOutput, "Runtime error 002 at 0002:0003.\r\n");
   EXPECT_NE(testing_support::manualText().find("Runtime error 002 at 0002:0003. says that users.dat was not found"),
             std::string::npos);

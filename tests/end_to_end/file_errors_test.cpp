@@ -1,28 +1,30 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/bulletin_layout.h"
+#include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/manual.h"
 
 namespace {
 
+using testing_support::afterUserLines;
+using testing_support::wholeBlocksOf;
+using testing_support::changeMode;
 using testing_support::Conference;
 using testing_support::isRuntimeErrorReport;
+using testing_support::makeDirectory;
+using testing_support::makeSymbolicLink;
 using testing_support::readFile;
+using testing_support::removeFile;
 using testing_support::reportInManual;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::writeFile;
 
-constexpr std::size_t kBlock = 128;
-constexpr std::size_t kHeaderSize = 460;
-constexpr std::size_t kSysopLineSize = 83;
 const std::string kOldBulletin = "yesterday's bulletin";
 
 /// A failure before the bulletin is created: the report alone on standard
@@ -57,7 +59,7 @@ void replaceConferenceUserFile(Conference& conference, const std::string& bytes)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureInOpenFiles,
     testing::Values(
-        EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { ::unlink(c.conferenceUserFile().c_str()); }, 2, CheckPlace::openConferenceUserFile},
+        EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { removeFile(c.conferenceUserFile()); }, 2, CheckPlace::openConferenceUserFile},
         EarlyFailure{"ConfPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath() + "/nowhere", c.dataPath(), c.bulletin()}; },
                      3, CheckPlace::openConferenceUserFile},
@@ -68,28 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
                      3, CheckPlace::openConferenceUserFile},
         EarlyFailure{"UsersCnfIsADirectory",
                      [](Conference& c, RunOptions&) {
-                       ::unlink(c.conferenceUserFile().c_str());
-                       ::mkdir(c.conferenceUserFile().c_str(), 0777);
+                       removeFile(c.conferenceUserFile());
+                       makeDirectory(c.conferenceUserFile());
                      },
                      5, CheckPlace::openConferenceUserFile},
         EarlyFailure{"UsersCnfEmpty", [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, ""); }, 100, CheckPlace::readFirstRecord},
         EarlyFailure{"UsersCnfShorterThanARecord",
                      [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, std::string(499, 'x')); }, 100, CheckPlace::readFirstRecord},
-        EarlyFailure{"UsersDatMissing", [](Conference& c, RunOptions&) { ::unlink(c.mainUserFile().c_str()); }, 2, CheckPlace::openMainUserFile},
+        EarlyFailure{"UsersDatMissing", [](Conference& c, RunOptions&) { removeFile(c.mainUserFile()); }, 2, CheckPlace::openMainUserFile},
         EarlyFailure{"DataPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath(), c.dataPath() + "/x", c.bulletin()}; },
                      3, CheckPlace::openMainUserFile},
         EarlyFailure{"UsersCnfReadOnly",
                      [](Conference& c, RunOptions& o) {
                        c.openToEveryone();
-                       ::chmod(c.conferenceUserFile().c_str(), 0444);
+                       changeMode(c.conferenceUserFile(), 0444);
                        o.unprivileged = true;
                      },
                      5, CheckPlace::openConferenceUserFile},
         EarlyFailure{"UsersDatReadOnly",
                      [](Conference& c, RunOptions& o) {
                        c.openToEveryone();
-                       ::chmod(c.mainUserFile().c_str(), 0444);
+                       changeMode(c.mainUserFile(), 0444);
                        o.unprivileged = true;
                      },
                      5, CheckPlace::openMainUserFile},
@@ -104,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                      5, CheckPlace::createBulletin},
         EarlyFailure{"BulletinIsALinkToUsersDat",
                      [](Conference& c, RunOptions& o) {
-                       ::symlink(c.mainUserFile().c_str(), (c.directory() / "link.pcb").c_str());
+                       makeSymbolicLink(c.mainUserFile(), c.directory() / "link.pcb");
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
                      },
                      5, CheckPlace::createBulletin}),
@@ -133,7 +135,7 @@ TEST(BulletinCreation, AReadOnlyBulletinIsRefused) {
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
   conference.openToEveryone();
-  ::chmod(conference.bulletin().c_str(), 0444);
+  changeMode(conference.bulletin(), 0444);
   RunOptions options;
   options.unprivileged = true;
   const RunResult result = conference.run(options);
@@ -150,8 +152,8 @@ TEST(FailureInAPhase, ARecordCutShortStopsTheListingWithTheWholeBlocksHandedOver
   EXPECT_EQ(result.exitCode, 100);
   EXPECT_EQ(result.standardOutput, reportInManual(100, CheckPlace::readListedRecord));
   EXPECT_TRUE(result.standardError.ends_with("Processing Header...Done\nProcessing Users....")) << result.standardError;
-  const std::size_t written = kHeaderSize + 3 * kSysopLineSize;
-  EXPECT_EQ(readFile(conference.bulletin()).size(), written / kBlock * kBlock);
+  const std::size_t written = afterUserLines(3);
+  EXPECT_EQ(readFile(conference.bulletin()).size(), wholeBlocksOf(written));
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
@@ -183,7 +185,7 @@ TEST(ClosedStandardStreams, NeitherFailsTheRunNorHidesAFailuresNumber) {
   options.closeStandardError = true;
   options.closeStandardOutput = true;
   EXPECT_EQ(conference.run(options).exitCode, 0);
-  ::unlink(conference.mainUserFile().c_str());
+  removeFile(conference.mainUserFile());
   EXPECT_EQ(conference.run(options).exitCode, 2);
 }
 

@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "injected_fault.h"
+#include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "support/manual.h"
 
 namespace {
 
+using testing_support::afterUserLines;
+using testing_support::kBlock;
+using testing_support::wholeBlocksOf;
 using testing_support::Conference;
 using testing_support::InjectedFault;
 using testing_support::kBulletinFile;
@@ -25,7 +29,6 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::writeFile;
 
-constexpr std::size_t kBlock = 128;
 constexpr int kUsers = 9;
 // The bulletin of nine users, 1707 bytes, reaches the file in these writes:
 // 1-3 in the header (460 bytes), 4-9 among the user lines (83 bytes each),
@@ -114,23 +117,23 @@ Place bulletinWrite(const std::string& name, int nth, CheckPlace check, Stage st
 // Record k is the (k + 2)th read: openFiles reads record 0 first. Before it,
 // k lines follow the 460-byte header.
 Place listingRead(int record) {
-  const std::size_t written = 460 + static_cast<std::size_t>(record) * 83;
+  const std::size_t written = afterUserLines(static_cast<std::size_t>(record));
   return {"ReadRecord" + std::to_string(record),
           {"pread", kConferenceUserFile, record + 2, ""},
           CheckPlace::readListedRecord,
           Stage::users,
-          written / kBlock * kBlock};
+          wholeBlocksOf(written)};
 }
 
 // The size test after record k is the (k + 2)th status call on users.cnf:
 // the first comes with the open.
 Place sizeTest(int record) {
-  const std::size_t written = 460 + static_cast<std::size_t>(record + 1) * 83;
+  const std::size_t written = afterUserLines(static_cast<std::size_t>(record) + 1);
   return {"SizeTestAfterRecord" + std::to_string(record),
           {"fstat", kConferenceUserFile, record + 2, ""},
           CheckPlace::testEndOfUserFile,
           Stage::users,
-          written / kBlock * kBlock};
+          wholeBlocksOf(written)};
 }
 
 struct Case {

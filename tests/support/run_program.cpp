@@ -51,16 +51,18 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 [[noreturn]] void startChild(const std::string& program, const RunOptions& options,
                              const std::vector<std::string>& environment, int outWrite, int errWrite) {
-  ::dup2(outWrite, STDOUT_FILENO);
-  ::dup2(errWrite, STDERR_FILENO);
+  // A set-up step that fails ends the child with 126, which no test expects.
+  const int devNull = ::open("/dev/null", O_RDONLY);
+  if (::dup2(outWrite, STDOUT_FILENO) < 0 || ::dup2(errWrite, STDERR_FILENO) < 0 || devNull < 0 ||
+      ::dup2(devNull, STDIN_FILENO) < 0) {
+    ::_exit(126);
+  }
   if (options.closeStandardOutput) {
     ::close(STDOUT_FILENO);
   }
   if (options.closeStandardError) {
     ::close(STDERR_FILENO);
   }
-  const int devNull = ::open("/dev/null", O_RDONLY);
-  ::dup2(devNull, STDIN_FILENO);
   ::closefrom(3);
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     ::_exit(126);
@@ -150,6 +152,12 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+RunOptions runOptionsWith(std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return options;
 }
 
 }  // namespace testing_support

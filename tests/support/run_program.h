@@ -30,6 +30,9 @@ struct RunResult {
   std::string standardError;
 };
 
+/// Options with these arguments and nothing else.
+RunOptions runOptionsWith(std::vector<std::string> arguments);
+
 /// Runs the program to its end with the options and collects what it wrote.
 RunResult runProgram(const std::string& program, const RunOptions& options);
 

@@ -38,15 +38,9 @@ constexpr ScreenColour kYellow = 11;
 constexpr ScreenColour kWhite = 15;
 constexpr ScreenColour kTerminalsOwnColour = std::nullopt;
 
-RunOptions withArguments(std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
 std::string writeSampleBulletin(const TempDir& dir) {
   const std::string bulletin = dir / "bull1.pcb";
-  const auto run = runProgram(kQuellox, withArguments({"o/t_utils", kSourceDir + "/examples/conf1",
+  const auto run = runProgram(kQuellox, testing_support::runOptionsWith({"o/t_utils", kSourceDir + "/examples/conf1",
                                                           kSourceDir + "/examples/data", bulletin}));
   EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
   return bulletin;
@@ -54,9 +48,9 @@ std::string writeSampleBulletin(const TempDir& dir) {
 
 // The viewer with `files` on a terminal of its own, standard error on a pipe,
 // run to its end.
-struct ViewerRun {
+struct ViewerRun : testing_support::FinishedTerminalRun {
   explicit ViewerRun(std::vector<std::string> files, int rows = kCallerScreenRows, int columns = kWidth)
-      : screen(kViewer, optionsFor(std::move(files), rows, columns)), exitCode(screen.waitForExit()) {}
+      : FinishedTerminalRun(kViewer, optionsFor(std::move(files), rows, columns)) {}
 
   static TerminalOptions optionsFor(std::vector<std::string> files, int rows, int columns) {
     TerminalOptions options;
@@ -66,9 +60,6 @@ struct ViewerRun {
     options.standardErrorApart = true;
     return options;
   }
-
-  TerminalSession screen;
-  int exitCode;
 };
 
 class SampleBulletinOnScreen : public testing::Test {
@@ -267,7 +258,7 @@ TEST(Viewer, AFileThatCannotBeReadIsReportedAndTheOthersAreShown) {
 TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
   TempDir dir;
   writeFile(dir / "plain.pcb", "@CLS@@X1Fhead\x01\r\n@X07\xc4\xc4 tail@XZZ\r\n");
-  const auto run = runProgram(kViewer, withArguments({dir / "plain.pcb"}));
+  const auto run = runProgram(kViewer, testing_support::runOptionsWith({dir / "plain.pcb"}));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput, "head☺\n── tail@XZZ\n");
   EXPECT_EQ(run.standardError, "");
@@ -289,7 +280,7 @@ TEST(Viewer, UsageOnRequestAndOnAMistake) {
   };
   for (const UsageCase& usage : cases) {
     SCOPED_TRACE(testing::PrintToString(usage.arguments));
-    const auto run = runProgram(kViewer, withArguments(usage.arguments));
+    const auto run = runProgram(kViewer, testing_support::runOptionsWith(usage.arguments));
     EXPECT_EQ(run.exitCode, usage.exitCode);
     const std::string& usageStream = usage.usageOnStandardOutput ? run.standardOutput : run.standardError;
     const std::string& otherStream = usage.usageOnStandardOutput ? run.standardError : run.standardOutput;
@@ -301,7 +292,7 @@ TEST(Viewer, UsageOnRequestAndOnAMistake) {
 TEST(Viewer, AfterTwoDashesEveryWordIsAFile) {
   TempDir dir;
   writeFile(dir / "-h", "a file named -h");
-  RunOptions options = withArguments({"--", "-h"});
+  RunOptions options = testing_support::runOptionsWith({"--", "-h"});
   options.workingDirectory = dir.path();
   const auto run = runProgram(kViewer, options);
   EXPECT_EQ(run.exitCode, 0);

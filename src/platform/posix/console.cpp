@@ -18,6 +18,11 @@ constexpr StandardStream kConsoleStream = StandardStream::error;
 // Kept for the signal handlers, which must restore the terminal on their own.
 struct termios savedModes {};
 volatile std::sig_atomic_t modesChanged = 0;
+volatile std::sig_atomic_t coloursChanged = 0;
+
+// The terminal's own colours, so that the shell's prompt after the run is
+// not in the program's dark grey.
+constexpr char kDefaultColours[] = "\x1b[0m";
 
 bool isForegroundJob() { return ::tcgetpgrp(kConsoleDescriptor) == ::getpgrp(); }
 
@@ -38,7 +43,12 @@ void quietTerminal() {
 
 }  // namespace
 
-void restoreTerminalModes() {
+void restoreTerminal() {
+  if (coloursChanged != 0) {
+    // Async-signal-safe, and best effort: a console write never fails the run.
+    [[maybe_unused]] const ssize_t put = ::write(kConsoleDescriptor, kDefaultColours, sizeof kDefaultColours - 1);
+    coloursChanged = 0;
+  }
   if (modesChanged != 0) {
     ::tcsetattr(kConsoleDescriptor, TCSANOW, &savedModes);
     modesChanged = 0;
@@ -49,6 +59,7 @@ void Console::open() {
   isTerminal_ = isTerminal(kConsoleStream);
   if (isTerminal_) {
     renderer_ = ConsoleRenderer(ConsoleRenderer::Target::terminal, terminalWidth(kConsoleStream));
+    coloursChanged = 1;
     quietTerminal();
   }
 }
@@ -74,7 +85,7 @@ void Console::discardWaitingKeystrokes() {
   }
 }
 
-void Console::close() { restoreTerminalModes(); }
+void Console::close() { restoreTerminal(); }
 
 void Console::send(const std::string& bytes) { writeAll(kConsoleStream, bytes); }
 

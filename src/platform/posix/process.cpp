@@ -23,7 +23,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the break flag is set fro
 extern "C" void noteBreak(int) { pendingBreak->store(true); }
 
 extern "C" void endOnInterruptRequest(int) {
-  restoreTerminalModes();
+  restoreTerminal();
   ::_exit(exitCodeOnInterrupt);
 }
 
