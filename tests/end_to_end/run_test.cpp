@@ -49,6 +49,15 @@ TEST(Run, WritesHeaderUserLinesAndFooterAndLeavesTheInputsAsTheyWere) {
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
+// The bulletin that a plain run on the conference writes, in a file of its own.
+std::string bulletinOfAPlainRun(const Conference& conference) {
+  const std::string fresh = conference.directory() / "fresh.pcb";
+  RunOptions options;
+  options.arguments = conference.argumentsWithBulletin(fresh);
+  EXPECT_EQ(conference.run(options).exitCode, 0);
+  return readFile(fresh);
+}
+
 TEST(Run, ListsEveryRecordInFileOrder) {
   std::vector<fixtures::UserEntry> users;
   for (int i = 0; i < 1234; ++i) {
@@ -67,7 +76,7 @@ TEST(Run, AnExistingBulletinEndsUpHoldingOnlyTheNewOne) {
   const Conference conference;
   writeFile(conference.bulletin(), std::string(100000, 'X'));
   ASSERT_EQ(conference.run().exitCode, 0);
-  EXPECT_EQ(readFile(conference.bulletin()).size(), kHeaderSize + kUserLineSize + 500);
+  EXPECT_EQ(readFile(conference.bulletin()), bulletinOfAPlainRun(conference));
 }
 
 TEST(Run, MissingArgumentsShowTheUsageAndTouchNoFile) {
@@ -94,7 +103,8 @@ TEST(Run, ArgumentsAreCutAtBlanksAndTabsAndExtraOnesIgnored) {
   options.arguments = {"  c\t" + conference.confPath(), conference.dataPath() + "  " + conference.bulletin(), "extra",
                        "more"};
   EXPECT_EQ(conference.run(options).exitCode, 0);
-  EXPECT_TRUE(fileExists(conference.bulletin()));
+  // The conference name is "c", and the rest as in a plain run.
+  EXPECT_EQ(readFile(conference.bulletin()), bulletinOfAPlainRun(conference));
 }
 
 TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
@@ -111,7 +121,7 @@ TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
   options.workingDirectory = directory.path();
   const auto result = conference.run(options);
   EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
-  EXPECT_EQ(readFile(directory / "BULL.PCB").size(), kHeaderSize + kUserLineSize + 500);
+  EXPECT_EQ(readFile(directory / "BULL.PCB"), bulletinOfAPlainRun(conference));
   EXPECT_FALSE(fileExists(directory / "bull.pcb"));
 }
 
@@ -120,7 +130,7 @@ TEST(Run, ANewBulletinIsCreatedAsSpelt) {
   RunOptions options;
   options.arguments = {"c", conference.confPath(), conference.dataPath(), conference.directory().path() + "\\New.PCB"};
   ASSERT_EQ(conference.run(options).exitCode, 0);
-  EXPECT_TRUE(fileExists(conference.directory() / "New.PCB"));
+  EXPECT_EQ(readFile(conference.directory() / "New.PCB"), bulletinOfAPlainRun(conference));
 }
 
 TEST(Run, ACharacterDeviceTakesTheBulletin) {
