@@ -21,6 +21,7 @@ constexpr std::string_view kUsage =
 
 constexpr int kAllShown = 0;
 constexpr int kSomeFileUnreadable = 1;
+constexpr int kOutputFailed = 1;
 constexpr int kBadUsage = 2;
 
 bool isHelpOption(std::string_view argument) { return argument == "-h" || argument == "--help"; }
@@ -30,6 +31,16 @@ bool looksLikeOption(std::string_view argument) { return argument.size() > 1 && 
 
 void reportUnreadable(const std::string& path, const std::string& reason) {
   writeAll(StandardStream::error, std::string(kProgramName) + ": " + path + ": " + reason + "\n");
+}
+
+// Whether the bytes all reached standard output; a failure is reported,
+// a reader that went away (a pager quit early) is not.
+bool writeOutput(std::string_view bytes) {
+  const platform::StreamWrite written = writeAllChecked(StandardStream::output, bytes);
+  if (written.outcome == platform::StreamWrite::Outcome::failed) {
+    writeAll(StandardStream::error, std::string(kProgramName) + ": standard output: " + written.reason + "\n");
+  }
+  return written.outcome == platform::StreamWrite::Outcome::written;
 }
 
 int showFiles(std::span<const std::string> paths) {
@@ -47,17 +58,19 @@ int showFiles(std::span<const std::string> paths) {
     }
     std::string out;
     screen.show(file.bytes, out);
-    writeAll(StandardStream::output, out);
+    if (!writeOutput(out)) {
+      return kOutputFailed;
+    }
   }
   std::string out;
   screen.finish(out);
-  writeAll(StandardStream::output, out);
-  return exitCode;
+  return writeOutput(out) ? exitCode : kOutputFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::failOnBrokenPipes();
   const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
   std::vector<std::string> paths;
   bool optionsEnded = false;
@@ -67,8 +80,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (isHelpOption(argument)) {
-      writeAll(StandardStream::output, kUsage);
-      return kAllShown;
+      return writeOutput(kUsage) ? kAllShown : kOutputFailed;
     } else {
       writeAll(StandardStream::error, std::string(kProgramName) + ": unknown option " + std::string(argument) + "\n");
       writeAll(StandardStream::error, kUsage);

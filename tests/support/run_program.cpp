@@ -121,6 +121,11 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  constexpr int kOnePage = 4096;
+  if (options.standardOutputNonBlocking &&
+      (::fcntl(outPipe[1], F_SETPIPE_SZ, kOnePage) < 0 || ::fcntl(outPipe[1], F_SETFL, O_NONBLOCK) != 0)) {
+    throw std::runtime_error("cannot make standard output's pipe small and non-blocking");
+  }
   const std::vector<std::string> environment = environmentWith(options.environment);
   const pid_t child = ::fork();
   if (child < 0) {

@@ -17,6 +17,9 @@ struct RunOptions {
   bool unprivileged = false;               // as nobody when run by root
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // Standard output on a pipe of one page that does not block: a write to
+  // it fails with EAGAIN whenever the test has not yet read what is there.
+  bool standardOutputNonBlocking = false;
   std::string workingDirectory;            // empty: the test's own
   std::vector<std::string> environment;    // "NAME=value", added to the test's own
   // Called once if the program stops itself (SIGSTOP), before it goes on.

@@ -1,9 +1,12 @@
 #include "platform/standard_streams.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace platform {
 
@@ -50,5 +53,27 @@ void writeAll(StandardStream stream, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
+
+StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
+  const int descriptor = descriptorOf(stream);
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put == 0) {
+      return {StreamWrite::Outcome::failed, "nothing written"};
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd writable{descriptor, POLLOUT, 0};
+      ::poll(&writable, 1, -1);  // an error shows at the next write
+    } else if (errno == EPIPE) {
+      return {StreamWrite::Outcome::brokenPipe, {}};
+    } else if (errno != EINTR) {
+      return {StreamWrite::Outcome::failed, std::strerror(errno)};
+    }
+  }
+  return {};
+}
+
+void failOnBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform
