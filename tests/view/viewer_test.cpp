@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/conference.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/terminal_screen.h"
@@ -134,16 +135,23 @@ TEST_F(SampleBulletinOnScreen, ALongNameIsCutAtItsColumnWithTheLocationAfterIt) 
   const int row = rowShowing("Maximilian Rosewa");
   EXPECT_EQ(screen().shown(row, 3, 20), "Maximilian Rosewa ");
   EXPECT_EQ(screen().shown(row, 21, 45), "Lakeside Computer Society");
-  EXPECT_EQ(screen().shown(row, 72, 77), "123456");
+  EXPECT_EQ(screen().shown(row, 74, 77), "1024");
 }
 
-TEST_F(SampleBulletinOnScreen, AColourCodeInAUsersNameTakesEffectUntilTheNextLine) {
+// A handle that carries a colour code, which the host lets a caller set.
+TEST(Viewer, AColourCodeInAUsersNameTakesEffectUntilTheNextLine) {
+  const testing_support::Conference conference(
+      {{"Sysop", "Anytown", 12, 3456, 78}, {"@X0ENeon Harlequin", "Zelk", 41, 20480, 1337}, {"Mira", "Tampere", 1, 96, 15}});
+  ASSERT_EQ(conference.run().exitCode, 0);
+  const ViewerRun run({conference.bulletin()});
+  ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
   // The code's four bytes count as characters of the name, so the name is
   // cut four columns early.
-  const int row = rowShowing("Neon Harlequi Zelk");
-  EXPECT_EQ(screen().foreground(row, 3), kYellow);
-  EXPECT_EQ(screen().foreground(row, 17), kYellow);
-  EXPECT_EQ(screen().foreground(row + 1, 3), kLightGrey);
+  const int row = run.screen.rowShowing("Neon Harlequi Zelk");
+  ASSERT_NE(row, 0) << run.screen.screenText();
+  EXPECT_EQ(run.screen.foreground(row, 3), kYellow);
+  EXPECT_EQ(run.screen.foreground(row, 17), kYellow);
+  EXPECT_EQ(run.screen.foreground(row + 1, 3), kLightGrey);
 }
 
 TEST_F(SampleBulletinOnScreen, TheFootersCountAndItsClosingByte) {
