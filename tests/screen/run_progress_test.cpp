@@ -8,6 +8,7 @@
 #include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/fifo_bulletin.h"
+#include "support/manual.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -89,9 +90,9 @@ TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
   testing_support::removeFile(conference.conferenceUserFile());
   TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(conference.arguments()));
   EXPECT_EQ(screen.waitForExit(), 2);
-  const std::string report = screen.row(kFirstRowBelowBanner);
-  EXPECT_TRUE(report.starts_with("Runtime error 002 at ")) << screen.screenText();
-  EXPECT_TRUE(std::regex_match(report, kReportForm)) << report;
+  EXPECT_EQ(screen.row(kFirstRowBelowBanner) + "\r\n",
+            testing_support::reportInManual(2, CheckPlace::openConferenceUserFile))
+      << screen.screenText();
   EXPECT_EQ(screen.row(kFirstRowBelowBanner + 1), "");
   EXPECT_FALSE(fileExists(conference.bulletin()));
 }
