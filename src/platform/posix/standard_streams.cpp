@@ -41,19 +41,6 @@ int terminalHeight(StandardStream stream) {
   return rows > 0 ? rows : kDefaultHeight;
 }
 
-void writeAll(StandardStream stream, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(descriptorOf(stream), bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (put <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
   const int descriptor = descriptorOf(stream);
   while (!bytes.empty()) {
@@ -73,6 +60,10 @@ StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
   }
   return {};
 }
+
+// A stream that is full for a moment is waited out here too, so that no
+// console text and no report is lost to a non-blocking one.
+void writeAll(StandardStream stream, std::string_view bytes) { writeAllChecked(stream, bytes); }
 
 void failOnBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
