@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console_renderer.h"
+#include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/whole_file.h"
 #include "view/display_file_view.h"
@@ -70,6 +71,10 @@ int showFiles(std::span<const std::string> paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // So that no file opened for showing can take the place of standard output.
+  if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
+    return kSomeFileUnreadable;
+  }
   platform::failOnBrokenPipes();
   const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
   std::vector<std::string> paths;

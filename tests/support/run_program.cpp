@@ -51,11 +51,16 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 [[noreturn]] void startChild(const std::string& program, const RunOptions& options,
                              const std::vector<std::string>& environment, int outWrite, int errWrite) {
+  // Opened before any standard stream is closed, so that it cannot fill one.
   // A set-up step that fails ends the child with 126, which no test expects.
   const int devNull = ::open("/dev/null", O_RDONLY);
-  if (::dup2(outWrite, STDOUT_FILENO) < 0 || ::dup2(errWrite, STDERR_FILENO) < 0 || devNull < 0 ||
-      ::dup2(devNull, STDIN_FILENO) < 0) {
+  if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0 ||
+      ::dup2(errWrite, STDERR_FILENO) < 0) {
     ::_exit(126);
+  }
+  ::closefrom(3);
+  if (options.closeStandardInput) {
+    ::close(STDIN_FILENO);
   }
   if (options.closeStandardOutput) {
     ::close(STDOUT_FILENO);
@@ -63,7 +68,6 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   if (options.closeStandardError) {
     ::close(STDERR_FILENO);
   }
-  ::closefrom(3);
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     ::_exit(126);
   }
@@ -80,6 +84,9 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   }
   if (options.openFilesLimit) {
     setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
+  }
+  if (options.hangSeconds > 0) {
+    ::alarm(options.hangSeconds);  // survives the exec
   }
   ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(127);

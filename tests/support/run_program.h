@@ -15,11 +15,15 @@ struct RunOptions {
   std::optional<rlim_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
   std::optional<rlim_t> openFilesLimit;    // RLIMIT_NOFILE
   bool unprivileged = false;               // as nobody when run by root
+  bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
   // Standard output on a pipe of one page that does not block: a write to
   // it fails with EAGAIN whenever the test has not yet read what is there.
   bool standardOutputNonBlocking = false;
+  // When set, SIGALRM ends a run that hangs after this many seconds, so that
+  // the fault fails the test instead of holding up the suite.
+  unsigned hangSeconds = 0;
   std::string workingDirectory;            // empty: the test's own
   std::vector<std::string> environment;    // "NAME=value", added to the test's own
   // Called once if the program stops itself (SIGSTOP), before it goes on.
