@@ -1,9 +1,14 @@
 // The nightly crontab entry that README and quellox(1) give, run by the
 // shell as cron would, night after night: only a complete bulletin is ever
 // put in place, whatever the night before left behind.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "fixtures/user_records.h"
@@ -60,6 +65,7 @@ class Board {
   std::string published() const { return readFile(dir_ / "bull1.pcb"); }
   std::string log() const { return readFile(dir_ / "quellox.log"); }
   bool leftBehind() const { return testing_support::fileExists(dir_ / "bull1.new"); }
+  std::string path(const std::string& name) const { return dir_ / name; }
 
  private:
   TempDir dir_;
@@ -114,6 +120,42 @@ TEST(NightlyRecipe, PublishesOnlyAWholeBulletinThroughAFailedNightAndANightThatL
   EXPECT_NE(board.published().find("fourth2"), std::string::npos);
   EXPECT_TRUE(board.published().ends_with("\x01\r\n" + std::string(135, ' ')));
   EXPECT_FALSE(board.leftBehind());
+}
+
+/// The entry's lock, held as the run of a night that overran holds it.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path) : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX) != 0) {
+      throw std::runtime_error("cannot lock " + path);
+    }
+  }
+  ~HeldLock() { ::close(descriptor_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+TEST(NightlyRecipe, ANightThatStartsWhileTheLastOneStillWritesLeavesItAlone) {
+  const std::string recipe = recipeInReadme();
+  ASSERT_NE(recipe, "");
+  const Board board;
+  board.setUsers(usersNamed("first", 3));
+  ASSERT_EQ(board.runNight(recipe), 0);
+  const std::string published = board.published();
+  {
+    const HeldLock overran(board.path("bull1.lock"));
+    const std::string inProgress = published.substr(0, 256);
+    writeFile(board.path("bull1.new"), inProgress);
+    board.setUsers(usersNamed("second", 3));
+    EXPECT_NE(board.runNight(recipe), 0);
+    EXPECT_EQ(readFile(board.path("bull1.new")), inProgress);
+    EXPECT_EQ(board.published(), published);
+  }
+  EXPECT_EQ(board.runNight(recipe), 0);
+  EXPECT_NE(board.published().find("second2"), std::string::npos);
 }
 
 }  // namespace
