@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -83,9 +84,8 @@ inline constexpr std::array kRooms{
 enum class CheckPlace { QUELLOX_CHECK_PLACES(QUELLOX_PLACE_NAME) };
 #undef QUELLOX_PLACE_NAME
 
-/// One row of the table.
+/// One row of the table; kCheckPlaces holds them in the order of CheckPlace.
 struct CheckPlaceEntry {
-  CheckPlace place;
   std::string_view name;
   Room room;
   std::uint16_t check;
@@ -93,7 +93,7 @@ struct CheckPlaceEntry {
 };
 
 #define QUELLOX_PLACE_ENTRY(name, room, check, operation) \
-  CheckPlaceEntry{CheckPlace::name, #name, Room::room, check, operation},
+  CheckPlaceEntry{#name, Room::room, check, operation},
 inline constexpr std::array kCheckPlaces{QUELLOX_CHECK_PLACES(QUELLOX_PLACE_ENTRY)};
 #undef QUELLOX_PLACE_ENTRY
 
