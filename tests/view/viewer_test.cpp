@@ -279,12 +279,10 @@ struct UsageCase {
   bool usageOnStandardOutput;
 };
 
-TEST(Viewer, UsageOnRequestAndOnAMistake) {
+TEST(Viewer, UsageOnRequestAndWithoutAFile) {
   const std::vector<UsageCase> cases{
       {{"-h"}, 0, true},
       {{"--help"}, 0, true},
-      {{"-x", "file"}, 2, false},
-      {{"--colour"}, 2, false},
       {{}, 2, false},
   };
   for (const UsageCase& usage : cases) {
@@ -295,6 +293,15 @@ TEST(Viewer, UsageOnRequestAndOnAMistake) {
     const std::string& otherStream = usage.usageOnStandardOutput ? run.standardError : run.standardOutput;
     EXPECT_TRUE(usageStream.find("Usage: quellox-view [-h] FILE...") != std::string::npos) << usageStream;
     EXPECT_EQ(otherStream, "");
+  }
+}
+
+TEST(Viewer, AnUnknownOptionIsOneLineOnStandardError) {
+  for (const std::string option : {"-x", "--colour"}) {
+    const auto run = runProgram(kViewer, withArguments({option, "file"}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardError, "quellox-view: unknown option " + option + " (quellox-view --help shows the usage)\n");
+    EXPECT_EQ(run.standardOutput, "");
   }
 }
 
