@@ -28,6 +28,7 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, else 0
   std::string standardOutput;
   std::string standardError;
+  long peakMemoryKiB = 0;  // the program's largest resident size; 0 if it stopped itself
 };
 
 /// Runs the program to its end with the options and collects what it wrote.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -440,6 +441,45 @@ TEST(Export, ReplacesTheOutputKeepingItsPermissionsAndTheLinkToIt) {
   ASSERT_EQ(::stat((dir / "page.html").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
   EXPECT_EQ(leftovers(dir, {"in.pcb", "page.html", "link.html"}), std::vector<std::string>{});
+}
+
+// A display file of `megabytes`, written a block at a time so that the test
+// itself stays small: the program's peak memory counts the test's in.
+void writeLargeDisplayFile(const std::string& path, int megabytes) {
+  std::string block;
+  while (block.size() < 1024 * 1024) {
+    block += "@X07  Maximilian Rosewater\b\b\b Lakeside Computer Society        -5              0 123456 \r\n";
+  }
+  std::ofstream file(path, std::ios::binary);
+  for (int written = 0; written < megabytes; ++written) {
+    file.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
+  constexpr int kSmallMegabytes = 2;
+  constexpr int kLargeMegabytes = 16;
+  constexpr long kToleranceKiB = 4 * 1024;
+  TempDir dir;
+  writeLargeDisplayFile(dir / "small.pcb", kSmallMegabytes);
+  writeLargeDisplayFile(dir / "large.pcb", kLargeMegabytes);
+  // Each export, and the view off a terminal (its text to /dev/null).
+  const std::vector<std::string> commands{
+      "exec \"$0\" --format text -o \"$1.out\" \"$1\"",
+      "exec \"$0\" --format ansi -o \"$1.out\" \"$1\"",
+      "exec \"$0\" --format html -o \"$1.out\" \"$1\"",
+      "exec \"$0\" \"$1\" > /dev/null",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    std::vector<long> peaks;
+    for (const std::string file : {"small.pcb", "large.pcb"}) {
+      const auto run = runProgram("/bin/sh", withArguments({"-c", command, kViewer, dir / file}));
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      peaks.push_back(run.peakMemoryKiB);
+    }
+    EXPECT_LT(peaks[1] - peaks[0], kToleranceKiB) << peaks[0] << " KiB, then " << peaks[1] << " KiB";
+  }
 }
 
 TEST(Export, ReadsStandardInputForADash) {
