@@ -295,6 +295,16 @@ TEST_F(SampleBulletin, PngDrawsTheScreenInTheVgaFont) {
   EXPECT_EQ(coloursOfCell(*image, kCutNameRow, kAfterCutNameColumn + 1), (Colours{kBlack, kVgaGrey}));
 }
 
+TEST_F(SampleBulletin, TheReadmesPictureIsTheSampleBulletinsPng) {
+  const auto made = testing_support::decodePng(exported("png"));
+  const auto committed = testing_support::decodePng(readFile(kSourceDir + "/docs/sample-bulletin.png"));
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(committed->width, made->width);
+  EXPECT_EQ(committed->height, made->height);
+  EXPECT_TRUE(committed->pixels == made->pixels) << "remake docs/sample-bulletin.png with quellox-view --format png";
+}
+
 TEST(PngExport, RefusesAScreenTallerThanTheTallestPicture) {
   TempDir dir;
   std::string file;
