@@ -259,6 +259,10 @@ class ExportRun {
     if (!isPicture()) {
       return true;
     }
+    if (screen_.rows() == 0) {
+      report(options_.files.front(), "shows nothing, and a picture needs a row at least");
+      return false;
+    }
     view::Picture picture = view::drawPicture(out_);
     if (picture.failure) {
       report(options_.files.front(), "the picture could not be drawn: " + *picture.failure);
@@ -292,7 +296,7 @@ class ExportRun {
 
 int exportFile(const view::ViewOptions& options) {
   if (options.format == ExportFormat::png && !view::canDrawPictures()) {
-    reportMistake("--format png: this build has no picture export (libansilove was missing when it was built)");
+    report("--format png", "this build draws no pictures: libansilove was missing when it was built");
     return kBadUsage;
   }
   view::SauceFields sauce;

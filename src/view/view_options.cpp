@@ -90,14 +90,19 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
       parsed.mistake = "unknown option " + std::string(option);
       return parsed;
     }
+    std::optional<std::string_view> value;
     if (equals != std::string_view::npos) {
-      *slot = argument.substr(equals + 1);
+      value = argument.substr(equals + 1);
     } else if (at + 1 < arguments.size()) {
-      *slot = arguments[++at];
-    } else {
+      value = arguments[++at];
+    }
+    // A title, author or group may be empty; a format or an output not.
+    const bool mayBeEmpty = slot != &formatName && slot != &options.outputPath;
+    if (!value || (value->empty() && !mayBeEmpty)) {
       parsed.mistake = "option " + std::string(option) + " needs a value";
       return parsed;
     }
+    *slot = *value;
     if (slot == &formatName) {
       options.format = formatNamed(formatName);
     } else {

@@ -326,6 +326,16 @@ TEST(PngExport, RefusesAScreenTallerThanTheTallestPicture) {
   EXPECT_EQ(image->height, 4096 * 16);
 }
 
+TEST(PngExport, RefusesAScreenWithoutRows) {
+  TempDir dir;
+  writeFile(dir / "empty.pcb", "@CLS@@X07");
+  const auto run = runViewer({"--format", "png", "-o", dir / "empty.png", dir / "empty.pcb"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError,
+            "quellox-view: " + (dir / "empty.pcb") + ": shows nothing, and a picture needs a row at least\n");
+  EXPECT_FALSE(fileExists(dir / "empty.png"));
+}
+
 #else
 
 TEST(PngExport, WithoutLibansiloveSaysSoAndEndsWithTwo) {
@@ -411,6 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedExportCase{"UnknownFormat", {"--format", "pdf", "-o", "OUT", "IN"}, 2,
                          "unknown format pdf (text, ansi, html or png)" + kHint},
         FailedExportCase{"NoValue", {"IN", "--format"}, 2, "option --format needs a value" + kHint},
+        FailedExportCase{"AnEmptyOutputName", {"--format", "text", "--output=", "IN"}, 2,
+                         "option --output needs a value" + kHint},
         FailedExportCase{"UnknownOption", {"--format=text", "--colour", "IN"}, 2, "unknown option --colour" + kHint},
         FailedExportCase{"TwoFiles", {"--format", "text", "-o", "OUT", "IN", "IN"}, 2,
                          "--format exports exactly one file" + kHint},
