@@ -273,6 +273,15 @@ TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
   EXPECT_EQ(run.standardError, "");
 }
 
+TEST(Viewer, WithoutATerminalCutNamesAreCutAsOnTheCallersScreen) {
+  TempDir dir;
+  const auto run = runProgram(kViewer, withArguments({writeSampleBulletin(dir)}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.standardOutput.find("\n  Maximilian Rosewa Lakeside Computer Society "), std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("\n<        12 Users In This Conference "), std::string::npos);
+}
+
 struct UsageCase {
   std::vector<std::string> arguments;
   int exitCode;
