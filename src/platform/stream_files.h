@@ -44,7 +44,8 @@ class InputStream {
 class OutputFile {
  public:
   static OutputFile standardOutput();
-  /// The replaced file's permissions carry over to the new one.
+  /// The replaced file's permissions carry over to the new one; a read-only
+  /// file is not replaced.
   static OutputFile create(const std::string& path, Failure& failure);
 
   OutputFile(OutputFile&& other) noexcept;

@@ -449,6 +449,18 @@ TEST(Export, AnUnwritableDirectoryIsReportedAndNothingIsLeft) {
   EXPECT_EQ(readFile(dir / "locked/out.html"), "old page");
 }
 
+TEST(Export, AReadOnlyOutputIsNotReplaced) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", "hello\r\n");
+  writeFile(dir / "out.txt", "kept");
+  ::chmod((dir / "out.txt").c_str(), 0444);
+  const auto run = runViewer({"--format", "text", "-o", dir / "out.txt", dir / "in.pcb"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "out.txt") + ": Permission denied\n");
+  EXPECT_EQ(readFile(dir / "out.txt"), "kept");
+  EXPECT_EQ(leftovers(dir, {"in.pcb", "out.txt"}), std::vector<std::string>{});
+}
+
 TEST(Export, ReplacesTheOutputKeepingItsPermissionsAndTheLinkToIt) {
   TempDir dir;
   writeFile(dir / "in.pcb", "@X1Fhello\r\n");

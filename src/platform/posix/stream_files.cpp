@@ -17,6 +17,7 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr std::string_view kStandardInputName = "-";
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as the shell's ">" makes it
 constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kWriteBits = 0222;
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
@@ -119,6 +120,12 @@ OutputFile OutputFile::create(const std::string& path, Failure& failure) {
       failure = failureOf(errno);
     }
     return OutputFile(descriptor, "", path, descriptor >= 0);
+  }
+  // A file without a write bit is read-only, for root too, as on DOS; it is
+  // not replaced behind its owner's back.
+  if (exists && ((existing.st_mode & kWriteBits) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+    failure = failureOf(EACCES);
+    return OutputFile(kNoHandle, "", "", false);
   }
   const std::string finalPath = exists ? resolvedPath(path) : path;
   std::string passingPath = directoryOf(finalPath) + "/." + baseNameOf(finalPath) + ".XXXXXX";
