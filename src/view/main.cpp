@@ -41,7 +41,7 @@ constexpr std::string_view kStandardOutputName = "standard output";
 constexpr std::size_t kOutputFlushSize = 64 * 1024;
 
 constexpr int kAllShown = 0;
-constexpr int kSomeFileUnreadable = 1;
+constexpr int kSomethingFailed = 1;
 constexpr int kBadUsage = 2;
 
 void report(std::string_view subject, std::string_view reason) {
@@ -54,8 +54,8 @@ void reportMistake(std::string_view mistake) {
                                       std::string(kProgramName) + " --help shows the usage)\n");
 }
 
-// Feeds a file to `showPart` a part at a time; false when it could not be
-// read to its end, which is then reported.
+// Feeds a file to `showPart` a part at a time. False when the file could not
+// be read to its end (reported here) or `showPart` stopped (reported there).
 template <class ShowPart>
 bool readInParts(const std::string& path, ShowPart showPart) {
   Failure failure;
@@ -96,7 +96,7 @@ int showOnTerminal(std::span<const std::string> paths) {
     });
     screen.endFile(out);
     if (!read) {
-      exitCode = kSomeFileUnreadable;
+      exitCode = kSomethingFailed;
     }
   }
   screen.finish(out);
@@ -123,7 +123,7 @@ int showAsText(std::span<const std::string> paths) {
     splitter.finish(pieces);
     showPieces(screen, pieces);
     if (!read) {
-      exitCode = kSomeFileUnreadable;
+      exitCode = kSomethingFailed;
     }
   }
   screen.finish();
@@ -203,7 +203,7 @@ class ExportRun {
 
   int run() {
     if (!openOutput()) {
-      return kSomeFileUnreadable;
+      return kSomethingFailed;
     }
     export_->begin(out_);
     view::DisplayCodeSplitter splitter;
@@ -214,18 +214,18 @@ class ExportRun {
       return fitsInPicture() && writeOut(kOutputFlushSize);
     });
     if (!read) {
-      return kSomeFileUnreadable;
+      return kSomethingFailed;
     }
     splitter.finish(pieces);
     showPieces(screen_, pieces);
     screen_.finish();
     export_->end(out_);
     if (!fitsInPicture() || !drawPicture() || !writeOut(0)) {
-      return kSomeFileUnreadable;
+      return kSomethingFailed;
     }
     if (const Failure failure = output_.complete()) {
       report(outputName_, *failure);
-      return kSomeFileUnreadable;
+      return kSomethingFailed;
     }
     return kAllShown;
   }
