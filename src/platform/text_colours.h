@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+
+#include "platform/text_sink.h"
 
 /// The IBM PC text attribute: bits 0-3 the foreground (0-15), bits 4-6 the
 /// background (0-7), bit 7 blinking; and how a terminal is told to show it.
@@ -19,9 +20,9 @@ inline constexpr std::uint8_t kBaseColourBits = 0x07;
 inline constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
 
 /// Appends the SGR sequence that shows text in the attribute's colours.
-void appendSgrFor(std::uint8_t attribute, std::string& out);
+void appendSgrFor(std::uint8_t attribute, TextSink out);
 
 /// Appends the SGR sequence that returns to the terminal's own colours.
-void appendDefaultColours(std::string& out);
+void appendDefaultColours(TextSink out);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 #include "view/caller_screen.h"
@@ -312,6 +313,10 @@ int exportFile(const view::ViewOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // So that no file opened for showing can take the place of standard output.
+  if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
+    return kSomethingFailed;
+  }
   const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
   const std::vector<std::string_view> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   const view::ParsedOptions parsed = view::parseViewOptions(words);

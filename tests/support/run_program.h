@@ -15,8 +15,12 @@ struct RunOptions {
   std::optional<rlim_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
   std::optional<rlim_t> openFilesLimit;    // RLIMIT_NOFILE
   bool unprivileged = false;               // as nobody when run by root
+  bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // When set, SIGALRM ends a run that hangs after this many seconds, so that
+  // the fault fails the test instead of holding up the suite.
+  unsigned hangSeconds = 0;
   std::string workingDirectory;            // empty: the test's own
   std::vector<std::string> environment;    // "NAME=value", added to the test's own
   // Called once if the program stops itself (SIGSTOP), before it goes on.
