@@ -300,6 +300,10 @@ int exportFile(const view::ViewOptions& options) {
     report("--format png", "this build draws no pictures: libansilove was missing when it was built");
     return kBadUsage;
   }
+  if (options.format == ExportFormat::png && options.outputPath.empty() && isTerminal(StandardStream::output)) {
+    reportMistake("--format png: a picture is no text for a terminal; name a file with -o");
+    return kBadUsage;
+  }
   view::SauceFields sauce;
   if (options.format == ExportFormat::ansi || options.format == ExportFormat::png) {
     if (const auto mistake = sauceFieldsFor(options, sauce)) {

@@ -282,6 +282,17 @@ TEST(Viewer, WithoutATerminalCutNamesAreCutAsOnTheCallersScreen) {
   EXPECT_NE(run.standardOutput.find("\n<        12 Users In This Conference "), std::string::npos);
 }
 
+TEST(Viewer, APictureIsNotWrittenToTheTerminal) {
+  TempDir dir;
+  writeFile(dir / "a.pcb", "a");
+  const ViewerRun run({"--format", "png", dir / "a.pcb"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.screen.standardError(),
+            "quellox-view: --format png: a picture is no text for a terminal; name a file with -o "
+            "(quellox-view --help shows the usage)\n");
+  EXPECT_EQ(run.screen.row(1), "");
+}
+
 struct UsageCase {
   std::vector<std::string> arguments;
   int exitCode;
