@@ -39,8 +39,10 @@ class InputStream {
 /// What a program writes as its result: standard output, or a file that
 /// takes the place of the named one only once it is complete. Until then the
 /// bytes go to a new file of a passing name in the same directory, which is
-/// removed when the output is abandoned; a named file that is a device or a
-/// FIFO is written directly.
+/// removed when the output is abandoned or a signal ends the process; a
+/// named file that is a device or a FIFO is written directly. While the
+/// passing file exists, the file-size limit fails a write instead of ending
+/// the process. One output file at a time.
 class OutputFile {
  public:
   static OutputFile standardOutput();

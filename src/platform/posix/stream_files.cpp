@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,58 @@ std::string baseNameOf(const std::string& path) {
 std::string resolvedPath(const std::string& path) {
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// While a passing file exists, a signal that ends the process removes it
+// first, and the file-size limit fails the write that meets it (EFBIG)
+// instead of ending the process. A program writes one output at a time, so
+// one passing file is kept here, where the handler can reach it.
+constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char guardedPath[PATH_MAX];
+volatile std::sig_atomic_t pathGuarded = 0;
+std::array<struct sigaction, kEndingSignals.size()> actionsBefore;
+struct sigaction fileSizeActionBefore;
+
+extern "C" void removePassingFileAndEnd(int signalNumber) {
+  if (pathGuarded != 0) {
+    ::unlink(guardedPath);
+  }
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigaction(signalNumber, &byDefault, nullptr);
+  ::raise(signalNumber);  // delivered as the handler returns
+}
+
+void guardPassingFile(const std::string& path) {
+  if (path.size() >= sizeof guardedPath) {
+    return;  // mkostemp could not have made it
+  }
+  path.copy(guardedPath, path.size());
+  guardedPath[path.size()] = '\0';
+  pathGuarded = 1;
+  struct sigaction removing {};
+  removing.sa_handler = removePassingFileAndEnd;
+  sigemptyset(&removing.sa_mask);
+  for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
+    ::sigaction(kEndingSignals[at], nullptr, &actionsBefore[at]);
+    if (actionsBefore[at].sa_handler != SIG_IGN) {  // ignored by nohup, say: it stays so
+      ::sigaction(kEndingSignals[at], &removing, nullptr);
+    }
+  }
+  struct sigaction ignoring {};
+  ignoring.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignoring, &fileSizeActionBefore);
+}
+
+void releasePassingFile() {
+  if (pathGuarded == 0) {
+    return;
+  }
+  for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
+    ::sigaction(kEndingSignals[at], &actionsBefore[at], nullptr);
+  }
+  ::sigaction(SIGXFSZ, &fileSizeActionBefore, nullptr);
+  pathGuarded = 0;
 }
 
 void closeKeepingErrno(int descriptor) {
@@ -134,11 +188,13 @@ OutputFile OutputFile::create(const std::string& path, Failure& failure) {
     failure = failureOf(errno);
     return OutputFile(kNoHandle, "", "", false);
   }
+  guardPassingFile(passingPath);
   const mode_t mode = exists ? existing.st_mode & kPermissionBits : kNewFileMode & ~currentUmask();
   if (::fchmod(descriptor, mode) != 0) {
     failure = failureOf(errno);
     ::close(descriptor);
     ::unlink(passingPath.c_str());
+    releasePassingFile();
     return OutputFile(kNoHandle, "", "", false);
   }
   return OutputFile(descriptor, passingPath, finalPath, true);
@@ -173,6 +229,7 @@ void OutputFile::abandon() {
   if (!passingPath_.empty()) {
     ::unlink(passingPath_.c_str());
     passingPath_.clear();
+    releasePassingFile();
   }
   handle_ = kNoHandle;
 }
@@ -217,6 +274,7 @@ Failure OutputFile::complete() {
     return failure;
   }
   passingPath_.clear();
+  releasePassingFile();
   return std::nullopt;
 }
 
