@@ -2,14 +2,11 @@
 
 #include <utility>
 
+#include "view/overloaded.h"
+
 namespace view {
 
 namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
 
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;

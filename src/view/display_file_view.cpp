@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "platform/text_colours.h"
+#include "view/overloaded.h"
 
 namespace view {
 
 namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr bool kTerminalColours = false;  // "@CLS@" clears in the current colours
