@@ -156,8 +156,10 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   }
   RunResult result;
   drain({outPipe[0], errPipe[0]}, result.standardOutput, result.standardError);
-  while (!ended && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (!ended && ::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peakMemoryKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -35,6 +35,7 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, else 0
   std::string standardOutput;
   std::string standardError;
+  long peakMemoryKiB = 0;  // the program's largest resident size; 0 if it stopped itself
 };
 
 /// Options with these arguments and nothing else.
