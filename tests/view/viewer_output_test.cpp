@@ -41,8 +41,9 @@ testing_support::RunResult viewerThroughShell(const std::string& plumbing, std::
 TEST(ViewerOutput, AFailedWriteIsReportedAndGivesExitCode1) {
   const TempDir dir;
   const std::string file = longDisplayFile(dir);
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{file}, {"--help"}}) {
-    SCOPED_TRACE(arguments.front());
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{file}, {"--help"}, {"--format", "ansi", file}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
     const auto run = viewerThroughShell("exec \"$0\" \"$@\" >/dev/full", arguments);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.standardError, "quellox-view: standard output: No space left on device\n");
@@ -51,26 +52,34 @@ TEST(ViewerOutput, AFailedWriteIsReportedAndGivesExitCode1) {
 
 TEST(ViewerOutput, AReaderThatGoesAwayEndsItQuietlyWithExitCode1) {
   const TempDir dir;
-  // The viewer's exit code goes out on descriptor 3, past the pipe to the
-  // reader, which leaves without reading.
-  const auto run = viewerThroughShell("exec 3>&1; { \"$0\" \"$@\"; echo \"viewer $?\" >&3; } | true",
-                                      {longDisplayFile(dir)});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardOutput, "viewer 1\n");
-  EXPECT_EQ(run.standardError, "");
+  const std::string file = longDisplayFile(dir);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{file}, {"--format", "html", file}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    // The viewer's exit code goes out on descriptor 3, past the pipe to the
+    // reader, which leaves without reading.
+    const auto run = viewerThroughShell("exec 3>&1; { \"$0\" \"$@\"; echo \"viewer $?\" >&3; } | true", arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, "viewer 1\n");
+    EXPECT_EQ(run.standardError, "");
+  }
 }
 
 TEST(ViewerOutput, AFullOutputThatDoesNotBlockIsWaitedOut) {
   const TempDir dir;
   const std::string file = longDisplayFile(dir);
-  const auto whole = runProgram(kViewer, runOptionsWith({file}));
-  ASSERT_EQ(whole.exitCode, 0);
-  RunOptions options = runOptionsWith({file});
-  options.standardOutputNonBlocking = true;
-  const auto run = runProgram(kViewer, options);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardError, "");
-  EXPECT_EQ(run.standardOutput, whole.standardOutput);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{file}, {"--format", "html", file}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const auto whole = runProgram(kViewer, runOptionsWith(arguments));
+    ASSERT_EQ(whole.exitCode, 0);
+    RunOptions options = runOptionsWith(arguments);
+    options.standardOutputNonBlocking = true;
+    const auto run = runProgram(kViewer, options);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardError, "");
+    // Compared whole, reported by size: the output is long.
+    EXPECT_TRUE(run.standardOutput == whole.standardOutput)
+        << run.standardOutput.size() << " of " << whole.standardOutput.size() << " bytes";
+  }
 }
 
 }  // namespace
