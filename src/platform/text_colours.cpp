@@ -7,9 +7,6 @@ namespace platform {
 
 namespace {
 
-// IBM orders its colours blue, green, red from the low bit; ANSI red, green, blue.
-constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::uint8_t kBrightBit = 0x08;
 constexpr int kSgrForeground = 30;
 constexpr int kSgrBrightForeground = 90;
 constexpr int kSgrBackground = 40;
@@ -28,7 +25,7 @@ void appendSgrFor(std::uint8_t attribute, TextSink out) {
   const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
   const int foregroundBase = (foreground & kBrightBit) != 0 ? kSgrBrightForeground : kSgrForeground;
   out += "\x1b[0;";
-  appendNumber(foregroundBase + kAnsiColourOfIbm[foreground & 0x07], out);
+  appendNumber(foregroundBase + kAnsiColourOfIbm[foreground & kBaseColourBits], out);
   out += ';';
   appendNumber(kSgrBackground + kAnsiColourOfIbm[background], out);
   if ((attribute & kBlinkBit) != 0) {

@@ -9,12 +9,12 @@
 
 #include "injected_fault.h"
 #include "support/conference.h"
+#include "support/manual.h"
 #include "support/sparse_file.h"
 
 namespace {
 
 using testing_support::Conference;
-using testing_support::isRuntimeErrorReport;
 using testing_support::kBulletinFile;
 using testing_support::readFile;
 using testing_support::RunOptions;
@@ -50,7 +50,7 @@ TEST_P(SizeOfUsersCnf, PastWhatTheCountReachesIsRefusedBeforeTheBulletin) {
   const RunResult result = conference.run(options);
   if (GetParam().refused) {
     EXPECT_EQ(result.exitCode, kCountOverflow);
-    EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, kCountOverflow)) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput, testing_support::reportInManual(kCountOverflow, CheckPlace::countUserFileRecords));
     EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
     EXPECT_EQ(readFile(conference.bulletin()), kOldBulletin);
   } else {

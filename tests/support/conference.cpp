@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "support/checked_calls.h"
+
 namespace testing_support {
 
 Conference::Conference(const std::vector<fixtures::UserEntry>& users) {
@@ -23,6 +25,10 @@ Conference::Conference(std::string_view conferenceUserBytes) : Conference() {
 
 std::vector<std::string> Conference::arguments() const { return {"c", confPath(), dataPath(), bulletin()}; }
 
+std::vector<std::string> Conference::argumentsWithBulletin(const std::string& bulletin) const {
+  return {"c", confPath(), dataPath(), bulletin};
+}
+
 RunResult Conference::run(RunOptions options) const {
   if (options.arguments.empty()) {
     options.arguments = arguments();
@@ -34,7 +40,7 @@ void Conference::openToEveryone() const {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_.path())) {
     const auto mode = entry.is_directory() ? 0777 : 0666;
     if (!entry.is_symlink()) {
-      ::chmod(entry.path().c_str(), mode);
+      changeMode(entry.path(), mode);
     }
   }
 }

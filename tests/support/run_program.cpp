@@ -42,15 +42,19 @@ constexpr std::string_view kEmulator;
 constexpr std::string_view kEmulatorEnvironmentOption;
 #endif
 
-bool setsEnvironmentThroughEmulator() { return !kEmulator.empty() && !kEmulatorEnvironmentOption.empty(); }
+bool runsThroughEmulator(const RunOptions& options) { return !kEmulator.empty() && !options.onBuildMachine; }
 
-std::vector<std::string> environmentWith(const std::vector<std::string>& additions) {
+bool setsEnvironmentThroughEmulator(const RunOptions& options) {
+  return runsThroughEmulator(options) && !kEmulatorEnvironmentOption.empty();
+}
+
+std::vector<std::string> environmentWith(const RunOptions& options) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     entries.emplace_back(*entry);
   }
-  if (!setsEnvironmentThroughEmulator()) {
-    entries.insert(entries.end(), additions.begin(), additions.end());
+  if (!setsEnvironmentThroughEmulator(options)) {
+    entries.insert(entries.end(), options.environment.begin(), options.environment.end());
   }
   return entries;
 }
@@ -58,11 +62,11 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& additio
 // The words that start the program: the emulator's first, if there is one.
 std::vector<std::string> commandFor(const std::string& program, const RunOptions& options) {
   std::vector<std::string> words;
-  std::istringstream emulator{std::string(kEmulator)};
+  std::istringstream emulator{std::string(runsThroughEmulator(options) ? kEmulator : "")};
   for (std::string word; emulator >> word;) {
     words.push_back(word);
   }
-  if (setsEnvironmentThroughEmulator()) {
+  if (setsEnvironmentThroughEmulator(options)) {
     for (const auto& variable : options.environment) {
       words.emplace_back(kEmulatorEnvironmentOption);
       words.push_back(variable);
@@ -85,10 +89,12 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 [[noreturn]] void startChild(const std::string& program, const RunOptions& options,
                              const std::vector<std::string>& environment, int outWrite, int errWrite) {
   // Opened before any standard stream is closed, so that it cannot fill one.
+  // A set-up step that fails ends the child with 126, which no test expects.
   const int devNull = ::open("/dev/null", O_RDONLY);
-  ::dup2(devNull, STDIN_FILENO);
-  ::dup2(outWrite, STDOUT_FILENO);
-  ::dup2(errWrite, STDERR_FILENO);
+  if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0 ||
+      ::dup2(errWrite, STDERR_FILENO) < 0) {
+    ::_exit(126);
+  }
   ::closefrom(3);
   if (options.closeStandardInput) {
     ::close(STDIN_FILENO);
@@ -152,13 +158,22 @@ void drain(std::array<int, 2> descriptors, std::string& out, std::string& err) {
 
 }  // namespace
 
+std::string shellCommandFor(const std::string& program) {
+  return kEmulator.empty() ? program : std::string(kEmulator) + " " + program;
+}
+
 RunResult runProgram(const std::string& program, const RunOptions& options) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  const std::vector<std::string> environment = environmentWith(options.environment);
+  constexpr int kOnePage = 4096;
+  if (options.standardOutputNonBlocking &&
+      (::fcntl(outPipe[1], F_SETPIPE_SZ, kOnePage) < 0 || ::fcntl(outPipe[1], F_SETFL, O_NONBLOCK) != 0)) {
+    throw std::runtime_error("cannot make standard output's pipe small and non-blocking");
+  }
+  const std::vector<std::string> environment = environmentWith(options);
   const pid_t child = ::fork();
   if (child < 0) {
     throw std::runtime_error("fork failed");
@@ -181,14 +196,22 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   }
   RunResult result;
   drain({outPipe[0], errPipe[0]}, result.standardOutput, result.standardError);
-  while (!ended && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (!ended && ::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peakMemoryKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+RunOptions runOptionsWith(std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return options;
 }
 
 }  // namespace testing_support

@@ -18,11 +18,17 @@ struct RunOptions {
   bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // Standard output on a pipe of one page that does not block: a write to
+  // it fails with EAGAIN whenever the test has not yet read what is there.
+  bool standardOutputNonBlocking = false;
   // When set, SIGALRM ends a run that hangs after this many seconds, so that
   // the fault fails the test instead of holding up the suite.
   unsigned hangSeconds = 0;
   std::string workingDirectory;            // empty: the test's own
   std::vector<std::string> environment;    // "NAME=value", added to the test's own
+  // A program of the build machine (man): a cross build's emulator is not
+  // put in front of it.
+  bool onBuildMachine = false;
   // Called once if the program stops itself (SIGSTOP), before it goes on.
   std::function<void()> whenStopped;
 };
@@ -32,7 +38,15 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, else 0
   std::string standardOutput;
   std::string standardError;
+  long peakMemoryKiB = 0;  // the program's largest resident size; 0 if it stopped itself
 };
+
+/// Options with these arguments and nothing else.
+RunOptions runOptionsWith(std::vector<std::string> arguments);
+
+/// How a shell command starts the built program: its path, after the
+/// emulator's words in a cross build.
+std::string shellCommandFor(const std::string& program);
 
 /// Runs the program to its end with the options and collects what it wrote.
 RunResult runProgram(const std::string& program, const RunOptions& options);
