@@ -2,9 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace platform {
+
+/// The words of the command line after the program's name, whose joined
+/// text the DOS rule cuts into arguments. On POSIX they are the shell's words
+/// from argv; on Windows one word, the process's own command-line text
+/// after the program's name, in the code page of its narrow arguments.
+std::span<char* const> commandLineWords(int argc, char** argv);
 
 /// The break key (SIGINT) only sets `breakPending`; the main line acts on it.
 /// The interrupt requests that reach the process itself (SIGTERM, SIGHUP,

@@ -1,8 +1,6 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,10 +49,15 @@ void replaceConferenceUserFile(Conference& conference, const std::string& bytes)
   writeFile(conference.conferenceUserFile(), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailureInOpenFiles,
-    testing::Values(
-        EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { ::unlink(c.conferenceUserFile().c_str()); }, 2},
+// No write permission for anyone: on Windows the read-only attribute.
+void makeReadOnly(const std::string& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+}
+
+std::vector<EarlyFailure> earlyFailures() {
+  std::vector<EarlyFailure> cases{
+        EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { std::filesystem::remove(c.conferenceUserFile()); }, 2},
         EarlyFailure{"ConfPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath() + "/nowhere", c.dataPath(), c.bulletin()}; },
                      3},
@@ -65,47 +68,62 @@ INSTANTIATE_TEST_SUITE_P(
                      3},
         EarlyFailure{"UsersCnfIsADirectory",
                      [](Conference& c, RunOptions&) {
-                       ::unlink(c.conferenceUserFile().c_str());
-                       ::mkdir(c.conferenceUserFile().c_str(), 0777);
+                       std::filesystem::remove(c.conferenceUserFile());
+                       std::filesystem::create_directory(c.conferenceUserFile());
                      },
                      5},
         EarlyFailure{"UsersCnfEmpty", [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, ""); }, 100},
         EarlyFailure{"UsersCnfShorterThanARecord",
                      [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, std::string(499, 'x')); }, 100},
-        EarlyFailure{"UsersDatMissing", [](Conference& c, RunOptions&) { ::unlink(c.mainUserFile().c_str()); }, 2},
+        EarlyFailure{"UsersDatMissing", [](Conference& c, RunOptions&) { std::filesystem::remove(c.mainUserFile()); }, 2},
         EarlyFailure{"DataPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath(), c.dataPath() + "/x", c.bulletin()}; },
                      3},
         EarlyFailure{"UsersCnfReadOnly",
                      [](Conference& c, RunOptions& o) {
                        c.openToEveryone();
-                       ::chmod(c.conferenceUserFile().c_str(), 0444);
+                       makeReadOnly(c.conferenceUserFile());
                        o.unprivileged = true;
                      },
                      5},
         EarlyFailure{"UsersDatReadOnly",
                      [](Conference& c, RunOptions& o) {
                        c.openToEveryone();
-                       ::chmod(c.mainUserFile().c_str(), 0444);
+                       makeReadOnly(c.mainUserFile());
                        o.unprivileged = true;
                      },
                      5},
-        EarlyFailure{"NoFileHandleForUsersDat",
-                     [](Conference&, RunOptions& o) { o.openFilesLimit = 4; }, 4},
-        EarlyFailure{"NoFileHandleForTheBulletin",
-                     [](Conference&, RunOptions& o) { o.openFilesLimit = 5; }, 4},
         EarlyFailure{"BulletinNamesUsersCnf",
                      [](Conference& c, RunOptions& o) {
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.confPath() + "\\USERS.CNF"};
                      },
                      5},
-        EarlyFailure{"BulletinIsALinkToUsersDat",
+        EarlyFailure{"BulletinIsAHardLinkToUsersDat",
                      [](Conference& c, RunOptions& o) {
-                       ::symlink(c.mainUserFile().c_str(), (c.directory() / "link.pcb").c_str());
+                       std::filesystem::create_hard_link(c.mainUserFile(), c.directory() / "link.pcb");
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
                      },
-                     5}),
-    [](const auto& info) { return info.param.what; });
+                     5}};
+#ifndef _WIN32
+  // Windows has no limit of a process's file handles that a test could set,
+  // nor symbolic links that a test may make without a privilege.
+  cases.insert(cases.end(), {
+        EarlyFailure{"NoFileHandleForUsersDat",
+                     [](Conference&, RunOptions& o) { o.openFilesLimit = 4; }, 4},
+        EarlyFailure{"NoFileHandleForTheBulletin",
+                     [](Conference&, RunOptions& o) { o.openFilesLimit = 5; }, 4},
+        EarlyFailure{"BulletinIsALinkToUsersDat",
+                     [](Conference& c, RunOptions& o) {
+                       std::filesystem::create_symlink(c.mainUserFile(), c.directory() / "link.pcb");
+                       o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
+                     },
+                     5}});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureInOpenFiles, testing::ValuesIn(earlyFailures()),
+                         [](const auto& info) { return info.param.what; });
 
 /// A failure at the creation of the bulletin, where no old bulletin can be kept.
 TEST(BulletinCreation, FailsWithItsNumber) {
@@ -130,7 +148,7 @@ TEST(BulletinCreation, AReadOnlyBulletinIsRefused) {
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
   conference.openToEveryone();
-  ::chmod(conference.bulletin().c_str(), 0444);
+  makeReadOnly(conference.bulletin());
   RunOptions options;
   options.unprivileged = true;
   const RunResult result = conference.run(options);
@@ -152,6 +170,7 @@ TEST(FailureInAPhase, ARecordCutShortStopsTheListingWithTheWholeBlocksHandedOver
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
+#ifndef _WIN32
 class DiskFull : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
@@ -172,12 +191,13 @@ TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
 // header; boundaries inside the user lines; inside the footer; all but its
 // last block. (The close is covered by the injected faults.)
 INSTANTIATE_TEST_SUITE_P(Limits, DiskFull, testing::Values(0, 128, 256, 512, 1024, 1408, 1664));
+#endif
 
 TEST(RuntimeErrorLocation, DiffersBetweenChecks) {
   Conference missingConferenceFile;
-  ::unlink(missingConferenceFile.conferenceUserFile().c_str());
+  std::filesystem::remove(missingConferenceFile.conferenceUserFile());
   Conference missingMainFile;
-  ::unlink(missingMainFile.mainUserFile().c_str());
+  std::filesystem::remove(missingMainFile.mainUserFile());
   const auto first = missingConferenceFile.run().standardOutput;
   const auto second = missingMainFile.run().standardOutput;
   ASSERT_TRUE(isRuntimeErrorReport(first, 2));
@@ -191,7 +211,7 @@ TEST(ClosedStandardStreams, NeitherFailsTheRunNorHidesAFailuresNumber) {
   options.closeStandardError = true;
   options.closeStandardOutput = true;
   EXPECT_EQ(conference.run(options).exitCode, 0);
-  ::unlink(conference.mainUserFile().c_str());
+  std::filesystem::remove(conference.mainUserFile());
   EXPECT_EQ(conference.run(options).exitCode, 2);
 }
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ constexpr std::string_view kProgress =
     "Processing Header...Done\nProcessing Users....Done\nProcessing Bottom...Done\n";
 const std::string kSysopLine = "@X07  Sysop" + std::string(13, ' ') + "Anytown" + std::string(26, ' ') + "12" +
                                std::string(11, ' ') + "3456" + std::string(5, ' ') + "78\r\n";
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+/// The entries of the directory whose names equal `name` but for ASCII case,
+/// as they are spelt.
+std::vector<std::string> entriesSpeltLike(const std::string& directory, const std::string& name) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (lowerCase(entry.path().filename().string()) == lowerCase(name)) {
+      entries.push_back(entry.path().filename().string());
+    }
+  }
+  return entries;
+}
 
 std::string footerCountLineOf(const std::string& bulletin) {
   const auto lines = splitLines(bulletin);
@@ -109,7 +127,7 @@ TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
   const auto result = conference.run(options);
   EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
   EXPECT_EQ(readFile(directory / "BULL.PCB").size(), kHeaderSize + 83 + 500);
-  EXPECT_FALSE(fileExists(directory / "bull.pcb"));
+  EXPECT_EQ(entriesSpeltLike(directory.path(), "bull.pcb"), std::vector<std::string>{"BULL.PCB"});
 }
 
 TEST(Run, ANewBulletinIsCreatedAsSpelt) {
@@ -117,14 +135,34 @@ TEST(Run, ANewBulletinIsCreatedAsSpelt) {
   RunOptions options;
   options.arguments = {"c", conference.confPath(), conference.dataPath(), conference.directory().path() + "\\New.PCB"};
   ASSERT_EQ(conference.run(options).exitCode, 0);
-  EXPECT_TRUE(fileExists(conference.directory() / "New.PCB"));
+  EXPECT_EQ(entriesSpeltLike(conference.directory().path(), "new.pcb"), std::vector<std::string>{"New.PCB"});
 }
 
+#ifndef _WIN32
 TEST(Run, ACharacterDeviceTakesTheBulletin) {
   const Conference conference;
   RunOptions options;
   options.arguments = {"c", conference.confPath(), conference.dataPath(), "/dev/null"};
   EXPECT_EQ(conference.run(options).exitCode, 0);
+}
+#endif
+
+// As DOS took it: the device, whatever the case, the extension or the
+// directory before it; no file of that name is made.
+TEST(Run, NulTakesTheBulletinAsDosTookIt) {
+  const Conference conference;
+  const auto& directory = conference.directory();
+  for (const std::string& name : std::vector<std::string>{"NUL", "nul", "Nul.pcb", directory / "NUL", directory / "nul.txt"}) {
+    RunOptions options;
+    options.arguments = {"c", conference.confPath(), conference.dataPath(), name};
+    options.workingDirectory = directory.path();
+    const auto result = conference.run(options);
+    EXPECT_EQ(result.exitCode, 0) << name << ": " << result.standardOutput;
+    EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul").empty()) << name;
+    EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul.pcb").empty()) << name;
+    EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul.txt").empty()) << name;
+  }
+  EXPECT_TRUE(conference.inputsUnchanged());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "support/conference.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -31,10 +29,13 @@ RunResult Conference::run(RunOptions options) const {
 }
 
 void Conference::openToEveryone() const {
+  using std::filesystem::perms;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_.path())) {
-    const auto mode = entry.is_directory() ? 0777 : 0666;
+    const auto mode = entry.is_directory() ? perms::all : perms::owner_read | perms::owner_write | perms::group_read |
+                                                             perms::group_write | perms::others_read |
+                                                             perms::others_write;
     if (!entry.is_symlink()) {
-      ::chmod(entry.path().c_str(), mode);
+      std::filesystem::permissions(entry.path(), mode);
     }
   }
 }
@@ -42,8 +43,8 @@ void Conference::openToEveryone() const {
 namespace {
 
 std::optional<std::string> contentOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
     return std::nullopt;
   }
   return readFile(path);

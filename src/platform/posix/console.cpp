@@ -56,7 +56,7 @@ void Console::open() {
 void Console::clear(std::uint8_t attribute) {
   std::string out;
   // The colour under the cursor is unknown, so the first clearing uses the
-  // terminal's own colours.
+  // terminal's own colours, whatever the attribute says.
   renderer_.clear(attribute, !clearedOnce_, out);
   clearedOnce_ = true;
   send(out);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace platform::posix {
@@ -45,11 +46,33 @@ std::optional<std::string> entryMatchingCase(const std::string& directory, const
   return match;
 }
 
-}  // namespace
+struct DosDevice {
+  std::string_view name;
+  const char* path;
+};
 
-std::string hostPathFor(std::string_view dosName) {
-  std::string spelt(dosName);
-  std::replace(spelt.begin(), spelt.end(), '\\', '/');
+// The two that a sysop's batch file names as the bulletin: the console (the
+// terminal the program was started from, whatever its output streams were
+// sent to, as CON was on DOS) and the bit bucket.
+constexpr std::array kDosDevices{
+    DosDevice{"CON", "/dev/tty"},
+    DosDevice{"NUL", "/dev/null"},
+};
+
+/// The device that the last component names as DOS took it: any case, any
+/// extension.
+const DosDevice* dosDeviceNamedBy(std::string_view component) {
+  const std::string_view base = component.substr(0, component.find('.'));
+  for (const auto& device : kDosDevices) {
+    if (base.size() == device.name.size() &&
+        ::strncasecmp(base.data(), device.name.data(), device.name.size()) == 0) {
+      return &device;
+    }
+  }
+  return nullptr;
+}
+
+std::string resolvedPathOf(const std::string& spelt) {
   if (nameExists(spelt)) {
     return spelt;
   }
@@ -73,6 +96,23 @@ std::string hostPathFor(std::string_view dosName) {
     start = end + 1;
   }
   return resolved;
+}
+
+}  // namespace
+
+// A device name in a directory that does not exist names nothing, as on DOS
+// (where "IF EXIST dir\NUL" tested for the directory).
+std::string hostPathFor(std::string_view dosName) {
+  std::string spelt(dosName);
+  std::replace(spelt.begin(), spelt.end(), '\\', '/');
+  const std::size_t slash = spelt.find_last_of('/');
+  const std::string_view lastComponent = std::string_view(spelt).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (const DosDevice* device = dosDeviceNamedBy(lastComponent)) {
+    if (slash == std::string::npos || isDirectory(resolvedPathOf(spelt.substr(0, std::max<std::size_t>(slash, 1))))) {
+      return device->path;
+    }
+  }
+  return resolvedPathOf(spelt);
 }
 
 std::string parentDirectoryOf(const std::string& path) {

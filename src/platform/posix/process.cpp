@@ -37,6 +37,13 @@ void handle(int signalNumber, void (*handler)(int)) {
 
 }  // namespace
 
+std::span<char* const> commandLineWords(int argc, char** argv) {
+  if (argc < 1) {
+    return {};
+  }
+  return {argv + 1, argv + argc};
+}
+
 void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode) {
   pendingBreak = &breakPending;
   exitCodeOnInterrupt = interruptExitCode;

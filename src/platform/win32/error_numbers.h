@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/error_numbers.h"
+
+/// The one place where Windows system error codes (GetLastError) become DOS
+/// error numbers; private to the Windows room of the platform. The codes of
+/// the DOS file errors are the DOS numbers themselves.
+namespace platform::win32 {
+
+/// Maps a system error code to its DOS error number.
+ErrorNumber errorNumberFor(std::uint32_t systemErrorCode);
+
+/// The DOS error number of the calling thread's last system error.
+ErrorNumber lastErrorNumber();
+
+}  // namespace platform::win32

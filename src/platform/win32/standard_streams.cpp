@@ -1,0 +1,85 @@
+#include "platform/standard_streams.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/wide_text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultHeight = 25;
+
+HANDLE handleOf(StandardStream stream) {
+  return ::GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+SMALL_RECT consoleWindow(StandardStream stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(handleOf(stream), &info)) {
+    return SMALL_RECT{};
+  }
+  return info.srWindow;
+}
+
+// Text for a terminal is UTF-8 with escape sequences; a console shows it as
+// such once it is told to, and takes it as UTF-16.
+void writeToConsole(HANDLE handle, std::string_view bytes) {
+  DWORD mode = 0;
+  if (::GetConsoleMode(handle, &mode)) {
+    ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  const std::wstring text = win32::wideFromUtf8(bytes);
+  std::wstring_view left = text;
+  while (!left.empty()) {
+    DWORD put = 0;
+    if (!::WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &put, nullptr) || put == 0) {
+      return;
+    }
+    left.remove_prefix(put);
+  }
+}
+
+}  // namespace
+
+bool isTerminal(StandardStream stream) { return isConsole(handleOf(stream)); }
+
+int terminalWidth(StandardStream stream) {
+  const SMALL_RECT window = consoleWindow(stream);
+  const int columns = window.Right - window.Left + 1;
+  return window.Right > 0 ? columns : kDefaultWidth;
+}
+
+int terminalHeight(StandardStream stream) {
+  const SMALL_RECT window = consoleWindow(stream);
+  const int rows = window.Bottom - window.Top + 1;
+  return window.Bottom > 0 ? rows : kDefaultHeight;
+}
+
+void writeAll(StandardStream stream, std::string_view bytes) {
+  const HANDLE handle = handleOf(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  if (isConsole(handle)) {
+    writeToConsole(handle, bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) || put == 0) {
+      return;
+    }
+    bytes.remove_prefix(put);
+  }
+}
+
+}  // namespace platform
