@@ -138,6 +138,25 @@ TEST(Run, ANewBulletinIsCreatedAsSpelt) {
   EXPECT_EQ(entriesSpeltLike(conference.directory().path(), "new.pcb"), std::vector<std::string>{"New.PCB"});
 }
 
+// Longer than Windows' classic 260-character limit, as names of any length
+// work on POSIX.
+TEST(Run, LongNamesWork) {
+  const Conference conference;
+  std::string deep = conference.directory().path();
+  for (int level = 0; level < 3; ++level) {
+    deep += "/" + std::string(100, static_cast<char>('a' + level));
+  }
+  testing_support::makeDirectory(deep + "/conf");
+  testing_support::makeDirectory(deep + "/data");
+  writeFile(deep + "/conf/users.cnf", readFile(conference.conferenceUserFile()));
+  writeFile(deep + "/data/users.dat", readFile(conference.mainUserFile()));
+  RunOptions options;
+  options.arguments = {"c", deep + "\\conf", deep + "\\data", deep + "\\bull.pcb"};
+  const auto result = conference.run(options);
+  EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
+  EXPECT_EQ(readFile(deep + "/bull.pcb").size(), kHeaderSize + 83 + 500);
+}
+
 #ifndef _WIN32
 TEST(Run, ACharacterDeviceTakesTheBulletin) {
   const Conference conference;
@@ -163,6 +182,13 @@ TEST(Run, NulTakesTheBulletinAsDosTookIt) {
     EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul.txt").empty()) << name;
   }
   EXPECT_TRUE(conference.inputsUnchanged());
+#ifndef _WIN32
+  // As on DOS, where "IF EXIST dir\NUL" tested for a directory; Windows
+  // takes the device whatever the directory.
+  RunOptions options;
+  options.arguments = {"c", conference.confPath(), conference.dataPath(), directory / "missing/NUL"};
+  EXPECT_EQ(conference.run(options).exitCode, 3);
+#endif
 }
 
 }  // namespace

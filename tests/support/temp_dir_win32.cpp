@@ -12,6 +12,30 @@ namespace {
 
 constexpr int kAttempts = 100;
 
+// Through the extended-length form, so that names a test made longer than
+// the classic limit go too; read-only files first lose the attribute.
+void removeTree(const std::wstring& path) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") {
+        continue;
+      }
+      const std::wstring child = path + L"\\" + name;
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        removeTree(child);
+      } else {
+        ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(child.c_str());
+      }
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(path.c_str());
+}
+
 }  // namespace
 
 // A name of the process and a counter: a directory that exists already is
@@ -30,14 +54,7 @@ TempDir::TempDir() {
   throw std::runtime_error("cannot make a temporary directory under " + base.string());
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::remove_all(path_, ignored);
-}
+TempDir::~TempDir() { removeTree(L"\\\\?\\" + std::filesystem::path(path_).wstring()); }
 
 std::string TempDir::operator/(std::string_view name) const { return path_ + "\\" + std::string(name); }
 
