@@ -18,8 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One .exe each, without the compiler's runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Wine in a prefix of the build's own, quiet and without a display.
-find_program(QUELLOX_WINE wine REQUIRED)
-set(QUELLOX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env -u DISPLAY WINEPREFIX=${QUELLOX_WINE_PREFIX} WINEDEBUG=-all ${QUELLOX_WINE})
+# The tests run under Wine, in a prefix of the build's own, quiet and
+# without a display. Without Wine the programs still build.
+find_program(QUELLOX_WINE wine)
+if(QUELLOX_WINE)
+  set(QUELLOX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      env -u DISPLAY WINEPREFIX=${QUELLOX_WINE_PREFIX} WINEDEBUG=-all ${QUELLOX_WINE})
+endif()

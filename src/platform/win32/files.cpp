@@ -17,8 +17,8 @@ namespace {
 // The inputs are opened without locks, as on DOS without SHARE: others may
 // read, write, rename or delete them meanwhile.
 constexpr DWORD kInputSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// The bulletin may be read while it is written, by no one else written:
-// a second run on the same bulletin is refused with 5.
+// Others may open the bulletin to read it, none to write it: a second run
+// on the same bulletin is refused with 5.
 constexpr DWORD kBulletinSharing = FILE_SHARE_READ;
 constexpr DWORD kWholeFileLow = MAXDWORD;
 constexpr DWORD kWholeFileHigh = MAXDWORD;
