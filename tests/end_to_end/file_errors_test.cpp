@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct EarlyFailure {
   std::function<void(Conference&, RunOptions&)> arrange;
   int errorNumber;
 };
+
+void PrintTo(const EarlyFailure& failure, std::ostream* out) { *out << failure.what; }
 
 class FailureInOpenFiles : public testing::TestWithParam<EarlyFailure> {};
 

@@ -11,13 +11,15 @@ namespace testing_support {
 
 namespace {
 
+// The tests' texts are UTF-8, as on POSIX; the program gets them as the
+// system passes a command line, in UTF-16.
 std::wstring wide(const std::string& text) {
   if (text.empty()) {
     return {};
   }
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
   return result;
 }
 

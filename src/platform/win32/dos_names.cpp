@@ -31,8 +31,9 @@ std::wstring fullPathOf(const std::wstring& name) {
 
 }  // namespace
 
-std::wstring hostPathFor(std::string_view dosName) {
-  const std::wstring name = wideFromNarrow(dosName);
+std::wstring hostPathFor(std::string_view dosName) { return withoutLengthLimit(wideFromDos(dosName)); }
+
+std::wstring withoutLengthLimit(const std::wstring& name) {
   // The prefix turns off the system's own name handling, so the name must
   // be complete and in backslashes first; GetFullPathNameW does both. A
   // relative name is long when the working directory makes it long.

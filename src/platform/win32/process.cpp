@@ -43,7 +43,7 @@ BOOL WINAPI handleControlEvent(DWORD event) {
 // The tail is kept for the whole run, as DOS kept it in the program's
 // segment prefix.
 std::span<char* const> commandLineWords(int, char**) {
-  static std::string tail = win32::narrowFromWide(win32::commandTailOf(::GetCommandLineW()));
+  static std::string tail = win32::dosFromWide(win32::commandTailOf(::GetCommandLineW()));
   static std::array<char*, 1> words{tail.data()};
   return words;
 }

@@ -30,11 +30,13 @@ SMALL_RECT consoleWindow(StandardStream stream) {
   return info.srWindow;
 }
 
-// Text for a terminal is UTF-8 with escape sequences; a console shows it as
-// such once it is told to, and takes it as UTF-16.
+constexpr char kEscape = '\x1b';
+
+// Text for a terminal is UTF-8, with escape sequences from the viewer; a
+// console takes it as UTF-16, and escape sequences once it is told to.
 void writeToConsole(HANDLE handle, std::string_view bytes) {
   DWORD mode = 0;
-  if (::GetConsoleMode(handle, &mode)) {
+  if (bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode)) {
     ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   }
   const std::wstring text = win32::wideFromUtf8(bytes);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/win32/dos_names.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform {
 
@@ -29,7 +30,8 @@ WholeFile failedWith(DWORD errorCode) {
 }  // namespace
 
 WholeFile readWholeFile(const std::string& path) {
-  const std::wstring name = win32::hostPathFor(path);
+  // A host path from the C runtime's arguments: the ANSI code page.
+  const std::wstring name = win32::withoutLengthLimit(win32::wideFromAnsi(path));
   const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

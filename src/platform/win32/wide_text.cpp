@@ -19,18 +19,26 @@ std::wstring wideFrom(UINT codePage, std::string_view bytes) {
 
 }  // namespace
 
-std::wstring wideFromNarrow(std::string_view bytes) { return wideFrom(CP_ACP, bytes); }
+unsigned dosCodePage() {
+  const UINT console = ::GetConsoleCP();
+  return console != 0 ? console : ::GetOEMCP();
+}
+
+std::wstring wideFromDos(std::string_view bytes) { return wideFrom(dosCodePage(), bytes); }
+
+std::wstring wideFromAnsi(std::string_view bytes) { return wideFrom(CP_ACP, bytes); }
 
 std::wstring wideFromUtf8(std::string_view bytes) { return wideFrom(CP_UTF8, bytes); }
 
-std::string narrowFromWide(std::wstring_view text) {
+std::string dosFromWide(std::wstring_view text) {
   if (text.empty()) {
     return {};
   }
+  const UINT codePage = dosCodePage();
   const int size = static_cast<int>(text.size());
-  const int length = ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length = ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  ::WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
   return bytes;
 }
 
