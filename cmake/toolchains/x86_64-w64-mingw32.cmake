@@ -19,7 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # The tests run under Wine, in a prefix of the build's own, quiet and
-# without a display. Without Wine the programs still build.
+# without a display. Without Wine the programs alone build
+# (-DQUELLOX_TESTS=OFF).
 find_program(QUELLOX_WINE wine)
 if(QUELLOX_WINE)
   set(QUELLOX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
