@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     // The main user file only has to exist: one empty record per user.
     fixtures::writeFile(std::string(argv[3]) + "/users.dat", std::string(entries.size() * fixtures::kMainUserRecordSize, '\0'));
   } catch (const std::exception& error) {
-    std::cerr << "mkusers: " << error.what() << '\n';
+    std::cerr << "mkusers: " << argv[1] << ": " << error.what() << '\n';
     return 1;
   }
   return 0;

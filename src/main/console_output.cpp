@@ -1,7 +1,5 @@
 #include "main/console_output.h"
 
-#include <string>
-
 #include "main/halt.h"
 #include "main/program_state.h"
 
@@ -22,9 +20,8 @@ void showAndTestBreak(std::string_view bytes) {
 void writeConsole(std::string_view text) { showAndTestBreak(text); }
 
 void writeConsoleLine(std::string_view text) {
-  std::string line(text);
-  line += kLineEnd;
-  showAndTestBreak(line);
+  program.console.write(text, program.textAttribute);
+  showAndTestBreak(kLineEnd);
 }
 
 bool actOnPendingBreak() {

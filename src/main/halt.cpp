@@ -42,7 +42,7 @@ struct RuntimeError {
   program.console.close();
   platform::removeBreakHandling();
   if (error) {
-    platform::writeStandardOutput(runtimeErrorReport(error->errorNumber, error->location));
+    platform::writeStandardOutput(RuntimeErrorReport(error->errorNumber, error->location).text());
   }
   platform::endProcess(exitCode);
 }
@@ -53,12 +53,11 @@ ErrorLocation errorLocationOf(const CheckSite& check) {
   return {fileNumberOf(check.fileName), static_cast<std::uint16_t>(check.line)};
 }
 
-std::string runtimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location) {
-  char report[40];
-  const int length = std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.\r\n",
+RuntimeErrorReport::RuntimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location) {
+  const int length = std::snprintf(text_.data(), text_.size(), "Runtime error %03u at %04X:%04X.\r\n",
                                    static_cast<unsigned>(errorNumber), static_cast<unsigned>(location.segment),
                                    static_cast<unsigned>(location.offset));
-  return {report, static_cast<std::size_t>(length)};
+  length_ = static_cast<std::size_t>(length);
 }
 
 void haltRun(std::uint8_t exitCode) { endRun(exitCode, std::nullopt); }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "platform/error_numbers.h"
 
@@ -30,8 +32,17 @@ struct ErrorLocation {
 
 ErrorLocation errorLocationOf(const CheckSite& check);
 
-/// "Runtime error NNN at XXXX:XXXX." and CR LF.
-std::string runtimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location);
+/// "Runtime error NNN at XXXX:XXXX." and CR LF, in a buffer of its own: a
+/// stop for want of memory must still be able to report.
+class RuntimeErrorReport {
+ public:
+  RuntimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location);
+  std::string_view text() const { return {text_.data(), length_}; }
+
+ private:
+  std::array<char, 40> text_{};
+  std::size_t length_ = 0;
+};
 
 /// Ends the run: the console is closed (a pending break still turns the end
 /// into exit code 255), the break handling removed, and the process ends.

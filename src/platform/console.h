@@ -11,10 +11,11 @@ namespace platform {
 /// The DOS text console, on standard error. On a terminal it shows code page
 /// 437 glyphs in colour and turns the terminal's echo off while the program
 /// runs, so that keys typed ahead stay queued for the shell without marring
-/// the screen. On a Windows console it writes through the console API in the
-/// console's own attributes. Anywhere else (cron, a log file) it writes the
-/// plain text. Console writes never fail: a closed or broken standard error
-/// is ignored.
+/// the screen. It changes the terminal only as its foreground job, and never
+/// stops on SIGTTOU. On a Windows console it writes through the console API
+/// in the console's own attributes. Anywhere else (cron, a log file) it
+/// writes the plain text. Console writes never fail: a closed or broken
+/// standard error is ignored.
 class Console {
  public:
   void open();
@@ -24,13 +25,13 @@ class Console {
   std::uint8_t attributeUnderCursor() const { return attributeUnderCursor_; }
   void clear(std::uint8_t attribute);
   void write(std::string_view text, std::uint8_t attribute);
+  /// Only while the program is the terminal's foreground job: keys typed
+  /// at a background job are the shell's.
   void discardWaitingKeystrokes();
   /// Gives the terminal its modes back.
   void close();
 
  private:
-  void send(const std::string& bytes);
-
   ConsoleRenderer renderer_{ConsoleRenderer::Target::log, 0};
   bool isTerminal_ = false;
   bool clearedOnce_ = false;
@@ -38,6 +39,8 @@ class Console {
 };
 
 /// Async-signal-safe: puts back the terminal modes that Console::open changed.
+/// In the background only while the terminal still has the program's modes:
+/// a job-control shell that stopped the run has put back its own.
 void restoreTerminalModes();
 
 }  // namespace platform

@@ -18,7 +18,7 @@ constexpr std::string_view kIndex = "\x1b" "D";
 
 }  // namespace
 
-void ConsoleRenderer::clear(std::uint8_t attribute, bool terminalColours, std::string& out) {
+void ConsoleRenderer::clear(std::uint8_t attribute, bool terminalColours, TextSink out) {
   if (target_ == Target::log) {
     return;
   }
@@ -33,7 +33,7 @@ void ConsoleRenderer::clear(std::uint8_t attribute, bool terminalColours, std::s
   column_ = 1;
 }
 
-void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, std::string& out) {
+void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, TextSink out) {
   if (target_ == Target::terminal && shownAttribute_ != attribute) {
     appendSgrFor(attribute, out);
     shownAttribute_ = attribute;
@@ -48,7 +48,7 @@ void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, std:
   }
 }
 
-void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, std::string& out) {
+void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, TextSink out) {
   if (isBell(byte)) {
     out += '\a';
     return;
@@ -83,7 +83,7 @@ void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, std::string& out) {
   }
 }
 
-void ConsoleRenderer::writeToLog(std::uint8_t byte, std::string& out) {
+void ConsoleRenderer::writeToLog(std::uint8_t byte, TextSink out) {
   if (isBell(byte)) {
     return;
   }

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_sink.h"
+
 namespace platform {
 
 /// Turns DOS console output (code page 437 bytes in a text attribute) into
 /// what a terminal or a log file is sent. Entirely passive: it only appends
-/// to the string it is given, so it can be tested without a terminal.
+/// to the sink it is given, so it can be tested without a terminal.
 class ConsoleRenderer {
  public:
   enum class Target {
@@ -27,20 +29,20 @@ class ConsoleRenderer {
 
   /// Blanks the screen in the attribute, or in the terminal's own colours,
   /// and homes the cursor.
-  void clear(std::uint8_t attribute, bool terminalColours, std::string& out);
+  void clear(std::uint8_t attribute, bool terminalColours, TextSink out);
 
   /// Writes the bytes at the cursor: CR, LF, BS and (from the program) BEL
   /// act, every other byte shows its glyph. Writing in the last column moves the cursor to
   /// the start of the next row at once, as DOS does, so a line as wide as
   /// the screen followed by a line end leaves an empty row.
-  void write(std::string_view bytes, std::uint8_t attribute, std::string& out);
+  void write(std::string_view bytes, std::uint8_t attribute, TextSink out);
 
   /// Whether the cursor is in the first column of a row.
   bool atStartOfRow() const { return column_ == 1; }
 
  private:
-  void writeOnTerminal(std::uint8_t byte, std::string& out);
-  void writeToLog(std::uint8_t byte, std::string& out);
+  void writeOnTerminal(std::uint8_t byte, TextSink out);
+  void writeToLog(std::uint8_t byte, TextSink out);
   bool isBell(std::uint8_t byte) const;
 
   Target target_;

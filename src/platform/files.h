@@ -23,6 +23,10 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+/// The longest DOS name the program builds: longer than any system's own
+/// limit, so that the system, not a cut, refuses a name too long (3).
+inline constexpr std::size_t kLongestName = 4096;
+
 /// An open file, as DOS programs see one: every operation answers with a DOS
 /// error number, 0 for success. Default-constructed, it is closed.
 class File {
@@ -37,12 +41,17 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  /// Opens an existing file for reading and writing; never creates one.
+  /// Opens an existing file for reading and writing; never creates one. A
+  /// read-only file (the DOS attribute) is refused with 5, whoever runs the
+  /// program.
   ErrorNumber openExisting(std::string_view dosName);
 
   /// Creates the file, or cuts an existing one to length 0, for writing.
-  /// A name that turns out to be one of `keep` (the same file by device and
-  /// inode, whatever the spelling) is refused with 5 before anything is cut.
+  /// Refused with 5 before anything is cut: a read-only file, a name that
+  /// turns out to be one of `keep` (the same file by device and inode,
+  /// whatever the spelling), and a disk file that another run is writing
+  /// (it holds the file's lock). A device is opened without waiting for it
+  /// (a FIFO without a reader is not ready, 152) and is not locked.
   ErrorNumber create(std::string_view dosName, std::initializer_list<const File*> keep);
 
   /// Reads `buffer.size()` bytes from `offset`; fewer (the end of the file
@@ -71,6 +80,7 @@ class File {
 
   NativeHandle handle_ = kNoHandle;
   bool isDevice_ = false;
+  bool isReadOnly_ = false;  // no one may write it, as the DOS attribute said
   FileIdentity identity_;
   std::int64_t position_ = 0;
 };

@@ -5,24 +5,34 @@
 #include <span>
 #include <string_view>
 
+#include "platform/error_numbers.h"
+
 namespace platform {
+
+/// Opens each of standard input, output and error that is closed on the
+/// null device, so that no file of the run can take its place and receive
+/// console text or the report. Called before anything else.
+ErrorNumber openClosedStandardStreams();
 
 /// The words of the command line after the program's name, whose joined
 /// text the DOS rule cuts into arguments. On POSIX they are the shell's words
 /// from argv; on Windows one word, the process's own command-line text
-/// after the program's name, in the code page of its narrow arguments.
+/// after the program's name, in the console's code page, as DOS gave it.
 std::span<char* const> commandLineWords(int argc, char** argv);
 
 /// The break key (SIGINT) only sets `breakPending`; the main line acts on it.
 /// The interrupt requests that reach the process itself (SIGTERM, SIGHUP,
 /// SIGQUIT) end it at once with `interruptExitCode`, the terminal restored.
+/// Every other signal that would end the process first restores the
+/// terminal, then ends it as that signal would. A signal that is ignored
+/// when the program starts stays ignored.
 void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode);
 
 /// A broken pipe or the file-size limit fails the write that met it, with an
 /// error number, instead of killing the process.
 void installDeviceFaultHandling();
 
-/// Puts the break and the interrupt requests back to their defaults. The
+/// Puts the break and the interrupt requests back as they were at start. The
 /// device faults stay ignored to the very end, so that a report written to a
 /// broken pipe cannot turn the exit code into a death by signal.
 void removeBreakHandling();

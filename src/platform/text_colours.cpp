@@ -1,34 +1,39 @@
 #include "platform/text_colours.h"
 
 #include <array>
+#include <charconv>
 
 namespace platform {
 
 namespace {
 
-// IBM orders its colours blue, green, red from the low bit; ANSI red, green, blue.
-constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::uint8_t kBrightBit = 0x08;
 constexpr int kSgrForeground = 30;
 constexpr int kSgrBrightForeground = 90;
 constexpr int kSgrBackground = 40;
 
+// SGR numbers have at most three digits; to_chars needs no heap.
+void appendNumber(int number, TextSink out) {
+  std::array<char, 3> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  out += std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
 }  // namespace
 
-void appendSgrFor(std::uint8_t attribute, std::string& out) {
+void appendSgrFor(std::uint8_t attribute, TextSink out) {
   const int foreground = attribute & kForegroundBits;
   const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
   const int foregroundBase = (foreground & kBrightBit) != 0 ? kSgrBrightForeground : kSgrForeground;
   out += "\x1b[0;";
-  out += std::to_string(foregroundBase + kAnsiColourOfIbm[foreground & 0x07]);
+  appendNumber(foregroundBase + kAnsiColourOfIbm[foreground & kBaseColourBits], out);
   out += ';';
-  out += std::to_string(kSgrBackground + kAnsiColourOfIbm[background]);
+  appendNumber(kSgrBackground + kAnsiColourOfIbm[background], out);
   if ((attribute & kBlinkBit) != 0) {
     out += ";5";
   }
   out += 'm';
 }
 
-void appendDefaultColours(std::string& out) { out += "\x1b[0m"; }
+void appendDefaultColours(TextSink out) { out += "\x1b[0m"; }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
+
+#include "platform/text_sink.h"
 
 /// The IBM PC text attribute: bits 0-3 the foreground (0-15), bits 4-6 the
 /// background (0-7), bit 7 blinking; and how a terminal is told to show it.
@@ -11,11 +13,16 @@ inline constexpr std::uint8_t kForegroundBits = 0x0F;
 inline constexpr std::uint8_t kBackgroundBits = 0x70;
 inline constexpr std::uint8_t kBlinkBit = 0x80;
 inline constexpr int kBackgroundShift = 4;
+inline constexpr std::uint8_t kBrightBit = 0x08;
+inline constexpr std::uint8_t kBaseColourBits = 0x07;
+
+/// IBM orders its colours blue, green, red from the low bit; ANSI red, green, blue.
+inline constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
 
 /// Appends the SGR sequence that shows text in the attribute's colours.
-void appendSgrFor(std::uint8_t attribute, std::string& out);
+void appendSgrFor(std::uint8_t attribute, TextSink out);
 
 /// Appends the SGR sequence that returns to the terminal's own colours.
-void appendDefaultColours(std::string& out);
+void appendDefaultColours(TextSink out);
 
 }  // namespace platform

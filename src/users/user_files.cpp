@@ -1,7 +1,8 @@
 #include "users/user_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "bulletin/user_line.h"
@@ -15,12 +16,28 @@ constexpr std::string_view kConferenceUserFileName = "\\users.cnf";
 constexpr std::string_view kMainUserFileName = "\\users.dat";
 
 // Names are built by plain concatenation: nothing is added, removed or
-// changed, so "c:\bbs\conf1\" gives a name with two backslashes.
-std::string fileNameIn(std::string_view path, std::string_view fileName) {
-  std::string name(path);
-  name += fileName;
-  return name;
-}
+// changed, so "c:\bbs\conf1\" gives a name with two backslashes. The
+// buffer is fixed, so that no name needs the heap; a name too long for it
+// is longer than any system takes, and is refused whole, never cut.
+class FileNameIn {
+ public:
+  FileNameIn(std::string_view path, std::string_view fileName) {
+    fits_ = path.size() + fileName.size() <= name_.size();
+    if (fits_) {
+      std::copy(fileName.begin(), fileName.end(), std::copy(path.begin(), path.end(), name_.begin()));
+      length_ = path.size() + fileName.size();
+    }
+  }
+
+  platform::ErrorNumber openExisting(platform::File& file) const {
+    return fits_ ? file.openExisting(std::string_view(name_.data(), length_)) : platform::kPathNotFound;
+  }
+
+ private:
+  std::array<char, platform::kLongestName> name_{};
+  std::size_t length_ = 0;
+  bool fits_ = false;
+};
 
 platform::ErrorNumber readRecord(std::int32_t index) {
   const std::int64_t offset = std::int64_t{index} * static_cast<std::int64_t>(ConferenceUserRecord::kSize);
@@ -30,9 +47,9 @@ platform::ErrorNumber readRecord(std::int32_t index) {
 }  // namespace
 
 void openFiles() {
-  checkFileResult(program.conferenceUserFile.openExisting(fileNameIn(commandArgument(2), kConferenceUserFileName)));
+  checkFileResult(FileNameIn(commandArgument(2), kConferenceUserFileName).openExisting(program.conferenceUserFile));
   checkFileResult(readRecord(0));
-  checkFileResult(program.mainUserFile.openExisting(fileNameIn(commandArgument(3), kMainUserFileName)));
+  checkFileResult(FileNameIn(commandArgument(3), kMainUserFileName).openExisting(program.mainUserFile));
   checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}));
 }
 

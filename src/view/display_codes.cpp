@@ -48,29 +48,62 @@ std::optional<std::pair<DisplayPiece, std::size_t>> codeAt(std::string_view text
   return std::nullopt;
 }
 
-}  // namespace
+// Whether more bytes could still make `text` a code: "@", "@X", "@X1", "@C" ...
+bool mayBecomeACode(std::string_view text) {
+  if (text.size() >= kClearScreen.size()) {
+    return false;
+  }
+  if (kClearScreen.starts_with(text)) {
+    return true;
+  }
+  if (text.size() >= kColourCodeLength || !text.starts_with(kColourCodeStart)) {
+    return false;
+  }
+  return text.size() < 3 || hexDigitValue(text[2]).has_value();
+}
 
-std::vector<DisplayPiece> splitDisplayCodes(std::string_view file) {
-  std::vector<DisplayPiece> pieces;
+// Appends the pieces of `text` and answers where the bytes held back start:
+// a code that the end of `text` cuts short, unless the file ends there.
+std::size_t splitInto(std::string_view text, bool fileEnds, std::vector<DisplayPiece>& pieces) {
   std::size_t shownFrom = 0;
-  std::size_t at = file.find('@');
+  std::size_t heldFrom = text.size();
+  std::size_t at = text.find('@');
   while (at != std::string_view::npos) {
-    const auto code = codeAt(file.substr(at));
+    const auto code = codeAt(text.substr(at));
     if (!code) {
-      at = file.find('@', at + 1);
+      if (!fileEnds && mayBecomeACode(text.substr(at))) {
+        heldFrom = at;
+        break;
+      }
+      at = text.find('@', at + 1);
       continue;
     }
     if (at > shownFrom) {
-      pieces.emplace_back(ShownBytes{file.substr(shownFrom, at - shownFrom)});
+      pieces.emplace_back(ShownBytes{text.substr(shownFrom, at - shownFrom)});
     }
     pieces.push_back(code->first);
     shownFrom = at + code->second;
-    at = file.find('@', shownFrom);
+    at = text.find('@', shownFrom);
   }
-  if (shownFrom < file.size()) {
-    pieces.emplace_back(ShownBytes{file.substr(shownFrom)});
+  if (shownFrom < heldFrom) {
+    pieces.emplace_back(ShownBytes{text.substr(shownFrom, heldFrom - shownFrom)});
   }
-  return pieces;
+  return heldFrom;
+}
+
+}  // namespace
+
+void DisplayCodeSplitter::split(std::string_view part, std::vector<DisplayPiece>& pieces) {
+  text_.erase(0, heldFrom_);
+  text_.append(part);
+  pieces.clear();
+  heldFrom_ = splitInto(text_, false, pieces);
+}
+
+void DisplayCodeSplitter::finish(std::vector<DisplayPiece>& pieces) {
+  text_.erase(0, heldFrom_);
+  pieces.clear();
+  heldFrom_ = splitInto(text_, true, pieces);
 }
 
 }  // namespace view

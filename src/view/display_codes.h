@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -28,9 +29,21 @@ struct ClearScreen {
 
 using DisplayPiece = std::variant<ShownBytes, ColourCode, ClearScreen>;
 
-/// Cuts a display file into its codes and the bytes between them. An "@X"
-/// without two hexadecimal digits after it, and every other "@", is shown.
-/// The pieces point into `file`.
-std::vector<DisplayPiece> splitDisplayCodes(std::string_view file);
+/// Cuts a display file, handed over a part at a time, into its codes and
+/// the bytes between them. An "@X" without two hexadecimal digits after it,
+/// and every other "@", is shown. A code cut in two by the end of a part is
+/// held back until the next part tells what it is.
+class DisplayCodeSplitter {
+ public:
+  /// Replaces `pieces` with those that the part completes. They point into
+  /// the splitter and stay valid until its next call.
+  void split(std::string_view part, std::vector<DisplayPiece>& pieces);
+  /// The end of the file: what was held back is shown as it stands.
+  void finish(std::vector<DisplayPiece>& pieces);
+
+ private:
+  std::string text_;  // what was held back, then the part
+  std::size_t heldFrom_ = 0;  // in text_, where the bytes held back start
+};
 
 }  // namespace view

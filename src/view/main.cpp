@@ -1,83 +1,344 @@
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console_renderer.h"
+#include "platform/process.h"
 #include "platform/standard_streams.h"
-#include "platform/whole_file.h"
+#include "platform/stream_files.h"
+#include "view/caller_screen.h"
+#include "view/display_codes.h"
 #include "view/display_file_view.h"
+#include "view/png_picture.h"
+#include "view/screen_exports.h"
+#include "view/view_options.h"
 
 namespace {
 
+using platform::Failure;
 using platform::StandardStream;
+using view::ExportFormat;
 
 constexpr std::string_view kProgramName = "quellox-view";
 constexpr std::string_view kUsage =
     "Usage: quellox-view [-h] FILE...\n"
+    "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT] FILE\n"
     "Shows bulletins and other display files with @X colour codes in code page 437\n"
-    "as a caller's screen would show them.\n"
-    "  -h, --help  show this text and exit\n";
+    "as a caller's screen would show them, or exports one as that screen.\n"
+    "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
+    "                       page) or png (a picture, at most 4096 rows high)\n"
+    "  -o, --output OUTPUT  write the export to OUTPUT, which is replaced only once\n"
+    "                       the export is complete; standard output without it\n"
+    "  --title TEXT         the title of the page or the art; the file's name without it\n"
+    "  --author TEXT        the author of the page or the art\n"
+    "  --group TEXT         the group of the art\n"
+    "  -h, --help           show this text and exit\n"
+    "A FILE of - is standard input.\n";
+constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardOutputName = "standard output";
+constexpr std::size_t kOutputFlushSize = 64 * 1024;
 
 constexpr int kAllShown = 0;
-constexpr int kSomeFileUnreadable = 1;
+constexpr int kSomethingFailed = 1;
 constexpr int kBadUsage = 2;
 
-bool isHelpOption(std::string_view argument) { return argument == "-h" || argument == "--help"; }
-
-// "-" alone is a file name, as the word after "--" always is.
-bool looksLikeOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
-
-void reportUnreadable(const std::string& path, const std::string& reason) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + path + ": " + reason + "\n");
+void report(std::string_view subject, std::string_view reason) {
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(subject) + ": " +
+                                      std::string(reason) + "\n");
 }
 
-int showFiles(std::span<const std::string> paths) {
-  const bool onTerminal = isTerminal(StandardStream::output);
-  view::DisplayFileView screen(
-      onTerminal ? platform::ConsoleRenderer::Target::terminal : platform::ConsoleRenderer::Target::log,
-      terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
-  int exitCode = kAllShown;
-  for (const std::string& path : paths) {
-    const platform::WholeFile file = platform::readWholeFile(path);
-    if (file.failure) {
-      reportUnreadable(path, *file.failure);
-      exitCode = kSomeFileUnreadable;
-      continue;
+void reportMistake(std::string_view mistake) {
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(mistake) + " (" +
+                                      std::string(kProgramName) + " --help shows the usage)\n");
+}
+
+// Feeds a file to `showPart` a part at a time. False when the file could not
+// be read to its end (reported here) or `showPart` stopped (reported there).
+template <class ShowPart>
+bool readInParts(const std::string& path, ShowPart showPart) {
+  Failure failure;
+  platform::InputStream input = platform::InputStream::open(path, failure);
+  std::string part;
+  while (!failure) {
+    failure = input.read(part);
+    if (failure || part.empty()) {
+      break;
     }
-    std::string out;
-    screen.show(file.bytes, out);
-    writeAll(StandardStream::output, out);
+    if (!showPart(std::string_view(part))) {
+      return false;
+    }
   }
+  if (failure) {
+    report(path, *failure);
+    return false;
+  }
+  return true;
+}
+
+void showPieces(view::CallerScreen& screen, const std::vector<view::DisplayPiece>& pieces) {
+  for (const view::DisplayPiece& piece : pieces) {
+    screen.show(piece);
+  }
+}
+
+int showOnTerminal(std::span<const std::string> paths) {
+  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
+  int exitCode = kAllShown;
   std::string out;
+  for (const std::string& path : paths) {
+    const bool read = readInParts(path, [&](std::string_view part) {
+      screen.show(part, out);
+      writeAll(StandardStream::output, out);
+      out.clear();
+      return true;
+    });
+    screen.endFile(out);
+    if (!read) {
+      exitCode = kSomethingFailed;
+    }
+  }
   screen.finish(out);
   writeAll(StandardStream::output, out);
   return exitCode;
 }
 
-}  // namespace
+// Off a terminal the files are the text of the screen they make together.
+int showAsText(std::span<const std::string> paths) {
+  view::TextExport text;
+  std::string out;
+  view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
+  int exitCode = kAllShown;
+  std::vector<view::DisplayPiece> pieces;
+  for (const std::string& path : paths) {
+    view::DisplayCodeSplitter splitter;
+    const bool read = readInParts(path, [&](std::string_view part) {
+      splitter.split(part, pieces);
+      showPieces(screen, pieces);
+      writeAll(StandardStream::output, out);
+      out.clear();
+      return true;
+    });
+    splitter.finish(pieces);
+    showPieces(screen, pieces);
+    if (!read) {
+      exitCode = kSomethingFailed;
+    }
+  }
+  screen.finish();
+  writeAll(StandardStream::output, out);
+  return exitCode;
+}
 
-int main(int argc, char** argv) {
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
-  std::vector<std::string> paths;
-  bool optionsEnded = false;
-  for (const std::string_view argument : arguments.subspan(arguments.empty() ? 0 : 1)) {
-    if (optionsEnded || !looksLikeOption(argument)) {
-      paths.emplace_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (isHelpOption(argument)) {
-      writeAll(StandardStream::output, kUsage);
-      return kAllShown;
-    } else {
-      writeAll(StandardStream::error, std::string(kProgramName) + ": unknown option " + std::string(argument) + "\n");
-      writeAll(StandardStream::error, kUsage);
+std::string todaysDate() {
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const auto digits = [](int number, std::size_t width) {
+    const std::string text = std::to_string(number);
+    return std::string(width - std::min(width, text.size()), '0') + text;
+  };
+  return digits(static_cast<int>(today.year()), 4) + digits(static_cast<int>(static_cast<unsigned>(today.month())), 2) +
+         digits(static_cast<int>(static_cast<unsigned>(today.day())), 2);
+}
+
+std::string defaultTitle(const std::string& path) {
+  if (path == kStandardInput) {
+    return "standard input";
+  }
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The SAUCE record's fields in code page 437, or the mistake of one too long.
+std::optional<std::string> sauceFieldsFor(const view::ViewOptions& options, view::SauceFields& sauce) {
+  struct Field {
+    std::string_view option;
+    std::string given;
+    std::size_t length;
+    std::string* into;
+  };
+  const bool titleGiven = options.title.has_value();
+  const std::vector<Field> fields{
+      {"--title", titleGiven ? *options.title : defaultTitle(options.files.front()), view::SauceFields::kTitleLength,
+       &sauce.title},
+      {"--author", options.author, view::SauceFields::kAuthorLength, &sauce.author},
+      {"--group", options.group, view::SauceFields::kGroupLength, &sauce.group},
+  };
+  for (const Field& field : fields) {
+    *field.into = view::codePage437Of(field.given);
+    const bool defaulted = field.option == "--title" && !titleGiven;
+    if (field.into->size() > field.length && !defaulted) {
+      return std::string(field.option) + " has room for " + std::to_string(field.length) +
+             " characters in the SAUCE record";
+    }
+    field.into->resize(std::min(field.into->size(), field.length));
+  }
+  sauce.date = todaysDate();
+  return std::nullopt;
+}
+
+std::unique_ptr<view::ScreenExport> exportFor(const view::ViewOptions& options, const view::SauceFields& sauce) {
+  switch (*options.format) {
+    case ExportFormat::text:
+      return std::make_unique<view::TextExport>();
+    case ExportFormat::html:
+      return std::make_unique<view::HtmlExport>(options.title.value_or(defaultTitle(options.files.front())),
+                                                options.author);
+    case ExportFormat::ansi:
+    case ExportFormat::png:
+      return std::make_unique<view::AnsiExport>(sauce);
+  }
+  return nullptr;
+}
+
+// Writes the export as the screen's rows come, or all at the end for a
+// picture; the output takes the named file's place only when complete.
+class ExportRun {
+ public:
+  ExportRun(const view::ViewOptions& options, std::unique_ptr<view::ScreenExport> screenExport)
+      : options_(options),
+        export_(std::move(screenExport)),
+        outputName_(options.outputPath.empty() ? std::string(kStandardOutputName) : options.outputPath),
+        screen_([this](const view::ScreenRow& row) { export_->row(row, out_); }) {}
+
+  int run() {
+    if (!openOutput()) {
+      return kSomethingFailed;
+    }
+    export_->begin(out_);
+    view::DisplayCodeSplitter splitter;
+    std::vector<view::DisplayPiece> pieces;
+    const bool read = readInParts(options_.files.front(), [&](std::string_view part) {
+      splitter.split(part, pieces);
+      showPieces(screen_, pieces);
+      return fitsInPicture() && writeOut(kOutputFlushSize);
+    });
+    if (!read) {
+      return kSomethingFailed;
+    }
+    splitter.finish(pieces);
+    showPieces(screen_, pieces);
+    screen_.finish();
+    export_->end(out_);
+    if (!fitsInPicture() || !drawPicture() || !writeOut(0)) {
+      return kSomethingFailed;
+    }
+    if (const Failure failure = output_.complete()) {
+      report(outputName_, *failure);
+      return kSomethingFailed;
+    }
+    return kAllShown;
+  }
+
+ private:
+  bool isPicture() const { return options_.format == ExportFormat::png; }
+
+  bool openOutput() {
+    if (options_.outputPath.empty()) {
+      output_ = platform::OutputFile::standardOutput();
+      return true;
+    }
+    Failure failure;
+    output_ = platform::OutputFile::create(options_.outputPath, failure);
+    if (failure) {
+      report(outputName_, *failure);
+    }
+    return !failure;
+  }
+
+  bool fitsInPicture() {
+    if (isPicture() && screen_.rows() > view::kTallestPictureRows) {
+      report(options_.files.front(), "taller than the " + std::to_string(view::kTallestPictureRows) +
+                                         " rows of the tallest picture (--format html takes any length)");
+      return false;
+    }
+    return true;
+  }
+
+  bool drawPicture() {
+    if (!isPicture()) {
+      return true;
+    }
+    if (screen_.rows() == 0) {
+      report(options_.files.front(), "shows nothing, and a picture needs a row at least");
+      return false;
+    }
+    view::Picture picture = view::drawPicture(out_);
+    if (picture.failure) {
+      report(options_.files.front(), "the picture could not be drawn: " + *picture.failure);
+      return false;
+    }
+    out_ = std::move(picture.png);
+    return true;
+  }
+
+  // Hands on what the export has made once there is `atLeast` of it; a
+  // picture is drawn from the whole of it, at the end.
+  bool writeOut(std::size_t atLeast) {
+    if (out_.empty() || out_.size() < atLeast || (isPicture() && atLeast > 0)) {
+      return true;
+    }
+    if (const Failure failure = output_.write(out_)) {
+      report(outputName_, *failure);
+      return false;
+    }
+    out_.clear();
+    return true;
+  }
+
+  const view::ViewOptions& options_;
+  std::unique_ptr<view::ScreenExport> export_;
+  std::string outputName_;
+  std::string out_;
+  view::CallerScreen screen_;
+  platform::OutputFile output_ = platform::OutputFile::standardOutput();
+};
+
+int exportFile(const view::ViewOptions& options) {
+  if (options.format == ExportFormat::png && !view::canDrawPictures()) {
+    report("--format png", "this build draws no pictures: libansilove was missing when it was built");
+    return kBadUsage;
+  }
+  if (options.format == ExportFormat::png && options.outputPath.empty() && isTerminal(StandardStream::output)) {
+    reportMistake("--format png: a picture is no text for a terminal; name a file with -o");
+    return kBadUsage;
+  }
+  view::SauceFields sauce;
+  if (options.format == ExportFormat::ansi || options.format == ExportFormat::png) {
+    if (const auto mistake = sauceFieldsFor(options, sauce)) {
+      reportMistake(*mistake);
       return kBadUsage;
     }
   }
-  if (paths.empty()) {
+  return ExportRun(options, exportFor(options, sauce)).run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // So that no file opened for showing can take the place of standard output.
+  if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
+    return kSomethingFailed;
+  }
+  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
+  const std::vector<std::string_view> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+  const view::ParsedOptions parsed = view::parseViewOptions(words);
+  const view::ViewOptions& options = parsed.options;
+  if (parsed.mistake) {
+    reportMistake(*parsed.mistake);
+    return kBadUsage;
+  }
+  if (options.help) {
+    writeAll(StandardStream::output, kUsage);
+    return kAllShown;
+  }
+  if (options.files.empty()) {
     writeAll(StandardStream::error, kUsage);
     return kBadUsage;
   }
-  return showFiles(paths);
+  if (options.format) {
+    return exportFile(options);
+  }
+  return isTerminal(StandardStream::output) ? showOnTerminal(options.files) : showAsText(options.files);
 }

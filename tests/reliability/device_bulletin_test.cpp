@@ -129,6 +129,23 @@ TEST(DeviceBulletin, AFifoWhoseReaderGoesAwayEndsWithAnErrorNumberNotASignal) {
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
+// Opening a FIFO for writing waits for a reader, for ever if none comes,
+// and a break cannot end the wait.
+TEST(DeviceBulletin, AFifoWithoutAReaderFailsWith152BeforeAnythingIsWritten) {
+  const Conference conference;
+  const std::string fifo = conference.directory() / "bull.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  RunOptions options;
+  options.arguments = argumentsWithBulletin(conference, fifo);
+  options.hangSeconds = 60;
+  const RunResult result = conference.run(options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 152);
+  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 152)) << result.standardOutput;
+  EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
 // Not the bulletin, but the same kind of file where a disk file belongs: a
 // FIFO cannot be read at a position.
 TEST(DeviceInput, AFifoForUsersCnfFailsWithASeekErrorBeforeTheBulletinIsTouched) {

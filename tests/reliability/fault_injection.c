@@ -4,7 +4,8 @@
  * reach. Set by the environment; without QUELLOX_FAULT_CALL it only passes
  * calls on.
  *
- *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write or close
+ *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write, close, or
+ *                         tcsetattr, which counts calls on any terminal
  *   QUELLOX_FAULT_PATH    the end of the file's path, e.g. "/users.cnf";
  *                         only calls on that file count
  *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
@@ -13,10 +14,18 @@
  *                         short       passes on half the byte count (pread, write)
  *                         nothing     returns 0, nothing done (pread, write)
  *                         signal=N    raises signal N, then makes the call
+ *                         signal-after=N  makes the call, then raises signal N
  *                         truncate=N  cuts the file to N bytes, then makes the call
  *                         append=P    appends the bytes of file P, then makes the call
  *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
  *                         the number of bytes that the write took
+ *
+ * Heap allocations made after start (once this library is set up: malloc,
+ * calloc, realloc, posix_memalign, aligned_alloc, memalign) are calls too:
+ *
+ *   QUELLOX_FAULT_CALL    malloc, for any of them, on no file
+ *   QUELLOX_FAULT_EFFECT  errno=N: the allocation fails with errno N
+ *   QUELLOX_ALLOCATION_LOG  a file that gets one line per allocation
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -29,10 +38,18 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <unistd.h>
 
 enum { kMaxDescriptors = 1024, kMaxPath = 4096, kCopyChunk = 4096 };
 
+/* glibc's own allocator, which needs no lookup: dlsym itself allocates. */
+extern void* __libc_malloc(size_t size);
+extern void* __libc_calloc(size_t count, size_t size);
+extern void* __libc_realloc(void* block, size_t size);
+extern void* __libc_memalign(size_t alignment, size_t size);
+
+static int started;
 static int watched[kMaxDescriptors];
 static char watchedPath[kMaxPath];
 static long callsSeen;
@@ -44,6 +61,7 @@ static int (*realFstat)(int, struct stat*);
 static int (*realFtruncate)(int, off_t);
 static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realClose)(int);
+static int (*realTcsetattr)(int, int, const struct termios*);
 
 static void* nextSymbol(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -61,6 +79,8 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realFtruncate = (int (*)(int, off_t))nextSymbol("ftruncate");
   realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
   realClose = (int (*)(int))nextSymbol("close");
+  realTcsetattr = (int (*)(int, int, const struct termios*))nextSymbol("tcsetattr");
+  started = 1;
 }
 
 static const char* setting(const char* name) {
@@ -249,6 +269,57 @@ int close(int descriptor) {
     return -1;
   }
   return realClose(descriptor);
+}
+
+int tcsetattr(int descriptor, int when, const struct termios* modes) {
+  if (!isChosenCall("tcsetattr")) {
+    return realTcsetattr(descriptor, when, modes);
+  }
+  if (effectIs("signal-after")) {
+    const int result = realTcsetattr(descriptor, when, modes);
+    raise(atoi(effectArgument(setting("QUELLOX_FAULT_EFFECT"))));
+    return result;
+  }
+  return applyEffect() ? realTcsetattr(descriptor, when, modes) : -1;
+}
+
+static void logAllocation(void) {
+  const char* log = setting("QUELLOX_ALLOCATION_LOG");
+  if (*log == '\0') {
+    return;
+  }
+  const int descriptor = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (descriptor >= 0) {
+    realWrite(descriptor, "1\n", 2);
+    realClose(descriptor);
+  }
+}
+
+/* Whether this allocation is to fail; errno is then set. */
+static int allocationFails(void) {
+  if (!started) {
+    return 0;
+  }
+  logAllocation();
+  return isChosenCall("malloc") && !applyEffect();
+}
+
+void* malloc(size_t size) { return allocationFails() ? NULL : __libc_malloc(size); }
+
+void* calloc(size_t count, size_t size) { return allocationFails() ? NULL : __libc_calloc(count, size); }
+
+void* realloc(void* block, size_t size) { return allocationFails() ? NULL : __libc_realloc(block, size); }
+
+void* memalign(size_t alignment, size_t size) { return allocationFails() ? NULL : __libc_memalign(alignment, size); }
+
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** block, size_t alignment, size_t size) {
+  if (allocationFails()) {
+    return errno;
+  }
+  *block = __libc_memalign(alignment, size);
+  return *block != NULL ? 0 : ENOMEM;
 }
 
 /* The same calls under the names that 64-bit file offsets give them; on a

@@ -1,5 +1,6 @@
 #include "injected_fault.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -53,6 +54,19 @@ void logWrites(const std::string& path, const std::string& log, RunOptions& opti
   setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
   setVariable(options, "QUELLOX_FAULT_PATH", path);
   setVariable(options, "QUELLOX_FAULT_LOG", log);
+}
+
+void logAllocations(const std::string& log, RunOptions& options) {
+  setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
+  setVariable(options, "QUELLOX_ALLOCATION_LOG", log);
+}
+
+std::size_t loggedLines(const std::string& log) {
+  if (!fileExists(log)) {
+    return 0;
+  }
+  const std::string lines = readFile(log);
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
 std::vector<std::size_t> loggedWrites(const std::string& log) {

@@ -11,7 +11,7 @@ namespace testing_support {
 /// One call on one file that misbehaves during a run; fault_injection.c
 /// tells the effects.
 struct InjectedFault {
-  std::string call;    // open, pread, fstat, ftruncate, write or close
+  std::string call;    // open, pread, fstat, ftruncate, write, close or malloc
   std::string path;    // the end of the file's path: "/users.cnf", "/bull.pcb"
   int nth = 1;         // which of those calls on that file, from 1
   std::string effect;  // "errno=5", "eintr", "short", "nothing", "signal=15", ...
@@ -35,6 +35,13 @@ void inject(const InjectedFault& fault, RunOptions& options);
 /// Makes the run preload the fault library, logging every write on the file
 /// at `path` (the end of its path) to `log`.
 void logWrites(const std::string& path, const std::string& log, RunOptions& options);
+
+/// Makes the run preload the fault library, logging every heap allocation
+/// made after start to `log`.
+void logAllocations(const std::string& log, RunOptions& options);
+
+/// How many lines the log holds.
+std::size_t loggedLines(const std::string& log);
 
 /// The byte counts of the logged writes, in order.
 std::vector<std::size_t> loggedWrites(const std::string& log);

@@ -64,9 +64,12 @@ const std::vector<Fault> kOpenFaults{
     failsWith("EOVERFLOW", EOVERFLOW, 162),
 };
 
-// Creating a file can also meet a full disk or quota.
+// Creating a file can also meet a full disk or quota; a create that finds
+// no such file can only have missed a directory.
 const std::vector<Fault> kCreateFaults = [] {
   auto faults = kOpenFaults;
+  std::erase_if(faults, [](const Fault& fault) { return fault.name == "ENOENT"; });
+  faults.push_back(failsWith("ENOENT", ENOENT, 3));
   faults.push_back(failsWith("ENOSPC", ENOSPC, 101));
   faults.push_back(failsWith("EDQUOT", EDQUOT, 101));
   return faults;

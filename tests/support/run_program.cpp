@@ -52,17 +52,21 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 
 [[noreturn]] void startChild(const std::string& program, const RunOptions& options,
                              const std::vector<std::string>& environment, int outWrite, int errWrite) {
+  // Opened before any standard stream is closed, so that it cannot fill one.
+  const int devNull = ::open("/dev/null", O_RDONLY);
+  ::dup2(devNull, STDIN_FILENO);
   ::dup2(outWrite, STDOUT_FILENO);
   ::dup2(errWrite, STDERR_FILENO);
+  ::closefrom(3);
+  if (options.closeStandardInput) {
+    ::close(STDIN_FILENO);
+  }
   if (options.closeStandardOutput) {
     ::close(STDOUT_FILENO);
   }
   if (options.closeStandardError) {
     ::close(STDERR_FILENO);
   }
-  const int devNull = ::open("/dev/null", O_RDONLY);
-  ::dup2(devNull, STDIN_FILENO);
-  ::closefrom(3);
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     ::_exit(126);
   }
@@ -79,6 +83,9 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   }
   if (options.openFilesLimit) {
     setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
+  }
+  if (options.hangSeconds > 0) {
+    ::alarm(options.hangSeconds);  // survives the exec
   }
   ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(127);
@@ -143,8 +150,10 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   }
   RunResult result;
   drain({outPipe[0], errPipe[0]}, result.standardOutput, result.standardError);
-  while (!ended && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (!ended && ::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peakMemoryKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -16,8 +16,12 @@ struct RunOptions {
   std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
   std::optional<std::uint64_t> openFilesLimit;    // RLIMIT_NOFILE
   bool unprivileged = false;                      // as nobody when run by root
+  bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // When set, SIGALRM ends a run that hangs after this many seconds, so that
+  // the fault fails the test instead of holding up the suite.
+  unsigned hangSeconds = 0;
   std::string workingDirectory;            // empty: the test's own
   std::vector<std::string> environment;    // "NAME=value", added to the test's own
   // Called once if the program stops itself (SIGSTOP), before it goes on.
@@ -29,6 +33,7 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, else 0
   std::string standardOutput;
   std::string standardError;
+  long peakMemoryKiB = 0;  // the program's largest resident size; 0 if it stopped itself
 };
 
 /// Runs the program to its end with the options and collects what it wrote.

@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,8 @@
 namespace testing_support {
 
 namespace {
+
+constexpr UINT kEndedAsHung = 0xFFFF;
 
 // The tests' texts are UTF-8, as on POSIX; the program gets them as the
 // system passes a command line, in UTF-16.
@@ -93,6 +96,8 @@ void drain(HANDLE pipe, std::string& sink) {
 }
 
 void refuseWhatWindowsCannotDo(const RunOptions& options) {
+  // The file-size and open-file limits are POSIX resource limits; a job
+  // object limits neither.
   if (options.fileSizeLimit || options.openFilesLimit || options.whenStopped) {
     throw std::invalid_argument("Windows has no file-size or open-file limit of a process, nor stopping it");
   }
@@ -109,7 +114,7 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
+  startup.hStdInput = options.closeStandardInput ? nullptr : input;
   startup.hStdOutput = options.closeStandardOutput ? nullptr : out.write;
   startup.hStdError = options.closeStandardError ? nullptr : err.write;
 
@@ -132,13 +137,25 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
 
   RunResult result;
   std::thread errorReader(drain, err.read, std::ref(result.standardError));
-  drain(out.read, result.standardOutput);
+  std::thread outputReader(drain, out.read, std::ref(result.standardOutput));
+  // A run that hangs is ended, so that the fault fails the test instead of
+  // holding up the suite.
+  const DWORD patience = options.hangSeconds > 0 ? options.hangSeconds * 1000 : INFINITE;
+  const bool ended = ::WaitForSingleObject(started.hProcess, patience) == WAIT_OBJECT_0;
+  if (!ended) {
+    ::TerminateProcess(started.hProcess, kEndedAsHung);
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+  }
+  outputReader.join();
   errorReader.join();
-  ::WaitForSingleObject(started.hProcess, INFINITE);
   DWORD exitCode = 0;
   ::GetExitCodeProcess(started.hProcess, &exitCode);
+  PROCESS_MEMORY_COUNTERS memory{};
+  if (::K32GetProcessMemoryInfo(started.hProcess, &memory, sizeof memory)) {
+    result.peakMemoryKiB = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+  }
   ::CloseHandle(started.hProcess);
-  result.exitCode = static_cast<int>(exitCode);
+  result.exitCode = ended ? static_cast<int>(exitCode) : -1;
   return result;
 }
 

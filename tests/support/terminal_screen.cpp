@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -116,6 +118,101 @@ void resetSignals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The descriptor on which the stand-in shell reports to the test.
+constexpr int kJobReports = 3;
+constexpr char kStoppedInTheBackground = 'T';
+
+[[noreturn]] void execProgram(const std::string& program, const std::vector<char*>& argv,
+                              const TerminalOptions& options) {
+  resetSignals();
+  for (const int signalNumber : options.ignoredSignals) {
+    ::signal(signalNumber, SIG_IGN);
+  }
+  for (const auto& entry : options.environment) {
+    const auto equals = entry.find('=');
+    ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  const rlimit noCoreFiles{0, 0};  // a test that ends the program with SIGABRT wants no core file
+  ::setrlimit(RLIMIT_CORE, &noCoreFiles);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+// Ends the stand-in shell as its job ended.
+[[noreturn]] void endAs(int status) {
+  if (WIFEXITED(status)) {
+    ::_exit(WEXITSTATUS(status));
+  }
+  const int signalNumber = WTERMSIG(status);
+  ::signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signalNumber);
+  ::_exit(126);
+}
+
+// What a job-control shell does for one job on its terminal (standard
+// input): starts it in a process group of its own, in the foreground or
+// not, takes the terminal back when the job stops and, if told, continues
+// it in the background. A job that stops in the background is reported
+// and killed, so that the test cannot hang on it.
+[[noreturn]] void runAsShell(const std::string& program, const std::vector<char*>& argv,
+                             const TerminalOptions& options) {
+  for (const int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    ::signal(signalNumber, SIG_IGN);
+  }
+  const rlimit noCoreFiles{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCoreFiles);
+  termios shellModes{};
+  ::tcgetattr(STDIN_FILENO, &shellModes);
+  const bool foreground = options.job == TerminalJob::foreground;
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    if (foreground) {
+      ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    }
+    execProgram(program, argv, options);
+  }
+  ::setpgid(job, job);
+  if (foreground) {
+    ::tcsetpgrp(STDIN_FILENO, job);
+  }
+  if (::write(kJobReports, &job, sizeof job) != sizeof job) {
+    ::_exit(126);
+  }
+  bool inBackground = !foreground;
+  int status = 0;
+  while (true) {
+    if (::waitpid(job, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      ::_exit(126);
+    }
+    if (!WIFSTOPPED(status)) {
+      break;
+    }
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    if (inBackground || !options.backgroundAfterStop) {
+      if (::write(kJobReports, &kStoppedInTheBackground, 1) != 1) {
+        ::_exit(126);
+      }
+      ::kill(job, SIGKILL);
+      continue;
+    }
+    if (options.shellRestoresModes) {
+      ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+    }
+    inBackground = true;
+    ::kill(-job, SIGCONT);
+  }
+  ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+  endAs(status);
+}
+
 }  // namespace
 
 struct TerminalSession::Emulator {
@@ -149,6 +246,7 @@ TerminalSession::TerminalSession(const std::string& program, const TerminalOptio
 
 TerminalSession::~TerminalSession() {
   if (!status_) {
+    ::kill(program_, SIGKILL);
     ::kill(child_, SIGKILL);
     reapIfEnded(true);
   }
@@ -157,6 +255,9 @@ TerminalSession::~TerminalSession() {
   }
   if (standardErrorPipe_ >= 0) {
     ::close(standardErrorPipe_);
+  }
+  if (jobReports_ >= 0) {
+    ::close(jobReports_);
   }
   ::close(master_);
 }
@@ -172,6 +273,16 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
   if (options.outputHeld) {
     ::tcflow(slave_, TCOOFF);
+  }
+  modesAtStart_ = terminalModes();
+  int reportWriter = -1;
+  if (options.job != TerminalJob::sessionLeader) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    jobReports_ = ends[0];
+    reportWriter = ends[1];
   }
   int outputFile = -1;
   if (!options.standardOutputFile.empty()) {
@@ -211,10 +322,21 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
     if (errorWriter >= 0) {
       ::dup2(errorWriter, STDERR_FILENO);
     }
-    ::closefrom(3);
-    resetSignals();
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    if (reportWriter < 0) {
+      ::closefrom(3);
+      execProgram(program, argv, options);
+    }
+    ::dup2(reportWriter, kJobReports);
+    ::fcntl(kJobReports, F_SETFD, FD_CLOEXEC);  // the shell's, not the job's
+    ::closefrom(kJobReports + 1);
+    runAsShell(program, argv, options);
+  }
+  program_ = child_;
+  if (reportWriter >= 0) {
+    ::close(reportWriter);
+    if (::read(jobReports_, &program_, sizeof program_) != sizeof program_) {
+      throw std::runtime_error("the stand-in shell could not start the job");
+    }
   }
   if (outputFile >= 0) {
     ::close(outputFile);
@@ -297,8 +419,13 @@ int TerminalSession::waitForExit() {
   if (!status_) {
     return -1;
   }
+  if (jobReports_ >= 0) {
+    char report = 0;
+    stoppedInTheBackground_ = ::read(jobReports_, &report, 1) == 1 && report == kStoppedInTheBackground;
+  }
   if (slave_ >= 0) {
-    // The input queue lives as long as a slave side is open: look first.
+    // The input queue and the modes live as long as a slave side is open: look first.
+    modesAtExit_ = terminalModes();
     keysLeftAtExit_ = waitingInput();
     ::close(slave_);
     slave_ = -1;
@@ -310,13 +437,39 @@ int TerminalSession::waitForExit() {
   return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
 }
 
-void TerminalSession::releaseOutput() { ::tcflow(slave_, TCOON); }
+int TerminalSession::endingSignal() const { return status_ && WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0; }
 
-bool TerminalSession::waitUntilCatching(int signalNumber) const {
-  const std::uint64_t bit = std::uint64_t{1} << (signalNumber - 1);
+std::string TerminalSession::terminalModes() const {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t stty = ::fork();
+  if (stty == 0) {
+    ::dup2(slave_, STDIN_FILENO);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::execlp("stty", "stty", "-a", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  std::string modes;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+    modes.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  while (::waitpid(stty, &status, 0) < 0 && errno == EINTR) {
+  }
+  return modes;
+}
+
+bool TerminalSession::waitUntilEchoIsOff() const {
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
-    if ((caughtSignals(child_) & bit) != 0) {
+    termios modes{};
+    if (::tcgetattr(slave_, &modes) == 0 && (modes.c_lflag & ECHO) == 0) {
       return true;
     }
     std::this_thread::sleep_for(kRecheckInterval);
@@ -324,7 +477,21 @@ bool TerminalSession::waitUntilCatching(int signalNumber) const {
   return false;
 }
 
-void TerminalSession::sendSignal(int signalNumber) const { ::kill(child_, signalNumber); }
+void TerminalSession::releaseOutput() { ::tcflow(slave_, TCOON); }
+
+bool TerminalSession::waitUntilCatching(int signalNumber) const {
+  const std::uint64_t bit = std::uint64_t{1} << (signalNumber - 1);
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    if ((caughtSignals(program_) & bit) != 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(kRecheckInterval);
+  }
+  return false;
+}
+
+void TerminalSession::sendSignal(int signalNumber) const { ::kill(program_, signalNumber); }
 
 void TerminalSession::type(std::string_view keys) {
   if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {

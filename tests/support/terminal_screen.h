@@ -24,6 +24,15 @@ struct ScreenPosition {
   bool operator==(const ScreenPosition&) const = default;
 };
 
+/// How the program stands to its terminal.
+enum class TerminalJob {
+  sessionLeader,  // the terminal's controlling process, as login or a terminal window starts a program
+  // A job of its own under a stand-in for a job-control shell, which holds
+  // the terminal's session:
+  foreground,  // started as the foreground job
+  background,  // started with "&"
+};
+
 /// How to start a program on a terminal of its own.
 struct TerminalOptions {
   std::vector<std::string> arguments;  // after the program's name
@@ -34,6 +43,15 @@ struct TerminalOptions {
   bool outputHeld = false;         // start with the terminal's output suspended
   // Standard error on a pipe of its own, kept as standardError().
   bool standardErrorApart = false;
+  TerminalJob job = TerminalJob::sessionLeader;
+  // For a foreground job: when it stops (Ctrl-Z), the shell takes the
+  // terminal back and continues the job in the background, as "bg" does;
+  // with shellRestoresModes, the shell first puts back the terminal modes it
+  // had before the job started, as bash and zsh do.
+  bool backgroundAfterStop = false;
+  bool shellRestoresModes = false;
+  std::vector<int> ignoredSignals;       // ignored when the program starts
+  std::vector<std::string> environment;  // "NAME=value", added to the test's own
 };
 
 /// The program on a new pseudo-terminal (its controlling terminal, as from a
@@ -62,6 +80,18 @@ class TerminalSession {
   /// Lets the program's writes to the terminal go on, as Ctrl-Q does after
   /// Ctrl-S; while held (TerminalOptions::outputHeld) its first write waits.
   void releaseOutput();
+  /// The signal that ended the program, else 0. Known after waitForExit.
+  int endingSignal() const;
+  /// Whether the program, as a background job, was stopped (by SIGTTOU for
+  /// touching the terminal); the stand-in shell then ends it with SIGKILL.
+  /// Known after waitForExit.
+  bool stoppedInTheBackground() const { return stoppedInTheBackground_; }
+  /// The terminal's modes as `stty -a` shows them, before the program
+  /// started and when it had ended (known after waitForExit).
+  const std::string& modesAtStart() const { return modesAtStart_; }
+  const std::string& modesAtExit() const { return modesAtExit_; }
+  /// Waits until the terminal's echo is off: the program has changed its modes.
+  bool waitUntilEchoIsOff() const;
   /// Waits until the program has a handler of its own for the signal.
   bool waitUntilCatching(int signalNumber) const;
   void sendSignal(int signalNumber) const;
@@ -107,6 +137,7 @@ class TerminalSession {
   bool takeOutput(int waitMilliseconds);
   bool reapIfEnded(bool wait);
   int waitingInput() const;
+  std::string terminalModes() const;
 
   int rows_;
   int columns_;
@@ -114,7 +145,14 @@ class TerminalSession {
   int slave_ = -1;  // kept to control the terminal's flow and see its input queue
   // Its reading end, until the program's end is closed.
   int standardErrorPipe_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1;    // the program, or the stand-in shell of its job
+  pid_t program_ = -1;
+  // The stand-in shell tells the program's process id, then whether it
+  // stopped in the background.
+  int jobReports_ = -1;
+  bool stoppedInTheBackground_ = false;
+  std::string modesAtStart_;
+  std::string modesAtExit_;
   std::optional<int> status_;
   int keysLeftAtExit_ = 0;
   std::string standardError_;

@@ -273,18 +273,36 @@ TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
   EXPECT_EQ(run.standardError, "");
 }
 
+TEST(Viewer, WithoutATerminalCutNamesAreCutAsOnTheCallersScreen) {
+  TempDir dir;
+  const auto run = runProgram(kViewer, withArguments({writeSampleBulletin(dir)}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.standardOutput.find("\n  Maximilian Rosewa Lakeside Computer Society "), std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("\n<        12 Users In This Conference "), std::string::npos);
+}
+
+TEST(Viewer, APictureIsNotWrittenToTheTerminal) {
+  TempDir dir;
+  writeFile(dir / "a.pcb", "a");
+  const ViewerRun run({"--format", "png", dir / "a.pcb"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.screen.standardError(),
+            "quellox-view: --format png: a picture is no text for a terminal; name a file with -o "
+            "(quellox-view --help shows the usage)\n");
+  EXPECT_EQ(run.screen.row(1), "");
+}
+
 struct UsageCase {
   std::vector<std::string> arguments;
   int exitCode;
   bool usageOnStandardOutput;
 };
 
-TEST(Viewer, UsageOnRequestAndOnAMistake) {
+TEST(Viewer, UsageOnRequestAndWithoutAFile) {
   const std::vector<UsageCase> cases{
       {{"-h"}, 0, true},
       {{"--help"}, 0, true},
-      {{"-x", "file"}, 2, false},
-      {{"--colour"}, 2, false},
       {{}, 2, false},
   };
   for (const UsageCase& usage : cases) {
@@ -295,6 +313,15 @@ TEST(Viewer, UsageOnRequestAndOnAMistake) {
     const std::string& otherStream = usage.usageOnStandardOutput ? run.standardError : run.standardOutput;
     EXPECT_TRUE(usageStream.find("Usage: quellox-view [-h] FILE...") != std::string::npos) << usageStream;
     EXPECT_EQ(otherStream, "");
+  }
+}
+
+TEST(Viewer, AnUnknownOptionIsOneLineOnStandardError) {
+  for (const std::string option : {"-x", "--colour"}) {
+    const auto run = runProgram(kViewer, withArguments({option, "file"}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardError, "quellox-view: unknown option " + option + " (quellox-view --help shows the usage)\n");
+    EXPECT_EQ(run.standardOutput, "");
   }
 }
 

@@ -1,12 +1,13 @@
 #include "platform/console.h"
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <string>
 
 #include "platform/standard_streams.h"
+#include "platform/text_sink.h"
 
 namespace platform {
 
@@ -17,32 +18,69 @@ constexpr StandardStream kConsoleStream = StandardStream::error;
 
 // Kept for the signal handlers, which must restore the terminal on their own.
 struct termios savedModes {};
+struct termios quietModes {};
 volatile std::sig_atomic_t modesChanged = 0;
 
 bool isForegroundJob() { return ::tcgetpgrp(kConsoleDescriptor) == ::getpgrp(); }
+
+// A job that changes its terminal from the background is stopped with
+// SIGTTOU unless it blocks the signal; blocked, the change is made. Each
+// change is made only where the program is entitled to it, so blocking
+// the signal only keeps a job that has just been put into the background
+// from stopping halfway. Async-signal-safe.
+class TerminalStopsHeld {
+ public:
+  TerminalStopsHeld() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &stop, &before_);
+  }
+  ~TerminalStopsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  TerminalStopsHeld(const TerminalStopsHeld&) = delete;
+  TerminalStopsHeld& operator=(const TerminalStopsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+bool stillHasQuietModes() {
+  struct termios now {};
+  return ::tcgetattr(kConsoleDescriptor, &now) == 0 && now.c_lflag == quietModes.c_lflag;
+}
 
 // Echo off, so keys typed during the run do not mar the screen; NOFLSH, so
 // that a break does not make the driver throw away console output still
 // on its way to the screen.
 void quietTerminal() {
+  const TerminalStopsHeld held;
   if (!isForegroundJob() || ::tcgetattr(kConsoleDescriptor, &savedModes) != 0) {
     return;
   }
-  struct termios quiet = savedModes;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= NOFLSH;
-  if (::tcsetattr(kConsoleDescriptor, TCSANOW, &quiet) == 0) {
-    modesChanged = 1;
+  quietModes = savedModes;
+  quietModes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quietModes.c_lflag |= NOFLSH;
+  // Noted before the change, so that no signal can come between the change
+  // and its note; a restore before the change puts back what is there.
+  modesChanged = 1;
+  if (::tcsetattr(kConsoleDescriptor, TCSANOW, &quietModes) != 0) {
+    modesChanged = 0;
   }
 }
+
+void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
 
 }  // namespace
 
 void restoreTerminalModes() {
-  if (modesChanged != 0) {
-    ::tcsetattr(kConsoleDescriptor, TCSANOW, &savedModes);
-    modesChanged = 0;
+  if (modesChanged == 0) {
+    return;
   }
+  const TerminalStopsHeld held;
+  if (isForegroundJob() || stillHasQuietModes()) {
+    ::tcsetattr(kConsoleDescriptor, TCSANOW, &savedModes);
+  }
+  modesChanged = 0;
 }
 
 void Console::open() {
@@ -54,28 +92,30 @@ void Console::open() {
 }
 
 void Console::clear(std::uint8_t attribute) {
-  std::string out;
+  TextBuffer out(sendToConsole);
   // The colour under the cursor is unknown, so the first clearing uses the
   // terminal's own colours, whatever the attribute says.
   renderer_.clear(attribute, !clearedOnce_, out);
   clearedOnce_ = true;
-  send(out);
+  out.flush();
 }
 
 void Console::write(std::string_view text, std::uint8_t attribute) {
-  std::string out;
+  TextBuffer out(sendToConsole);
   renderer_.write(text, attribute, out);
-  send(out);
+  out.flush();
 }
 
 void Console::discardWaitingKeystrokes() {
-  if (isTerminal_) {
+  if (!isTerminal_) {
+    return;
+  }
+  const TerminalStopsHeld held;
+  if (isForegroundJob()) {
     ::tcflush(kConsoleDescriptor, TCIFLUSH);
   }
 }
 
 void Console::close() { restoreTerminalModes(); }
-
-void Console::send(const std::string& bytes) { writeAll(kConsoleStream, bytes); }
 
 }  // namespace platform

@@ -5,45 +5,57 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
-#include <optional>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/error_numbers.h"
 
 namespace platform::posix {
 
 namespace {
 
-bool nameExists(const std::string& path) {
+bool nameExists(const HostPath& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-std::string joined(const std::string& directory, std::string_view component) {
-  if (directory.empty()) {
-    return std::string(component);
-  }
-  std::string path = directory;
-  if (path.back() != '/') {
-    path += '/';
-  }
-  path += component;
-  return path;
+bool isDirectory(const char* path) {
+  struct stat status {};
+  return ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-/// The first entry of the directory, in byte order, that equals the
-/// component but for ASCII case; byte order keeps the choice repeatable.
-std::optional<std::string> entryMatchingCase(const std::string& directory, const std::string& component) {
-  DIR* stream = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (stream == nullptr) {
-    return std::nullopt;
+// Without memory or a free handle the directory cannot be read, and going on
+// as if nothing matched could create another file than the one named. A
+// directory that may be searched but not read is taken as matching nothing.
+bool isLookupFailure(int errorCode) { return errorCode == ENOMEM || errorCode == EMFILE || errorCode == ENFILE; }
+
+/// Appends to `path` the first entry of `directory`, in byte order, that
+/// equals the component but for ASCII case; byte order keeps the choice
+/// repeatable. `found` tells whether there was one.
+ErrorNumber appendEntryMatchingCase(const HostPath& directory, std::string_view component, HostPath& path,
+                                    bool& found) {
+  found = false;
+  std::array<char, NAME_MAX + 1> wanted{};
+  if (component.size() >= wanted.size()) {
+    return kNoError;  // no entry has so long a name
   }
-  std::optional<std::string> match;
+  std::copy(component.begin(), component.end(), wanted.begin());
+  DIR* stream = ::opendir(directory.text().empty() ? "." : directory.c_str());
+  if (stream == nullptr) {
+    return isLookupFailure(errno) ? errorNumberFor(errno, FileOperation::open) : kNoError;
+  }
+  std::array<char, NAME_MAX + 1> match{};
   while (const dirent* entry = ::readdir(stream)) {
-    if (::strcasecmp(entry->d_name, component.c_str()) == 0 && (!match || entry->d_name < *match)) {
-      match = entry->d_name;
+    if (::strcasecmp(entry->d_name, wanted.data()) == 0 && (!found || std::strcmp(entry->d_name, match.data()) < 0)) {
+      std::strncpy(match.data(), entry->d_name, match.size() - 1);
+      found = true;
     }
   }
   ::closedir(stream);
-  return match;
+  if (found) {
+    path.appendComponent(match.data());
+  }
+  return kNoError;
 }
 
 struct DosDevice {
@@ -72,60 +84,112 @@ const DosDevice* dosDeviceNamedBy(std::string_view component) {
   return nullptr;
 }
 
-std::string resolvedPathOf(const std::string& spelt) {
+ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path);
+
+}  // namespace
+
+void HostPath::append(std::string_view bytes) {
+  if (tooLong_ || bytes.size() >= text_.size() - length_) {
+    tooLong_ = true;
+    return;
+  }
+  std::copy(bytes.begin(), bytes.end(), text_.begin() + static_cast<std::ptrdiff_t>(length_));
+  length_ += bytes.size();
+  text_[length_] = '\0';
+}
+
+void HostPath::appendComponent(std::string_view component) {
+  if (length_ > 0 && text_[length_ - 1] != '/') {
+    append("/");
+  }
+  append(component);
+}
+
+void HostPath::replaceAll(char from, char to) {
+  std::replace(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(length_), from, to);
+}
+
+void HostPath::cutTo(std::size_t length) {
+  length_ = std::min(length, length_);
+  text_[length_] = '\0';
+}
+
+// A device name in a directory that does not exist names nothing, as on DOS
+// (where "IF EXIST dir\NUL" tested for the directory).
+ErrorNumber hostPathFor(std::string_view dosName, HostPath& path) {
+  const std::size_t separator = dosName.find_last_of("/\\");
+  const bool bare = separator == std::string_view::npos;
+  if (const DosDevice* device = dosDeviceNamedBy(dosName.substr(bare ? 0 : separator + 1))) {
+    HostPath directory;
+    if (!bare) {
+      if (const auto error = resolvedPathOf(dosName.substr(0, std::max<std::size_t>(separator, 1)), directory);
+          error != kNoError) {
+        return error;
+      }
+    }
+    if (bare || isDirectory(directory.c_str())) {
+      path.cutTo(0);
+      path.append(device->path);
+      return kNoError;
+    }
+  }
+  return resolvedPathOf(dosName, path);
+}
+
+namespace {
+
+ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path) {
+  HostPath spelt;
+  spelt.append(dosName);
+  if (spelt.tooLong()) {
+    return errorNumberFor(ENAMETOOLONG, FileOperation::open);
+  }
+  spelt.replaceAll('\\', '/');
   if (nameExists(spelt)) {
-    return spelt;
+    path = spelt;
+    return kNoError;
   }
 
-  std::string resolved = spelt.starts_with('/') ? "/" : "";
-  std::size_t start = resolved.size();
-  while (start <= spelt.size()) {
-    const std::size_t end = std::min(spelt.find('/', start), spelt.size());
-    const std::string component = spelt.substr(start, end - start);
+  const std::string_view name = spelt.text();
+  path.cutTo(0);
+  if (name.starts_with('/')) {
+    path.append("/");
+  }
+  std::size_t start = path.text().size();
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view component = name.substr(start, end - start);
     if (!component.empty()) {
-      std::string candidate = joined(resolved, component);
-      if (!nameExists(candidate)) {
-        const auto match = entryMatchingCase(resolved, component);
-        if (!match) {
-          return joined(resolved, std::string_view(spelt).substr(start));
+      const std::size_t resolved = path.text().size();
+      path.appendComponent(component);
+      if (!nameExists(path)) {
+        path.cutTo(resolved);
+        const HostPath directory = path;
+        bool found = false;
+        if (const auto error = appendEntryMatchingCase(directory, component, path, found); error != kNoError) {
+          return error;
         }
-        candidate = joined(resolved, *match);
+        if (!found) {
+          path.appendComponent(name.substr(start));
+          break;
+        }
       }
-      resolved = std::move(candidate);
     }
     start = end + 1;
   }
-  return resolved;
+  return path.tooLong() ? errorNumberFor(ENAMETOOLONG, FileOperation::open) : kNoError;
 }
 
 }  // namespace
 
-// A device name in a directory that does not exist names nothing, as on DOS
-// (where "IF EXIST dir\NUL" tested for the directory).
-std::string hostPathFor(std::string_view dosName) {
-  std::string spelt(dosName);
-  std::replace(spelt.begin(), spelt.end(), '\\', '/');
-  const std::size_t slash = spelt.find_last_of('/');
-  const std::string_view lastComponent = std::string_view(spelt).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (const DosDevice* device = dosDeviceNamedBy(lastComponent)) {
-    if (slash == std::string::npos || isDirectory(resolvedPathOf(spelt.substr(0, std::max<std::size_t>(slash, 1))))) {
-      return device->path;
-    }
+bool parentDirectoryExists(const HostPath& path) {
+  const std::size_t slash = path.text().find_last_of('/');
+  if (slash == std::string_view::npos) {
+    return isDirectory(".");
   }
-  return resolvedPathOf(spelt);
-}
-
-std::string parentDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  HostPath parent = path;
+  parent.cutTo(slash == 0 ? 1 : slash);
+  return isDirectory(parent.c_str());
 }
 
 }  // namespace platform::posix

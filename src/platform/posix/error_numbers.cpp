@@ -12,7 +12,8 @@ struct ErrnoMapping {
   ErrorNumber number;
 };
 
-// ENOENT and EIO depend on the operation and are decided in errorNumberFor.
+// ENOENT, EIO and EWOULDBLOCK depend on the operation and are decided in
+// errorNumberFor.
 constexpr std::array kErrnoTable{
     ErrnoMapping{ENOTDIR, kPathNotFound},   ErrnoMapping{ENAMETOOLONG, kPathNotFound},
     ErrnoMapping{ELOOP, kPathNotFound},     ErrnoMapping{EMFILE, kTooManyOpenFiles},
@@ -29,7 +30,10 @@ constexpr std::array kErrnoTable{
 
 ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDirectoryExists) {
   if (errorCode == ENOENT) {
-    return parentDirectoryExists ? kFileNotFound : kPathNotFound;
+    return operation != FileOperation::create && parentDirectoryExists ? kFileNotFound : kPathNotFound;
+  }
+  if (errorCode == EWOULDBLOCK && operation == FileOperation::lock) {
+    return kAccessDenied;  // another run holds the file: the DOS sharing violation
   }
   if (errorCode == EIO) {
     return operation == FileOperation::read ? kDataError : kWriteFault;

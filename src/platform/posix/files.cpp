@@ -1,11 +1,11 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 #include <utility>
 
 #include "platform/posix/dos_names.h"
@@ -19,10 +19,28 @@ using posix::FileOperation;
 namespace {
 
 constexpr mode_t kOrdinaryFileMode = 0666;  // the umask decides the rest
+constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
-ErrorNumber openError(const std::string& path) {
+ErrorNumber openError(const posix::HostPath& path) {
   const int error = errno;
-  return errorNumberFor(error, FileOperation::open, posix::isDirectory(posix::parentDirectoryOf(path)));
+  return errorNumberFor(error, FileOperation::open, posix::parentDirectoryExists(path));
+}
+
+// The DOS read-only attribute: a file that no one may write. The system's
+// own rule lets root write it all the same.
+bool hasNoWriteBit(mode_t mode) { return (mode & kAnyWriteBit) == 0; }
+
+bool existsReadOnly(const posix::HostPath& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && hasNoWriteBit(status.st_mode);
+}
+
+ErrorNumber makeBlocking(int descriptor) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return errorNumberFor(errno, FileOperation::open);
+  }
+  return kNoError;
 }
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
@@ -39,6 +57,7 @@ File File::fromNativeHandle(NativeHandle handle) {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       isDevice_(other.isDevice_),
+      isReadOnly_(other.isReadOnly_),
       identity_(other.identity_),
       position_(other.position_) {}
 
@@ -49,6 +68,7 @@ File& File::operator=(File&& other) noexcept {
     }
     handle_ = std::exchange(other.handle_, kNoHandle);
     isDevice_ = other.isDevice_;
+    isReadOnly_ = other.isReadOnly_;
     identity_ = other.identity_;
     position_ = other.position_;
   }
@@ -62,7 +82,10 @@ File::~File() {
 }
 
 ErrorNumber File::openExisting(std::string_view dosName) {
-  const std::string path = posix::hostPathFor(dosName);
+  posix::HostPath path;
+  if (const auto error = posix::hostPathFor(dosName, path); error != kNoError) {
+    return error;
+  }
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
     return openError(path);
@@ -71,20 +94,36 @@ ErrorNumber File::openExisting(std::string_view dosName) {
   if (const auto error = opened.adopt(descriptor); error != kNoError) {
     return error;
   }
+  if (opened.isReadOnly_) {
+    return kAccessDenied;
+  }
   *this = std::move(opened);
   return kNoError;
 }
 
 ErrorNumber File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
-  const std::string path = posix::hostPathFor(dosName);
-  // Opened without O_TRUNC, so that an input named again can be refused
-  // before a single byte of it is lost.
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, kOrdinaryFileMode);
+  posix::HostPath path;
+  if (const auto error = posix::hostPathFor(dosName, path); error != kNoError) {
+    return error;
+  }
+  // Looked at before the open: a file that the open creates may lack write
+  // bits too, by the umask, and is the run's own.
+  if (existsReadOnly(path)) {
+    return kAccessDenied;
+  }
+  // Without O_TRUNC, so that an input named again can be refused before a
+  // single byte of it is lost; without waiting, so that a FIFO without a
+  // reader fails (ENXIO) instead of holding the run for ever.
+  const int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kOrdinaryFileMode);
   if (descriptor < 0) {
-    return openError(path);
+    return errorNumberFor(errno, FileOperation::create);
   }
   File created;
   if (const auto error = created.adopt(descriptor); error != kNoError) {
+    return error;
+  }
+  if (const auto error = makeBlocking(descriptor); error != kNoError) {
     return error;
   }
   for (const File* input : keep) {
@@ -92,8 +131,15 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
       return kAccessDenied;
     }
   }
-  if (!created.isDevice() && ::ftruncate(descriptor, 0) != 0) {
-    return errorNumberFor(errno, FileOperation::write);
+  if (!created.isDevice()) {
+    // Held until the close, so that a second run on the same bulletin
+    // cannot empty it under this one; it stops instead, with 5.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      return errorNumberFor(errno, FileOperation::lock);
+    }
+    if (::ftruncate(descriptor, 0) != 0) {
+      return errorNumberFor(errno, FileOperation::write);
+    }
   }
   *this = std::move(created);
   return kNoError;
@@ -166,6 +212,7 @@ ErrorNumber File::adopt(NativeHandle handle) {
   }
   handle_ = handle;
   isDevice_ = !S_ISREG(status.st_mode);
+  isReadOnly_ = hasNoWriteBit(status.st_mode);
   identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
   return kNoError;
 }

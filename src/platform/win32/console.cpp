@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <string>
 
 #include "platform/standard_streams.h"
+#include "platform/text_sink.h"
 #include "platform/win32/console_writer.h"
 
 namespace platform {
@@ -29,6 +29,8 @@ SavedConsole saved;
 volatile LONG consoleChanged = 0;
 
 HANDLE consoleHandle() { return ::GetStdHandle(kConsoleStreamId); }
+
+void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
 
 class ConsoleScreenBuffer final : public win32::ScreenBuffer {
  public:
@@ -114,9 +116,9 @@ void Console::write(std::string_view text, std::uint8_t attribute) {
     win32::writeToConsole(screen, text, attribute);
     return;
   }
-  std::string out;
+  TextBuffer out(sendToConsole);
   renderer_.write(text, attribute, out);
-  send(out);
+  out.flush();
 }
 
 void Console::discardWaitingKeystrokes() {
@@ -128,7 +130,5 @@ void Console::discardWaitingKeystrokes() {
 }
 
 void Console::close() { restoreTerminalModes(); }
-
-void Console::send(const std::string& bytes) { writeAll(kConsoleStream, bytes); }
 
 }  // namespace platform

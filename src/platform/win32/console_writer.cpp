@@ -1,6 +1,6 @@
 #include "platform/win32/console_writer.h"
 
-#include <string>
+#include <array>
 
 #include "platform/code_page_437.h"
 #include "platform/text_colours.h"
@@ -31,6 +31,39 @@ char16_t codeUnitOf(std::string_view utf8) {
 
 char16_t glyphUnitOf(char byte) { return codeUnitOf(glyphOf(static_cast<std::uint8_t>(byte))); }
 
+/// Text for the screen in a buffer of fixed size, handed over whenever it
+/// fills and at the end, so that showing text never needs the heap.
+class ScreenText {
+ public:
+  explicit ScreenText(ScreenBuffer& screen) : screen_(screen) {}
+  ~ScreenText() { flush(); }
+  ScreenText(const ScreenText&) = delete;
+  ScreenText& operator=(const ScreenText&) = delete;
+
+  ScreenText& operator+=(std::u16string_view text) {
+    for (const char16_t unit : text) {
+      if (count_ == units_.size()) {
+        flush();
+      }
+      units_[count_++] = unit;
+    }
+    return *this;
+  }
+  ScreenText& operator+=(char16_t unit) { return *this += std::u16string_view(&unit, 1); }
+
+ private:
+  void flush() {
+    if (count_ > 0) {
+      screen_.write({units_.data(), count_});
+      count_ = 0;
+    }
+  }
+
+  ScreenBuffer& screen_;
+  std::array<char16_t, 256> units_{};
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 std::uint8_t consoleAttributeFor(std::uint8_t attribute) { return attribute & static_cast<std::uint8_t>(~kBlinkBit); }
@@ -43,7 +76,7 @@ void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t a
   screen.setAttribute(consoleAttributeFor(attribute));
   const int width = screen.width();
   int column = screen.cursorColumn();
-  std::u16string text;
+  ScreenText text(screen);
   for (const char byte : bytes) {
     switch (byte) {
       case kCarriageReturn:
@@ -70,7 +103,6 @@ void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t a
         }
     }
   }
-  screen.write(text);
 }
 
 }  // namespace platform::win32

@@ -37,26 +37,16 @@ OVERLAPPED atOffset(std::int64_t offset) {
   return position;
 }
 
-// The system refuses to write a read-only file, but not every system that
-// runs Windows programs does so for every user (Wine run by root): the
-// attribute is looked at, as DOS did, before anything is written.
-ErrorNumber refuseReadOnly(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (::GetFileInformationByHandle(handle, &information) &&
-      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return kAccessDenied;
-  }
-  return kNoError;
-}
-
-// A lock held by another program on the bulletin refuses it, as a held
-// lock does on POSIX; the lock ends with the handle.
-ErrorNumber lockWholeFile(HANDLE handle) {
+// A lock that another program holds on the bulletin refuses it, as a held
+// lock does on POSIX. The run itself keeps none, so that programs reading
+// the bulletin are not held up; the share mode keeps other writers out.
+ErrorNumber refuseLockedByOthers(HANDLE handle) {
   OVERLAPPED start{};
   if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kWholeFileLow, kWholeFileHigh,
                     &start)) {
     return lastErrorNumber();
   }
+  ::UnlockFileEx(handle, 0, kWholeFileLow, kWholeFileHigh, &start);
   return kNoError;
 }
 
@@ -71,6 +61,7 @@ File File::fromNativeHandle(NativeHandle handle) {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       isDevice_(other.isDevice_),
+      isReadOnly_(other.isReadOnly_),
       identity_(other.identity_),
       position_(other.position_) {}
 
@@ -81,6 +72,7 @@ File& File::operator=(File&& other) noexcept {
     }
     handle_ = std::exchange(other.handle_, kNoHandle);
     isDevice_ = other.isDevice_;
+    isReadOnly_ = other.isReadOnly_;
     identity_ = other.identity_;
     position_ = other.position_;
   }
@@ -104,8 +96,8 @@ ErrorNumber File::openExisting(std::string_view dosName) {
   if (const auto error = opened.adopt(nativeHandleOf(handle)); error != kNoError) {
     return error;
   }
-  if (const auto error = refuseReadOnly(handle); error != kNoError) {
-    return error;
+  if (opened.isReadOnly_) {
+    return kAccessDenied;
   }
   *this = std::move(opened);
   return kNoError;
@@ -130,11 +122,12 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
       return kAccessDenied;
     }
   }
+  // A file created just now has no attribute; one that was there keeps its.
+  if (created.isReadOnly_) {
+    return kAccessDenied;
+  }
   if (!created.isDevice()) {
-    if (const auto error = refuseReadOnly(handle); error != kNoError) {
-      return error;
-    }
-    if (const auto error = lockWholeFile(handle); error != kNoError) {
+    if (const auto error = refuseLockedByOthers(handle); error != kNoError) {
       return error;
     }
     if (!::SetEndOfFile(handle)) {
@@ -218,6 +211,7 @@ ErrorNumber File::adopt(NativeHandle handle) {
     return error;
   }
   FileIdentity identity{~std::uint64_t{0}, static_cast<std::uint64_t>(handle)};
+  bool readOnly = false;
   if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(windowsHandle, &information)) {
@@ -227,9 +221,11 @@ ErrorNumber File::adopt(NativeHandle handle) {
     }
     identity = {information.dwVolumeSerialNumber,
                 wordsAsNumber(information.nFileIndexHigh, information.nFileIndexLow)};
+    readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   }
   handle_ = handle;
   isDevice_ = type != FILE_TYPE_DISK;
+  isReadOnly_ = readOnly;
   identity_ = identity;
   return kNoError;
 }

@@ -40,6 +40,10 @@ BOOL WINAPI handleControlEvent(DWORD event) {
 
 }  // namespace
 
+// A closed standard stream is a null handle on Windows, which no file that
+// the run opens can become: there is nothing to fill in.
+ErrorNumber openClosedStandardStreams() { return kNoError; }
+
 // The tail is kept for the whole run, as DOS kept it in the program's
 // segment prefix.
 std::span<char* const> commandLineWords(int, char**) {

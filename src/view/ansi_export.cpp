@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "platform/code_page_437.h"
+#include "platform/text_colours.h"
+#include "view/screen_exports.h"
+
+namespace view {
+
+namespace {
+
+constexpr std::string_view kRowEnd = "\r\n";
+constexpr std::string_view kOrdinaryColours = "\x1b[0m";
+constexpr char kEndOfFile = 26;
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kNull = 0;
+constexpr std::uint8_t kNonBreakingBlank = 0xFF;
+
+// The SAUCE record, 128 bytes at the very end of the file.
+constexpr std::string_view kSauceStart = "SAUCE00";
+constexpr std::size_t kDateLength = 8;
+constexpr std::uint8_t kCharacterData = 1;
+constexpr std::uint8_t kAnsiFile = 1;
+constexpr std::uint16_t kMaximumLinesTold = 0xFFFF;
+constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels; iCE colours off
+constexpr std::string_view kFontName = "IBM VGA";
+constexpr std::size_t kFontNameLength = 22;
+
+// Bytes that ANSI readers and hosts act on (bell, backspace, tab, line
+// feed, form feed, carriage return, end of file, escape), each with a byte
+// whose glyph looks like the one a caller's screen shows for it.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kLookAlikes{{
+    {0, ' '},      // a blank
+    {7, 0xF9},     // bullet
+    {8, 0xDB},     // inverse bullet: a block
+    {9, 'o'},      // circle
+    {10, 0xDB},    // inverse circle: a block
+    {12, '+'},     // female sign
+    {13, 14},      // a note: two notes
+    {26, 16},      // arrow right: triangle right
+    {27, 17},      // arrow left: triangle left
+}};
+
+std::uint8_t writableByte(std::uint8_t byte) {
+  for (const auto& [acted, lookAlike] : kLookAlikes) {
+    if (byte == acted) {
+      return lookAlike;
+    }
+  }
+  return byte;
+}
+
+bool isPlainBlank(const ScreenCell& cell) {
+  const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
+  return blankGlyph && (cell.attribute & platform::kBackgroundBits) == 0;
+}
+
+// The cells up to the last one that shows anything on black.
+std::size_t shownLength(const ScreenRow& row) {
+  const auto last = std::find_if(row.rbegin(), row.rend(), [](const ScreenCell& cell) { return !isPlainBlank(cell); });
+  return static_cast<std::size_t>(row.rend() - last);
+}
+
+void appendArtSgr(std::uint8_t attribute, std::string& out) {
+  const int foreground = attribute & platform::kForegroundBits;
+  const int background = (attribute & platform::kBackgroundBits) >> platform::kBackgroundShift;
+  out += "\x1b[0;";
+  if ((foreground & platform::kBrightBit) != 0) {
+    out += "1;";
+  }
+  if ((attribute & platform::kBlinkBit) != 0) {
+    out += "5;";
+  }
+  out += '3';
+  out += std::to_string(platform::kAnsiColourOfIbm[foreground & platform::kBaseColourBits]);
+  out += ";4";
+  out += std::to_string(platform::kAnsiColourOfIbm[background]);
+  out += 'm';
+}
+
+void appendField(std::string_view text, std::size_t length, char fill, std::string& out) {
+  const std::string_view cut = text.substr(0, std::min(text.size(), length));
+  out += cut;
+  out.append(length - cut.size(), fill);
+}
+
+template <class Number>
+void appendLittleEndian(Number value, std::string& out) {
+  for (std::size_t byte = 0; byte < sizeof(Number); ++byte) {
+    out += static_cast<char>((value >> (8 * byte)) & 0xFF);
+  }
+}
+
+}  // namespace
+
+void AnsiExport::row(const ScreenRow& row, std::string& out) {
+  if (heldRow_) {
+    writeRow(*heldRow_, false, out);
+  }
+  heldRow_ = row;
+}
+
+void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
+  const std::size_t start = out.size();
+  // Every reader counts a row only by something written in it.
+  const std::size_t length = std::max<std::size_t>(shownLength(row), last ? 1 : 0);
+  for (std::size_t column = 0; column < length; ++column) {
+    writeCell(row[column], out);
+  }
+  if (length < row.size()) {
+    if (shownAttribute_ && (*shownAttribute_ & (platform::kBackgroundBits | platform::kBlinkBit)) != 0) {
+      out += kOrdinaryColours;  // a line end in colour colours the next row on some terminals
+      shownAttribute_ = kOrdinaryText;
+    }
+    out += kRowEnd;
+  }
+  bytesWritten_ += out.size() - start;
+  ++rows_;
+}
+
+void AnsiExport::writeCell(const ScreenCell& cell, std::string& out) {
+  if (shownAttribute_ != cell.attribute) {
+    appendArtSgr(cell.attribute, out);
+    shownAttribute_ = cell.attribute;
+  }
+  out += static_cast<char>(writableByte(cell.byte));
+}
+
+void AnsiExport::end(std::string& out) {
+  if (heldRow_) {
+    writeRow(*heldRow_, true, out);
+  }
+  out += kOrdinaryColours;
+  bytesWritten_ += kOrdinaryColours.size();
+  out += kEndOfFile;
+  out += kSauceStart;
+  appendField(sauce_.title, SauceFields::kTitleLength, ' ', out);
+  appendField(sauce_.author, SauceFields::kAuthorLength, ' ', out);
+  appendField(sauce_.group, SauceFields::kGroupLength, ' ', out);
+  appendField(sauce_.date, kDateLength, ' ', out);
+  appendLittleEndian(static_cast<std::uint32_t>(std::min<std::uint64_t>(bytesWritten_, UINT32_MAX)), out);
+  out += static_cast<char>(kCharacterData);
+  out += static_cast<char>(kAnsiFile);
+  appendLittleEndian(static_cast<std::uint16_t>(kScreenColumns), out);
+  appendLittleEndian(static_cast<std::uint16_t>(std::min<std::uint64_t>(rows_, kMaximumLinesTold)), out);
+  appendLittleEndian(std::uint16_t{0}, out);  // no use in a text file
+  appendLittleEndian(std::uint16_t{0}, out);
+  out += '\0';  // no comment lines
+  out += static_cast<char>(kEightPixelFontFlags);
+  appendField(kFontName, kFontNameLength, '\0', out);
+}
+
+std::string codePage437Of(std::string_view utf8) {
+  static const std::map<std::string_view, std::uint8_t> bytesOfGlyphs = [] {
+    std::map<std::string_view, std::uint8_t> glyphs;
+    // Byte 32 comes after byte 0, whose glyph is a blank too, and wins.
+    for (int byte = 0; byte <= 255; ++byte) {
+      glyphs[platform::glyphOf(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
+    }
+    return glyphs;
+  }();
+  std::string text;
+  while (!utf8.empty()) {
+    const auto lead = static_cast<std::uint8_t>(utf8.front());
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const auto found = bytesOfGlyphs.find(utf8.substr(0, std::min(length, utf8.size())));
+    text += found != bytesOfGlyphs.end() ? static_cast<char>(found->second) : '?';
+    utf8.remove_prefix(std::min(length, utf8.size()));
+  }
+  return text;
+}
+
+}  // namespace view

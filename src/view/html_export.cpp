@@ -1,0 +1,106 @@
+#include <array>
+
+#include "platform/code_page_437.h"
+#include "platform/text_colours.h"
+#include "view/screen_exports.h"
+
+namespace view {
+
+namespace {
+
+// The 16 colours of VGA text mode, in IBM order.
+constexpr std::array<std::string_view, 16> kVgaPalette{
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
+};
+constexpr std::size_t kBackgroundColours = 8;
+
+// Every row one line high and every glyph one cell wide: the line is as
+// high as the font, and the spans are blocks so that their backgrounds
+// meet from row to row.
+constexpr std::string_view kStyle =
+    "body{margin:1em;background:#000000}\n"
+    "pre{display:inline-block;margin:0;padding:0;background:#000000;color:#aaaaaa;"
+    "font-family:\"Px437 IBM VGA 8x16\",\"Perfect DOS VGA 437\",\"DejaVu Sans Mono\",monospace;"
+    "font-size:16px;line-height:1.2;font-variant-ligatures:none}\n"
+    "pre span{display:inline-block;vertical-align:top}\n"
+    ".k{animation:blink 1s step-end infinite}\n"
+    "@keyframes blink{50%{color:transparent}}\n"
+    "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
+
+void appendEscaped(std::string_view text, std::string& out) {
+  for (const char character : text) {
+    switch (character) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += character;
+    }
+  }
+}
+
+void appendPaletteClasses(std::string& out) {
+  for (std::size_t colour = 0; colour < kVgaPalette.size(); ++colour) {
+    out += ".f" + std::to_string(colour) + "{color:" + std::string(kVgaPalette[colour]) + "}\n";
+  }
+  for (std::size_t colour = 0; colour < kBackgroundColours; ++colour) {
+    out += ".b" + std::to_string(colour) + "{background:" + std::string(kVgaPalette[colour]) + "}\n";
+  }
+}
+
+void openSpan(std::uint8_t attribute, std::string& out) {
+  out += "<span class=\"f";
+  out += std::to_string(attribute & platform::kForegroundBits);
+  out += " b";
+  out += std::to_string((attribute & platform::kBackgroundBits) >> platform::kBackgroundShift);
+  if ((attribute & platform::kBlinkBit) != 0) {
+    out += " k";
+  }
+  out += "\">";
+}
+
+}  // namespace
+
+void HtmlExport::begin(std::string& out) {
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width\">\n"
+         "<meta name=\"generator\" content=\"quellox-view\">\n";
+  if (!author_.empty()) {
+    out += "<meta name=\"author\" content=\"";
+    appendEscaped(author_, out);
+    out += "\">\n";
+  }
+  out += "<title>";
+  appendEscaped(title_, out);
+  out += "</title>\n<style>\n";
+  out += kStyle;
+  appendPaletteClasses(out);
+  out += "</style>\n</head>\n<body>\n<pre>";
+}
+
+void HtmlExport::row(const ScreenRow& row, std::string& out) {
+  std::size_t column = 0;
+  while (column < row.size()) {
+    const std::uint8_t attribute = row[column].attribute;
+    openSpan(attribute, out);
+    for (; column < row.size() && row[column].attribute == attribute; ++column) {
+      appendEscaped(platform::glyphOf(row[column].byte), out);
+    }
+    out += "</span>";
+  }
+  out += '\n';
+}
+
+void HtmlExport::end(std::string& out) { out += "</pre>\n</body>\n</html>\n"; }
+
+}  // namespace view

@@ -1,0 +1,49 @@
+#include "view/png_picture.h"
+
+#ifdef QUELLOX_HAVE_ANSILOVE
+#include <ansilove.h>
+#endif
+
+#include "view/caller_screen.h"
+
+namespace view {
+
+#ifdef QUELLOX_HAVE_ANSILOVE
+
+bool canDrawPictures() { return true; }
+
+Picture drawPicture(std::string_view ansiArt) {
+  ansilove_ctx context{};
+  ansilove_options options{};
+  if (ansilove_init(&context, &options) != 0) {
+    return Picture{{}, ansilove_error(&context)};
+  }
+  options.font = ANSILOVE_FONT_CP437;
+  options.bits = kGlyphWidth;
+  options.columns = kScreenColumns;
+  options.icecolors = false;
+  // The library reads the bytes where they are; it must not unmap them at
+  // the end, so its own mark for "nothing mapped" goes back before then.
+  auto* const nothingMapped = context.buffer;
+  context.buffer = reinterpret_cast<std::uint8_t*>(const_cast<char*>(ansiArt.data()));
+  context.length = ansiArt.size();
+  Picture picture;
+  if (ansilove_ansi(&context, &options) != 0) {
+    picture.failure = ansilove_error(&context);
+  } else {
+    picture.png.assign(reinterpret_cast<const char*>(context.png.buffer), static_cast<std::size_t>(context.png.length));
+  }
+  context.buffer = nothingMapped;
+  ansilove_clean(&context);
+  return picture;
+}
+
+#else
+
+bool canDrawPictures() { return false; }
+
+Picture drawPicture(std::string_view) { return Picture{{}, "built without libansilove"}; }
+
+#endif
+
+}  // namespace view

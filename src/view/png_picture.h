@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace view {
+
+/// The tallest picture drawn, in rows of the screen: 65,536 pixels, as high
+/// as most programs that show pictures take.
+inline constexpr long long kTallestPictureRows = 4096;
+inline constexpr int kGlyphWidth = 8;
+inline constexpr int kGlyphHeight = 16;
+
+/// Whether this build can draw pictures: it needs libansilove.
+bool canDrawPictures();
+
+struct Picture {
+  std::string png;
+  std::optional<std::string> failure;
+};
+
+/// Draws ANSI art (as AnsiExport writes it, at most kTallestPictureRows
+/// rows) as a PNG picture of 80 columns in the 8x16 IBM VGA font.
+Picture drawPicture(std::string_view ansiArt);
+
+}  // namespace view

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "view/caller_screen.h"
+
+/// A caller's screen written out for the rest of the scene, a row at a time:
+/// each export appends to the string it is given and keeps no more than a
+/// row, so that a file of any length can be exported in little memory.
+namespace view {
+
+class ScreenExport {
+ public:
+  virtual ~ScreenExport() = default;
+  virtual void begin(std::string& out) = 0;
+  virtual void row(const ScreenRow& row, std::string& out) = 0;
+  virtual void end(std::string& out) = 0;
+};
+
+/// The rows as UTF-8 text, blanks at their ends dropped, one a line.
+class TextExport : public ScreenExport {
+ public:
+  void begin(std::string&) override {}
+  void row(const ScreenRow& row, std::string& out) override;
+  void end(std::string&) override {}
+};
+
+/// What the record at the end of an art file says of it; code page 437
+/// text, each field at most as long as its constant says.
+struct SauceFields {
+  static constexpr std::size_t kTitleLength = 35;
+  static constexpr std::size_t kAuthorLength = 20;
+  static constexpr std::size_t kGroupLength = 20;
+
+  std::string title;
+  std::string author;
+  std::string group;
+  std::string date;  // CCYYMMDD
+};
+
+/// ANSI art as the scene writes it (.ans): code page 437 bytes, colours as
+/// SGR with the bright foreground as bold, rows ended by CR LF, no cursor
+/// movement; then the end-of-file byte and a SAUCE record (80 columns, the
+/// IBM VGA font, iCE colours off, so the blink bit blinks). A full row ends
+/// without CR LF, as the cursor moves on by itself. Bytes that a reader of
+/// such files would act on are written as a glyph that looks like theirs.
+class AnsiExport : public ScreenExport {
+ public:
+  explicit AnsiExport(SauceFields sauce) : sauce_(std::move(sauce)) {}
+  void begin(std::string&) override {}
+  void row(const ScreenRow& row, std::string& out) override;
+  void end(std::string& out) override;
+
+ private:
+  void writeRow(const ScreenRow& row, bool last, std::string& out);
+  void writeCell(const ScreenCell& cell, std::string& out);
+
+  SauceFields sauce_;
+  std::optional<ScreenRow> heldRow_;  // the last row is written differently
+  std::optional<std::uint8_t> shownAttribute_;
+  std::uint64_t bytesWritten_ = 0;
+  std::uint64_t rows_ = 0;
+};
+
+/// One self-contained web page (no script, no other file): the rows in a
+/// <pre>, in the 16 colours of VGA text mode, the glyphs as Unicode.
+class HtmlExport : public ScreenExport {
+ public:
+  HtmlExport(std::string title, std::string author) : title_(std::move(title)), author_(std::move(author)) {}
+  void begin(std::string& out) override;
+  void row(const ScreenRow& row, std::string& out) override;
+  void end(std::string& out) override;
+
+ private:
+  std::string title_;   // UTF-8
+  std::string author_;  // UTF-8, may be empty
+};
+
+/// The UTF-8 text in code page 437, "?" for what it has no glyph for.
+std::string codePage437Of(std::string_view utf8);
+
+}  // namespace view

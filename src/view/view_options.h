@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace view {
+
+enum class ExportFormat { text, ansi, html, png };
+
+/// What quellox-view is asked to do.
+struct ViewOptions {
+  bool help = false;
+  std::optional<ExportFormat> format;  // none: show the files
+  std::string outputPath;              // empty: standard output
+  std::optional<std::string> title;    // as given, UTF-8
+  std::string author;
+  std::string group;
+  std::vector<std::string> files;
+};
+
+struct ParsedOptions {
+  ViewOptions options;
+  std::optional<std::string> mistake;  // one line, for the user
+};
+
+/// Reads the arguments after the program's name. "-" alone is a file, as is
+/// every word after "--".
+ParsedOptions parseViewOptions(std::span<const std::string_view> arguments);
+
+}  // namespace view

@@ -1,0 +1,571 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ansi_art.h"
+#include "png_image.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/terminal_screen.h"
+
+namespace {
+
+using testing_support::AnsiArt;
+using testing_support::fileExists;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const std::string kViewer = QUELLOX_VIEW_BINARY;
+const std::string kQuellox = QUELLOX_BINARY;
+const std::string kSourceDir = QUELLOX_SOURCE_DIR;
+const std::string kAnsilove = ANSILOVE_PROGRAM;
+const std::string kChromium = CHROMIUM_PROGRAM;
+
+constexpr int kColumns = 80;
+// Where the sample bulletin shows what the display rules do.
+constexpr int kSampleRows = 25;
+constexpr int kHeaderBoxRow = 3;
+constexpr int kTitlesRow = 5;
+constexpr int kCutNameRow = 8;
+constexpr int kFooterBoxRow = 21;
+constexpr int kBoxEndColumn = 79;
+constexpr int kAfterCutNameColumn = 20;
+constexpr std::uint8_t kFrameBlue = 0x01;
+constexpr std::uint8_t kTitleGreen = 0x02;
+constexpr std::uint8_t kOrdinaryGrey = 0x07;
+
+RunOptions withArguments(std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+RunResult runViewer(std::vector<std::string> arguments) { return runProgram(kViewer, withArguments(std::move(arguments))); }
+
+// The sample conference's bulletin, written once for all the tests.
+class SampleBulletin : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    const auto run = runProgram(kQuellox, withArguments({"o/t_utils", kSourceDir + "/examples/conf1",
+                                                            kSourceDir + "/examples/data", bulletin()}));
+    ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  static std::string bulletin() { return *dir_ / "bull1.pcb"; }
+
+  // The export on standard output, checked to have succeeded in silence.
+  static std::string exported(const std::string& format, std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments{"--format", format};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back(bulletin());
+    const auto run = runViewer(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    return run.standardOutput;
+  }
+
+  static TempDir* dir_;
+};
+
+TempDir* SampleBulletin::dir_ = nullptr;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(SampleBulletin, TextShowsTheScreenAsACallerSeesIt) {
+  const std::string text = exported("text");
+  const auto rows = linesOf(text);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSampleRows)) << text;
+  for (const int row : {kHeaderBoxRow, kFooterBoxRow}) {
+    const std::string& shown = rows[row - 1];
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(kBoxEndColumn)) << shown;
+    EXPECT_EQ(shown.front(), '<');
+    EXPECT_EQ(shown.back(), '>');
+  }
+  EXPECT_EQ(rows[kHeaderBoxRow - 1].substr(5, 11), "Conference:");
+  EXPECT_EQ(rows[kFooterBoxRow - 1].substr(9, 2), "12");
+  const std::string& titles = rows[kTitlesRow - 1];
+  EXPECT_EQ(titles.substr(2, 11), "Name/Handle");
+  EXPECT_EQ(titles.substr(20, 14), "Group/Location");
+  EXPECT_EQ(titles.substr(71, 6), "Posted");
+  EXPECT_EQ(rows[kCutNameRow - 1].substr(2, 43), "Maximilian Rosewa Lakeside Computer Society");
+  EXPECT_EQ(rows[kFooterBoxRow + 1], "☺");
+  EXPECT_EQ(text.find('\b'), std::string::npos);
+}
+
+TEST_F(SampleBulletin, AnsiShowsTheSameScreenInTheFramesColours) {
+  const AnsiArt art(exported("ansi"));
+  EXPECT_EQ(art.faults(), std::vector<std::string>{});
+  ASSERT_EQ(art.rows(), kSampleRows);
+  for (const int row : {kHeaderBoxRow, kFooterBoxRow}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(art.shown(row, 1, 1), "<");
+    EXPECT_EQ(art.shown(row, kBoxEndColumn, kColumns), "> ");
+    EXPECT_EQ(art.attribute(row, 1), kFrameBlue);
+    EXPECT_EQ(art.attribute(row, kBoxEndColumn), kFrameBlue);
+    EXPECT_EQ(art.attribute(row - 1, 5), kFrameBlue);
+    EXPECT_EQ(art.attribute(row + 1, 5), kFrameBlue);
+  }
+  EXPECT_EQ(art.shown(kTitlesRow, 3, 13), "Name/Handle");
+  EXPECT_EQ(art.shown(kTitlesRow, 72, 77), "Posted");
+  EXPECT_EQ(art.attribute(kTitlesRow, 3), kTitleGreen);
+  EXPECT_EQ(art.shown(kCutNameRow, 3, 45), "Maximilian Rosewa Lakeside Computer Society");
+  EXPECT_EQ(art.attribute(kCutNameRow, kAfterCutNameColumn), kOrdinaryGrey);
+  EXPECT_EQ(art.shown(kFooterBoxRow + 2, 1, 1), "\x01");
+}
+
+TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
+  TempDir dir;
+  const std::string art = dir / "bull1.ans";
+  const auto exportRun = runViewer({"--format", "ansi", "--title", "Users of o/t_utils", "--author", "The Sysop",
+                                    "--group", "Quellox BBS", "-o", art, bulletin()});
+  ASSERT_EQ(exportRun.exitCode, 0) << exportRun.standardError;
+
+  const auto sauce = runProgram(kAnsilove, withArguments({"-s", art}));
+  EXPECT_EQ(sauce.exitCode, 0);
+  EXPECT_EQ(sauce.standardError, "");
+  for (const std::string line : {"Title: Users of o/t_utils", "Author: The Sysop", "Group: Quellox BBS",
+                                 "Datatype: 1\n", "Filetype: 1\n", "Tinfo1: 80\n", "Tinfo2: 25\n",
+                                 "Tinfos: IBM VGA\n"}) {
+    EXPECT_NE(sauce.standardOutput.find(line), std::string::npos) << line << " in\n" << sauce.standardOutput;
+  }
+
+  const std::string picture = dir / "bull1.png";
+  const auto drawing = runProgram(kAnsilove, withArguments({"-o", picture, art}));
+  EXPECT_EQ(drawing.exitCode, 0);
+  EXPECT_EQ(drawing.standardError, "");
+  EXPECT_NE(drawing.standardOutput.find("Columns: 80\n"), std::string::npos) << drawing.standardOutput;
+  const auto image = testing_support::decodePng(readFile(picture));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, kColumns * 8);
+  EXPECT_EQ(image->height, kSampleRows * 16);
+}
+
+// The page as Chromium lays it out, measured by a script appended to a copy
+// of it: the distance from row to row, the width of a cell, and for every
+// row its top, height and width, and where its ">" stands and in which colour.
+// The page as Chromium lays it out, measured by a script appended to a copy
+// of it: for every row its top, height and width in cells (a cell being an
+// eightieth of 80 letters in the page's font), and where its last ">"
+// stands and in which colour.
+constexpr std::string_view kMeasuringScript = R"(<script>
+const pre = document.querySelector('pre');
+const texts = [];
+const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node; node = walker.nextNode()) texts.push(node);
+const whole = texts.map(node => node.data).join('');
+function place(offset, isEnd) {
+  for (const node of texts) {
+    if (offset < node.data.length || (isEnd && offset === node.data.length)) return [node, offset];
+    offset -= node.data.length;
+  }
+}
+function boxOf(from, to) {
+  const range = document.createRange();
+  range.setStart(...place(from, false));
+  range.setEnd(...place(to, true));
+  return range.getBoundingClientRect();
+}
+const probe = document.createElement('span');
+probe.textContent = 'M'.repeat(80);
+const lines = [];
+const rows = whole.split('\n');
+if (rows[rows.length - 1] === '') rows.pop();
+pre.append(probe);
+const cell = probe.getBoundingClientRect().width / 80;
+probe.remove();
+let start = 0;
+rows.forEach((row, index) => {
+  const box = boxOf(start, start + row.length);
+  lines.push(`row ${index + 1} top ${box.top} height ${box.height} width ${box.width / cell}`);
+  const gt = row.lastIndexOf('>');
+  if (gt >= 0) {
+    const glyph = boxOf(start + gt, start + gt + 1);
+    const colour = getComputedStyle(place(start + gt, false)[0].parentElement).color;
+    lines.push(`gt ${index + 1} column ${((glyph.left - box.left) / cell + 1).toFixed(2)} colour ${colour}`);
+  }
+  start += row.length + 1;
+});
+const out = document.createElement('output');
+out.id = 'measured';
+out.textContent = '\n' + lines.join('\n') + '\n';
+document.body.append(out);
+</script>
+)";
+
+struct RowMeasure {
+  double top = 0;
+  double height = 0;
+  double cells = 0;
+};
+
+TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
+  const std::string page = exported("html", {"--title", "o/t_utils users"});
+  EXPECT_NE(page.find("<title>o/t_utils users</title>"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  TempDir dir;
+  writeFile(dir / "measured.html", page + std::string(kMeasuringScript));
+  const auto browser = runProgram(
+      kChromium, withArguments({"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + (dir / "profile"),
+                                "--dump-dom", "file://" + (dir / "measured.html")}));
+  ASSERT_EQ(browser.exitCode, 0) << browser.standardError;
+
+  std::vector<RowMeasure> rows;
+  std::vector<std::string> closings;
+  std::istringstream measured(browser.standardOutput);
+  for (std::string line; std::getline(measured, line);) {
+    std::istringstream words(line);
+    std::string kind, word;
+    int row = 0;
+    if (line.starts_with("row ")) {
+      RowMeasure measure;
+      words >> kind >> row >> word >> measure.top >> word >> measure.height >> word >> measure.cells;
+      rows.push_back(measure);
+    } else if (line.starts_with("gt ")) {
+      closings.push_back(line);
+    }
+  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSampleRows)) << browser.standardOutput;
+  const double pitch = rows[1].top - rows[0].top;
+  EXPECT_GT(pitch, 0);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(row + 1);
+    EXPECT_NEAR(rows[row].top, rows[0].top + static_cast<double>(row) * pitch, 0.5);
+    EXPECT_LE(rows[row].height, pitch + 0.5);
+    EXPECT_NEAR(rows[row].cells, kColumns, 0.01);
+  }
+  const std::vector<std::string> boxEnds{"gt 3 column 79.00 colour rgb(0, 0, 170)",
+                                         "gt 21 column 79.00 colour rgb(0, 0, 170)"};
+  EXPECT_EQ(closings, boxEnds);
+}
+
+TEST_F(SampleBulletin, HtmlHoldsTheCutNameAndTheTitlesAsText) {
+  const std::string page = exported("html");
+  EXPECT_NE(page.find("<title>bull1.pcb</title>"), std::string::npos);
+  EXPECT_NE(page.find("Maximilian Rosewa Lakeside Computer Society"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"f2 b0\">  Name/Handle       Group/Location"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"f1 b0\">&lt;  </span>"), std::string::npos);
+}
+
+#ifdef QUELLOX_PICTURES
+
+// The cell's pixels: 8 by 16 from its top-left corner.
+std::vector<testing_support::Rgb> coloursOfCell(const testing_support::PngImage& image, int row, int column) {
+  return image.coloursIn((column - 1) * 8, (row - 1) * 16, 8, 16);
+}
+
+const testing_support::Rgb kBlack{0, 0, 0};
+const testing_support::Rgb kVgaBlue{0, 0, 170};
+const testing_support::Rgb kVgaGrey{170, 170, 170};
+
+TEST_F(SampleBulletin, PngDrawsTheScreenInTheVgaFont) {
+  const auto image = testing_support::decodePng(exported("png"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, kColumns * 8);
+  EXPECT_EQ(image->height, kSampleRows * 16);
+  using Colours = std::vector<testing_support::Rgb>;
+  for (const int row : {kHeaderBoxRow, kFooterBoxRow}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(coloursOfCell(*image, row, kBoxEndColumn), (Colours{kBlack, kVgaBlue}));
+    EXPECT_EQ(coloursOfCell(*image, row, kColumns), Colours{kBlack});
+  }
+  EXPECT_EQ(coloursOfCell(*image, kCutNameRow, kAfterCutNameColumn - 1), (Colours{kBlack, kVgaGrey}));
+  EXPECT_EQ(coloursOfCell(*image, kCutNameRow, kAfterCutNameColumn), Colours{kBlack});
+  EXPECT_EQ(coloursOfCell(*image, kCutNameRow, kAfterCutNameColumn + 1), (Colours{kBlack, kVgaGrey}));
+}
+
+TEST_F(SampleBulletin, TheReadmesPictureIsTheSampleBulletinsPng) {
+  const auto made = testing_support::decodePng(exported("png"));
+  const auto committed = testing_support::decodePng(readFile(kSourceDir + "/docs/sample-bulletin.png"));
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(committed->width, made->width);
+  EXPECT_EQ(committed->height, made->height);
+  EXPECT_TRUE(committed->pixels == made->pixels) << "remake docs/sample-bulletin.png with quellox-view --format png";
+}
+
+TEST(PngExport, RefusesAScreenTallerThanTheTallestPicture) {
+  TempDir dir;
+  std::string file;
+  for (int row = 0; row < 4097; ++row) {
+    file += "row\r\n";
+  }
+  writeFile(dir / "tall.pcb", file);
+  writeFile(dir / "fits.pcb", file.substr(5));
+  const auto tall = runViewer({"--format", "png", "-o", dir / "tall.png", dir / "tall.pcb"});
+  EXPECT_EQ(tall.exitCode, 1);
+  EXPECT_EQ(tall.standardError, "quellox-view: " + (dir / "tall.pcb") +
+                                    ": taller than the 4096 rows of the tallest picture (--format html takes any "
+                                    "length)\n");
+  EXPECT_FALSE(fileExists(dir / "tall.png"));
+  const auto fits = runViewer({"--format", "png", "-o", dir / "fits.png", dir / "fits.pcb"});
+  EXPECT_EQ(fits.exitCode, 0) << fits.standardError;
+  const auto image = testing_support::decodePng(readFile(dir / "fits.png"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->height, 4096 * 16);
+}
+
+TEST(PngExport, RefusesAScreenWithoutRows) {
+  TempDir dir;
+  writeFile(dir / "empty.pcb", "@CLS@@X07");
+  const auto run = runViewer({"--format", "png", "-o", dir / "empty.png", dir / "empty.pcb"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError,
+            "quellox-view: " + (dir / "empty.pcb") + ": shows nothing, and a picture needs a row at least\n");
+  EXPECT_FALSE(fileExists(dir / "empty.png"));
+}
+
+#else
+
+TEST(PngExport, WithoutLibansiloveSaysSoAndEndsWithTwo) {
+  TempDir dir;
+  writeFile(dir / "a.pcb", "a");
+  const auto run = runViewer({"--format", "png", "-o", dir / "a.png", dir / "a.pcb"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.standardError.find("libansilove"), std::string::npos);
+  EXPECT_FALSE(fileExists(dir / "a.png"));
+}
+
+#endif
+
+// What is in the directory besides the given names: nothing, after any export.
+std::vector<std::string> leftovers(const TempDir& dir, const std::vector<std::string>& expected) {
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+      others.push_back(name);
+    }
+  }
+  return others;
+}
+
+struct FailedExportCase {
+  std::string name;
+  std::vector<std::string> arguments;  // "IN" is the readable display file, "DIR" the directory
+  int exitCode;
+  std::string error;  // after "quellox-view: "
+};
+
+void PrintTo(const FailedExportCase& failed, std::ostream* out) { *out << failed.name; }
+
+class FailedExport : public testing::TestWithParam<FailedExportCase> {};
+
+// The text with the case's names for the fixtures replaced by their paths.
+std::string withPaths(std::string text, const TempDir& dir) {
+  for (const auto& [name, path] : std::vector<std::pair<std::string, std::string>>{
+           {"IN", dir / "in.pcb"}, {"OUT", dir / "out"}, {"DIR", dir.path()}}) {
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size())) {
+      text.replace(at, name.size(), path);
+    }
+  }
+  return text;
+}
+
+// The output named in each case exists before the run, with other bytes:
+// they must still be there afterwards, and nothing else may be left.
+TEST_P(FailedExport, SaysWhyInOneLineAndLeavesTheOutputAsItWas) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", "@X1Fhello\r\n");
+  writeFile(dir / "out", "the old export");
+  testing_support::makeDirectory(dir / "folder");
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().arguments) {
+    arguments.push_back(argument.starts_with("--") ? argument : withPaths(argument, dir));
+  }
+  const auto run = runViewer(arguments);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  EXPECT_EQ(run.standardError, "quellox-view: " + withPaths(GetParam().error, dir) + "\n");
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(readFile(dir / "out"), "the old export");
+  EXPECT_EQ(readFile(dir / "in.pcb"), "@X1Fhello\r\n");
+  EXPECT_EQ(leftovers(dir, {"in.pcb", "out", "folder"}), std::vector<std::string>{});
+}
+
+const std::string kHint = " (quellox-view --help shows the usage)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, FailedExport,
+    testing::Values(
+        FailedExportCase{"MissingInput", {"--format", "html", "-o", "OUT", "DIR/missing.pcb"}, 1,
+                         "DIR/missing.pcb: No such file or directory"},
+        FailedExportCase{"InputIsADirectory", {"--format", "ansi", "-o", "OUT", "DIR/folder"}, 1,
+                         "DIR/folder: Is a directory"},
+        FailedExportCase{"OutputIsADirectory", {"--format", "text", "-o", "DIR/folder", "IN"}, 1,
+                         "DIR/folder: Is a directory"},
+        FailedExportCase{"OutputInAMissingDirectory", {"--format", "text", "-o", "DIR/none/out", "IN"}, 1,
+                         "DIR/none/out: No such file or directory"},
+        FailedExportCase{"AFullDisk", {"--format", "html", "-o", "/dev/full", "IN"}, 1,
+                         "/dev/full: No space left on device"},
+        FailedExportCase{"UnknownFormat", {"--format", "pdf", "-o", "OUT", "IN"}, 2,
+                         "unknown format pdf (text, ansi, html or png)" + kHint},
+        FailedExportCase{"NoValue", {"IN", "--format"}, 2, "option --format needs a value" + kHint},
+        FailedExportCase{"AnEmptyOutputName", {"--format", "text", "--output=", "IN"}, 2,
+                         "option --output needs a value" + kHint},
+        FailedExportCase{"UnknownOption", {"--format=text", "--colour", "IN"}, 2, "unknown option --colour" + kHint},
+        FailedExportCase{"TwoFiles", {"--format", "text", "-o", "OUT", "IN", "IN"}, 2,
+                         "--format exports exactly one file" + kHint},
+        FailedExportCase{"OutputWithoutFormat", {"-o", "OUT", "IN"}, 2,
+                         "-o, --title, --author and --group go with --format" + kHint},
+        FailedExportCase{"TitleTooLongForSauce", {"--format", "ansi", "--title", std::string(36, 't'), "-o", "OUT", "IN"},
+                         2, "--title has room for 35 characters in the SAUCE record" + kHint},
+        FailedExportCase{"GroupTooLongForSauce", {"--format", "ansi", "--group", std::string(21, 'g'), "-o", "OUT", "IN"},
+                         2, "--group has room for 20 characters in the SAUCE record" + kHint}),
+    [](const testing::TestParamInfo<FailedExportCase>& info) { return info.param.name; });
+
+TEST(Export, AnUnwritableDirectoryIsReportedAndNothingIsLeft) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", "hello\r\n");
+  testing_support::makeDirectory(dir / "locked");
+  writeFile(dir / "locked/out.html", "old page");
+  ::chmod((dir / "locked").c_str(), 0555);
+  RunOptions options = withArguments({"--format", "html", "-o", dir / "locked/out.html", dir / "in.pcb"});
+  options.unprivileged = true;
+  const auto run = runProgram(kViewer, options);
+  ::chmod((dir / "locked").c_str(), 0777);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "locked/out.html") + ": Permission denied\n");
+  EXPECT_EQ(readFile(dir / "locked/out.html"), "old page");
+}
+
+TEST(Export, AFileSizeLimitFailsTheExportAndLeavesNothing) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", std::string(10000, 'x'));
+  writeFile(dir / "out.html", "old page");
+  RunOptions options = withArguments({"--format", "html", "-o", dir / "out.html", dir / "in.pcb"});
+  options.fileSizeLimit = 4096;
+  const auto run = runProgram(kViewer, options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "out.html") + ": File too large\n");
+  EXPECT_EQ(readFile(dir / "out.html"), "old page");
+  EXPECT_EQ(leftovers(dir, {"in.pcb", "out.html"}), std::vector<std::string>{});
+}
+
+class InterruptedExport : public testing::TestWithParam<int> {};
+
+// The export reads the keyboard, which gives it nothing, so it is caught
+// with its passing file open.
+TEST_P(InterruptedExport, LeavesNeitherAPassingFileNorAnOutput) {
+  TempDir dir;
+  writeFile(dir / "out.html", "old page");
+  testing_support::TerminalOptions options;
+  options.arguments = {"--format", "html", "-o", dir / "out.html", "-"};
+  options.standardErrorApart = true;
+  testing_support::TerminalSession session(kViewer, options);
+  const auto passingFileExists = [&] { return !leftovers(dir, {"out.html"}).empty(); };
+  for (int tries = 0; tries < 1000 && !passingFileExists(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(passingFileExists());
+  session.sendSignal(GetParam());
+  EXPECT_EQ(session.waitForExit(), -1);
+  EXPECT_EQ(readFile(dir / "out.html"), "old page");
+  EXPECT_EQ(leftovers(dir, {"out.html"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedExport, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(Export, AReadOnlyOutputIsNotReplaced) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", "hello\r\n");
+  writeFile(dir / "out.txt", "kept");
+  ::chmod((dir / "out.txt").c_str(), 0444);
+  const auto run = runViewer({"--format", "text", "-o", dir / "out.txt", dir / "in.pcb"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "out.txt") + ": Permission denied\n");
+  EXPECT_EQ(readFile(dir / "out.txt"), "kept");
+  EXPECT_EQ(leftovers(dir, {"in.pcb", "out.txt"}), std::vector<std::string>{});
+}
+
+TEST(Export, ReplacesTheOutputKeepingItsPermissionsAndTheLinkToIt) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", "@X1Fhello\r\n");
+  writeFile(dir / "page.html", "old page");
+  ::chmod((dir / "page.html").c_str(), 0640);
+  std::filesystem::create_symlink("page.html", dir / "link.html");
+  const auto run = runViewer({"--format", "text", "-o", dir / "link.html", dir / "in.pcb"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(readFile(dir / "page.html"), "hello\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.html"));
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "page.html").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640U);
+  EXPECT_EQ(leftovers(dir, {"in.pcb", "page.html", "link.html"}), std::vector<std::string>{});
+}
+
+// A display file of `megabytes`, written a block at a time so that the test
+// itself stays small: the program's peak memory counts the test's in.
+void writeLargeDisplayFile(const std::string& path, int megabytes) {
+  std::string block;
+  while (block.size() < 1024 * 1024) {
+    block += "@X07  Maximilian Rosewater\b\b\b Lakeside Computer Society        -5              0 123456 \r\n";
+  }
+  std::ofstream file(path, std::ios::binary);
+  for (int written = 0; written < megabytes; ++written) {
+    file.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
+  constexpr int kSmallMegabytes = 2;
+  constexpr int kLargeMegabytes = 16;
+  constexpr long kToleranceKiB = 4 * 1024;
+  TempDir dir;
+  writeLargeDisplayFile(dir / "small.pcb", kSmallMegabytes);
+  writeLargeDisplayFile(dir / "large.pcb", kLargeMegabytes);
+  // Each export, and the view off a terminal (its text to /dev/null).
+  const std::vector<std::string> commands{
+      "exec \"$0\" --format text -o \"$1.out\" \"$1\"",
+      "exec \"$0\" --format ansi -o \"$1.out\" \"$1\"",
+      "exec \"$0\" --format html -o \"$1.out\" \"$1\"",
+      "exec \"$0\" \"$1\" > /dev/null",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    std::vector<long> peaks;
+    for (const std::string file : {"small.pcb", "large.pcb"}) {
+      const auto run = runProgram("/bin/sh", withArguments({"-c", command, kViewer, dir / file}));
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      peaks.push_back(run.peakMemoryKiB);
+    }
+    EXPECT_LT(peaks[1] - peaks[0], kToleranceKiB) << peaks[0] << " KiB, then " << peaks[1] << " KiB";
+  }
+}
+
+TEST(Export, ReadsStandardInputForADash) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", "@CLS@@X1Fab\b\bX\r\n");
+  const auto run = runProgram("/bin/sh", withArguments({"-c", "exec \"$0\" --format text - < \"$1\"", kViewer,
+                                                         dir / "in.pcb"}));
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "Xb\n");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "view/screen_exports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/display_codes.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::size_t kSauceLength = 128;
+
+// The export of a display file, whole.
+std::string exportOf(view::ScreenExport& screenExport, std::string_view file) {
+  std::string out;
+  screenExport.begin(out);
+  view::CallerScreen screen([&](const view::ScreenRow& row) { screenExport.row(row, out); });
+  view::DisplayCodeSplitter splitter;
+  std::vector<view::DisplayPiece> pieces;
+  splitter.split(file, pieces);
+  for (const auto& piece : pieces) {
+    screen.show(piece);
+  }
+  splitter.finish(pieces);
+  for (const auto& piece : pieces) {
+    screen.show(piece);
+  }
+  screen.finish();
+  screenExport.end(out);
+  return out;
+}
+
+std::string ansiOf(std::string_view file, view::SauceFields sauce = {"", "", "", "20261222"}) {
+  view::AnsiExport ansi(std::move(sauce));
+  return exportOf(ansi, file);
+}
+
+// The art without its SAUCE record.
+std::string artOf(const std::string& ansi) { return ansi.substr(0, ansi.size() - kSauceLength); }
+
+TEST(TextExport, GlyphsAsUtf8WithoutTheBlanksAtTheEnd) {
+  view::TextExport text;
+  EXPECT_EQ(exportOf(text, "\xc9\xcd\xbb \x01\0  \r\n\r\n@X1F  x\b\b"s), "╔═╗ ☺\n\n  x\n");
+}
+
+// A line end in a background colour or blinking would colour the next row
+// on some terminals: the colours are reset before it.
+TEST(AnsiExport, ColoursAsTheSceneWritesThemAndRowsEndedByCrLf) {
+  EXPECT_EQ(artOf(ansiOf("@X09ab@X1Fc\r\n@X8Cd\r\n@X0Ce")),
+            "\x1b[0;1;34;40mab\x1b[0;1;37;44mc\x1b[0m\r\n"
+            "\x1b[0;1;5;31;40md\x1b[0m\r\n"
+            "\x1b[0;1;31;40me\r\n\x1b[0m\x1a");
+}
+
+TEST(AnsiExport, AFullRowEndsWithoutALineEnd) {
+  const std::string full(view::kScreenColumns, '=');
+  EXPECT_EQ(artOf(ansiOf(full + "\r\nnext")), "\x1b[0;37;40m" + full + "\r\nnext\r\n\x1b[0m\x1a");
+}
+
+TEST(AnsiExport, BlanksOnBlackAtARowsEndAreLeftOutButTheLastRowHasOne) {
+  EXPECT_EQ(artOf(ansiOf("a   \r\n@X10  \r\n@X07   ")),
+            "\x1b[0;37;40ma\r\n\x1b[0;30;44m  \x1b[0m\r\n \r\n\x1b[0m\x1a");
+}
+
+TEST(AnsiExport, BytesThatReadersActOnAreWrittenAsLookAlikes) {
+  // A backspace in the file has moved the cursor; the export holds the result.
+  EXPECT_EQ(artOf(ansiOf("ab\b\bc")), "\x1b[0;37;40mcb\r\n\x1b[0m\x1a");
+  view::ScreenRow row;
+  const std::string actedOn = "\x07\x08\x09\x0a\x0c\x0d\x1a\x1b\x00\x01"s;
+  for (std::size_t cell = 0; cell < actedOn.size(); ++cell) {
+    row[cell].byte = static_cast<std::uint8_t>(actedOn[cell]);
+  }
+  view::AnsiExport ansi({});
+  std::string out;
+  ansi.row(row, out);
+  ansi.end(out);
+  EXPECT_EQ(artOf(out), "\x1b[0;37;40m\xf9\xdbo\xdb+\x0e\x10\x11 \x01\r\n\x1b[0m\x1a");
+}
+
+TEST(AnsiExport, TheSauceRecordTellsTheWidthTheFontAndTheRows) {
+  const std::string ansi = ansiOf("one\r\ntwo\r\nthree", {"Bulletin", "Sysop", "The Board", "20261222"});
+  ASSERT_GT(ansi.size(), kSauceLength);
+  const std::string sauce = ansi.substr(ansi.size() - kSauceLength);
+  EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(sauce.substr(7, 35), "Bulletin" + std::string(27, ' '));
+  EXPECT_EQ(sauce.substr(42, 20), "Sysop" + std::string(15, ' '));
+  EXPECT_EQ(sauce.substr(62, 20), "The Board" + std::string(11, ' '));
+  EXPECT_EQ(sauce.substr(82, 8), "20261222");
+  const auto number = [&](std::size_t at, std::size_t bytes) {
+    std::uint32_t value = 0;
+    for (std::size_t byte = 0; byte < bytes; ++byte) {
+      value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(sauce[at + byte])) << (8 * byte);
+    }
+    return value;
+  };
+  const std::size_t artLength = ansi.size() - kSauceLength - 1;
+  EXPECT_EQ(ansi[artLength], '\x1a');
+  EXPECT_EQ(number(90, 4), artLength);
+  EXPECT_EQ(number(94, 1), 1U);   // character data
+  EXPECT_EQ(number(95, 1), 1U);   // ANSi
+  EXPECT_EQ(number(96, 2), 80U);  // columns
+  EXPECT_EQ(number(98, 2), 3U);   // rows
+  EXPECT_EQ(number(104, 1), 0U);  // no comments
+  EXPECT_EQ(number(105, 1), 2U);  // 8-pixel letters, iCE colours off
+  EXPECT_EQ(sauce.substr(106), "IBM VGA" + std::string(15, '\0'));
+}
+
+TEST(HtmlExport, ASelfContainedPageWithEveryRowEightyCellsWide) {
+  view::HtmlExport html("Board <&> \"news\"", "Sysop & co");
+  const std::string page = exportOf(html, "@X1Ea<b>&@X07c\r\n");
+  EXPECT_NE(page.find("<title>Board &lt;&amp;&gt; &quot;news&quot;</title>"), std::string::npos);
+  EXPECT_NE(page.find("<meta name=\"author\" content=\"Sysop &amp; co\">"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("src="), std::string::npos);
+  EXPECT_EQ(page.find("href="), std::string::npos);
+  EXPECT_NE(page.find("<pre><span class=\"f14 b1\">a&lt;b&gt;&amp;</span><span class=\"f7 b0\">c" +
+                      std::string(view::kScreenColumns - 6, ' ') + "</span>\n</pre>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find(".f14{color:#ffff55}"), std::string::npos);
+  EXPECT_NE(page.find(".b1{background:#0000aa}"), std::string::npos);
+}
+
+TEST(CodePage437, TextFromTheCommandLineIsConverted) {
+  EXPECT_EQ(view::codePage437Of("Ä☺é ╔ab"), "\x8e\x01\x82 \xc9" "ab");
+  EXPECT_EQ(view::codePage437Of("€ \xff"), "? ?");
+}
+
+}  // namespace
