@@ -78,10 +78,10 @@ platform::ErrorNumber Bulletin::handOver() {
   return pending.empty() ? platform::kNoError : file_.write(pending);
 }
 
-void writeToBulletin(std::initializer_list<std::string_view> items, CheckSite check) {
-  checkFileResult(program.bulletin.write(items), check);
+void writeToBulletin(std::initializer_list<std::string_view> items, CheckPlace place) {
+  checkFileResult(program.bulletin.write(items), place);
 }
 
-void writeEachToBulletin(char byte, std::size_t count, CheckSite check) {
-  checkFileResult(program.bulletin.writeEach(byte, count), check);
+void writeEachToBulletin(char byte, std::size_t count, CheckPlace place) {
+  checkFileResult(program.bulletin.writeEach(byte, count), place);
 }

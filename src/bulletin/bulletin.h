@@ -49,9 +49,9 @@ class Bulletin {
   std::size_t count_ = 0;
 };
 
-/// A write operation on the program's bulletin, followed by its check.
-void writeToBulletin(std::initializer_list<std::string_view> items, CheckSite check = CheckSite::here());
+/// A write operation on the program's bulletin, followed by its check at `place`.
+void writeToBulletin(std::initializer_list<std::string_view> items, CheckPlace place);
 
 /// Write operations of the byte alone on the program's bulletin, `count` of
 /// them, each followed by its check.
-void writeEachToBulletin(char byte, std::size_t count, CheckSite check = CheckSite::here());
+void writeEachToBulletin(char byte, std::size_t count, CheckPlace place);

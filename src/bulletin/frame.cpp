@@ -49,38 +49,39 @@ std::string_view backspacesForCount(std::size_t digits) {
 }  // namespace
 
 void writeHeader() {
-  writeToBulletin({kHeaderTop, kLineEnd});
-  writeToBulletin({kHeaderUpper, kLineEnd});
-  writeToBulletin({kHeaderBoxOpening});
+  writeToBulletin({kHeaderTop, kLineEnd}, CheckPlace::writeHeaderTop);
+  writeToBulletin({kHeaderUpper, kLineEnd}, CheckPlace::writeHeaderUpper);
+  writeToBulletin({kHeaderBoxOpening}, CheckPlace::writeHeaderBoxOpening);
   writeConferenceName();
-  writeToBulletin({kHeaderBoxClosing, kLineEnd});
-  writeToBulletin({kHeaderLower, kLineEnd});
-  writeToBulletin({kColumnTitles, kLineEnd});
-  writeToBulletin({kLineEnd});
+  writeToBulletin({kHeaderBoxClosing, kLineEnd}, CheckPlace::writeHeaderBoxClosing);
+  writeToBulletin({kHeaderLower, kLineEnd}, CheckPlace::writeHeaderLower);
+  writeToBulletin({kColumnTitles, kLineEnd}, CheckPlace::writeColumnTitles);
+  writeToBulletin({kLineEnd}, CheckPlace::writeHeaderEnd);
 }
 
 void writeConferenceName() {
   const std::string_view name = commandArgument(1);
-  writeToBulletin({name});
+  writeToBulletin({name}, CheckPlace::writeConferenceName);
   if (name.size() >= kConferenceNameRoom) {
-    writeToBulletin({kSpace});
+    writeToBulletin({kSpace}, CheckPlace::writeConferenceNameSpace);
     return;
   }
-  writeEachToBulletin(' ', kConferenceNameRoom - name.size());
+  writeEachToBulletin(' ', kConferenceNameRoom - name.size(), CheckPlace::writeConferenceNameFill);
 }
 
 void writeFooter() {
   const DecimalForm count(program.recordNumber);
-  writeToBulletin({kFooterTop, kLineEnd});
-  writeToBulletin({kFooterUpper, kLineEnd});
-  writeToBulletin({kFooterBoxOpening});
+  writeToBulletin({kFooterTop, kLineEnd}, CheckPlace::writeFooterTop);
+  writeToBulletin({kFooterUpper, kLineEnd}, CheckPlace::writeFooterUpper);
+  writeToBulletin({kFooterBoxOpening}, CheckPlace::writeFooterBoxOpening);
   if (const auto backspaces = backspacesForCount(count.length()); !backspaces.empty()) {
-    writeToBulletin({backspaces});
+    writeToBulletin({backspaces}, CheckPlace::writeCountBackspaces);
   }
-  writeToBulletin({count.text(), kFooterCountWords, kFooterCredit, kFooterBoxClosing, kLineEnd});
-  writeToBulletin({kFooterLower, kLineEnd});
-  writeToBulletin({kClosingByte, kLineEnd});
-  writeToBulletin({kTrailingSpaces});
-  writeToBulletin({kTrailingSpaces.substr(0, kTrailingSpacesSecondPart)});
-  checkFileResult(program.bulletin.close());
+  writeToBulletin({count.text(), kFooterCountWords, kFooterCredit, kFooterBoxClosing, kLineEnd},
+                  CheckPlace::writeCountLine);
+  writeToBulletin({kFooterLower, kLineEnd}, CheckPlace::writeFooterLower);
+  writeToBulletin({kClosingByte, kLineEnd}, CheckPlace::writeClosingByte);
+  writeToBulletin({kTrailingSpaces}, CheckPlace::writeTrailingSpaces);
+  writeToBulletin({kTrailingSpaces.substr(0, kTrailingSpacesSecondPart)}, CheckPlace::writeLastTrailingSpaces);
+  checkFileResult(program.bulletin.close(), CheckPlace::closeBulletin);
 }

@@ -17,41 +17,41 @@ constexpr char kBackspace = '\b';
 }  // namespace
 
 void writeUserLine(const ConferenceUserRecord& record) {
-  writeToBulletin({kLineStart});
+  writeToBulletin({kLineStart}, CheckPlace::writeUserLineStart);
   writeTextColumn(record.name(), kNameWidth);
   writeTextColumn(record.location(), kLocationWidth);
   writeNumberColumn(record.monthFiles(), kMonthFilesWidth);
   writeNumberColumn(record.monthUploadK(), kMonthUploadKWidth);
   writeNumberColumn(record.posted(), kPostedWidth, ColumnSeparator::afterFullWidthOnly);
-  writeToBulletin({kLineEnd});
+  writeToBulletin({kLineEnd}, CheckPlace::writeUserLineEnd);
 }
 
 void writeTextColumn(std::string_view text, std::size_t width) {
   if (text.size() == width) {
-    writeToBulletin({text, kSpace});
+    writeToBulletin({text, kSpace}, CheckPlace::writeFullTextColumn);
     return;
   }
   if (!text.empty()) {
-    writeToBulletin({text});
+    writeToBulletin({text}, CheckPlace::writeText);
   }
   if (text.size() > width) {
-    writeEachToBulletin(kBackspace, text.size() - width);
+    writeEachToBulletin(kBackspace, text.size() - width, CheckPlace::writeTextBackspaces);
   } else {
-    writeEachToBulletin(kFillSpace, width - text.size());
+    writeEachToBulletin(kFillSpace, width - text.size(), CheckPlace::writeTextFill);
   }
-  writeToBulletin({kSpace});
+  writeToBulletin({kSpace}, CheckPlace::writeTextSeparator);
 }
 
 void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator separator) {
   const DecimalForm number(value);
   if (number.length() >= width) {
-    writeToBulletin({number.text(), kSpace});
+    writeToBulletin({number.text(), kSpace}, CheckPlace::writeWideNumber);
     return;
   }
-  writeEachToBulletin(kFillSpace, width - number.length());
+  writeEachToBulletin(kFillSpace, width - number.length(), CheckPlace::writeNumberFill);
   if (separator == ColumnSeparator::always) {
-    writeToBulletin({number.text(), kSpace});
+    writeToBulletin({number.text(), kSpace}, CheckPlace::writeNumber);
   } else {
-    writeToBulletin({number.text()});
+    writeToBulletin({number.text()}, CheckPlace::writeLastNumber);
   }
 }

@@ -10,24 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFnvOffsetBasis = 2166136261U;
-constexpr std::uint32_t kFnvPrime = 16777619U;
-
-std::string_view baseName(std::string_view path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The file's name, not its path, so that a location does not depend on
-// where the tree was built.
-std::uint16_t fileNumberOf(std::string_view fileName) {
-  std::uint32_t hash = kFnvOffsetBasis;
-  for (const char character : baseName(fileName)) {
-    hash = (hash ^ static_cast<unsigned char>(character)) * kFnvPrime;
-  }
-  return static_cast<std::uint16_t>(hash ^ (hash >> 16));
-}
-
 struct RuntimeError {
   platform::ErrorNumber errorNumber;
   ErrorLocation location;
@@ -49,21 +31,22 @@ struct RuntimeError {
 
 }  // namespace
 
-ErrorLocation errorLocationOf(const CheckSite& check) {
-  return {fileNumberOf(check.fileName), static_cast<std::uint16_t>(check.line)};
+ErrorLocation errorLocationOf(CheckPlace place) {
+  const CheckPlaceEntry& entry = entryOf(place);
+  return {static_cast<std::uint16_t>(entry.room), entry.check};
 }
 
 RuntimeErrorReport::RuntimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location) {
   const int length = std::snprintf(text_.data(), text_.size(), "Runtime error %03u at %04X:%04X.\r\n",
-                                   static_cast<unsigned>(errorNumber), static_cast<unsigned>(location.segment),
-                                   static_cast<unsigned>(location.offset));
+                                   static_cast<unsigned>(errorNumber), static_cast<unsigned>(location.room),
+                                   static_cast<unsigned>(location.check));
   length_ = static_cast<std::size_t>(length);
 }
 
 void haltRun(std::uint8_t exitCode) { endRun(exitCode, std::nullopt); }
 
-void checkFileResult(platform::ErrorNumber errorNumber, CheckSite check) {
+void checkFileResult(platform::ErrorNumber errorNumber, CheckPlace place) {
   if (errorNumber != platform::kNoError) {
-    endRun(errorNumber, RuntimeError{errorNumber, errorLocationOf(check)});
+    endRun(errorNumber, RuntimeError{errorNumber, errorLocationOf(place)});
   }
 }

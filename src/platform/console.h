@@ -28,7 +28,7 @@ class Console {
   /// Only while the program is the terminal's foreground job: keys typed
   /// at a background job are the shell's.
   void discardWaitingKeystrokes();
-  /// Gives the terminal its modes back.
+  /// Gives the terminal its own colours and its modes back.
   void close();
 
  private:
@@ -38,9 +38,11 @@ class Console {
   std::uint8_t attributeUnderCursor_ = 0x07;
 };
 
-/// Async-signal-safe: puts back the terminal modes that Console::open changed.
-/// In the background only while the terminal still has the program's modes:
-/// a job-control shell that stopped the run has put back its own.
-void restoreTerminalModes();
+/// Async-signal-safe: on a terminal, returns to its own colours (SGR 0)
+/// after the last console text, and puts back the modes that Console::open
+/// changed. In the background only while the terminal still has the
+/// program's modes: a job-control shell that stopped the run has put back
+/// its own.
+void restoreTerminal();
 
 }  // namespace platform

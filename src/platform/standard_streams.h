@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -17,5 +18,21 @@ int terminalHeight(StandardStream stream);
 
 /// Hands every byte to the stream; a closed or broken one is ignored.
 void writeAll(StandardStream stream, std::string_view bytes);
+
+/// How a checked write of a stream went.
+struct StreamWrite {
+  enum class Outcome { written, brokenPipe, failed };
+  Outcome outcome = Outcome::written;
+  std::string reason;  // for a failed one: the system's words for the error
+};
+
+/// Hands every byte to the stream, waiting while it cannot take more (a
+/// non-blocking one that is full), and says whether all got there. A closed
+/// pipe is a broken pipe, not the end of the process (see failOnBrokenPipes).
+StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes);
+
+/// A write to a pipe that nobody reads fails with a broken pipe instead of
+/// ending the process by a signal.
+void failOnBrokenPipes();
 
 }  // namespace platform

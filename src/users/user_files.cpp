@@ -47,18 +47,21 @@ platform::ErrorNumber readRecord(std::int32_t index) {
 }  // namespace
 
 void openFiles() {
-  checkFileResult(FileNameIn(commandArgument(2), kConferenceUserFileName).openExisting(program.conferenceUserFile));
-  checkFileResult(readRecord(0));
-  checkFileResult(FileNameIn(commandArgument(3), kMainUserFileName).openExisting(program.mainUserFile));
-  checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}));
+  checkFileResult(FileNameIn(commandArgument(2), kConferenceUserFileName).openExisting(program.conferenceUserFile),
+                  CheckPlace::openConferenceUserFile);
+  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
+  checkFileResult(FileNameIn(commandArgument(3), kMainUserFileName).openExisting(program.mainUserFile),
+                  CheckPlace::openMainUserFile);
+  checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}),
+                  CheckPlace::createBulletin);
 }
 
 void writeUserLines() {
   bool atEnd = false;
   do {
-    checkFileResult(readRecord(program.recordNumber));
+    checkFileResult(readRecord(program.recordNumber), CheckPlace::readListedRecord);
     writeUserLine(program.recordBuffer);
     ++program.recordNumber;
-    checkFileResult(program.conferenceUserFile.testEnd(atEnd));
+    checkFileResult(program.conferenceUserFile.testEnd(atEnd), CheckPlace::testEndOfUserFile);
   } while (!atEnd);
 }

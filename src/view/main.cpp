@@ -50,6 +50,16 @@ void report(std::string_view subject, std::string_view reason) {
                                       std::string(reason) + "\n");
 }
 
+// Whether the bytes all reached standard output; a failure is reported,
+// a reader that went away (a pager quit early) is not.
+bool writeOutput(std::string_view bytes) {
+  const platform::StreamWrite written = writeAllChecked(StandardStream::output, bytes);
+  if (written.outcome == platform::StreamWrite::Outcome::failed) {
+    report(kStandardOutputName, written.reason);
+  }
+  return written.outcome == platform::StreamWrite::Outcome::written;
+}
+
 void reportMistake(std::string_view mistake) {
   writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(mistake) + " (" +
                                       std::string(kProgramName) + " --help shows the usage)\n");
@@ -89,20 +99,23 @@ int showOnTerminal(std::span<const std::string> paths) {
   int exitCode = kAllShown;
   std::string out;
   for (const std::string& path : paths) {
+    bool written = true;
     const bool read = readInParts(path, [&](std::string_view part) {
       screen.show(part, out);
-      writeAll(StandardStream::output, out);
+      written = writeOutput(out);
       out.clear();
-      return true;
+      return written;
     });
+    if (!written) {
+      return kSomethingFailed;
+    }
     screen.endFile(out);
     if (!read) {
       exitCode = kSomethingFailed;
     }
   }
   screen.finish(out);
-  writeAll(StandardStream::output, out);
-  return exitCode;
+  return writeOutput(out) ? exitCode : kSomethingFailed;
 }
 
 // Off a terminal the files are the text of the screen they make together.
@@ -114,13 +127,17 @@ int showAsText(std::span<const std::string> paths) {
   std::vector<view::DisplayPiece> pieces;
   for (const std::string& path : paths) {
     view::DisplayCodeSplitter splitter;
+    bool written = true;
     const bool read = readInParts(path, [&](std::string_view part) {
       splitter.split(part, pieces);
       showPieces(screen, pieces);
-      writeAll(StandardStream::output, out);
+      written = writeOutput(out);
       out.clear();
-      return true;
+      return written;
     });
+    if (!written) {
+      return kSomethingFailed;
+    }
     splitter.finish(pieces);
     showPieces(screen, pieces);
     if (!read) {
@@ -128,8 +145,7 @@ int showAsText(std::span<const std::string> paths) {
     }
   }
   screen.finish();
-  writeAll(StandardStream::output, out);
-  return exitCode;
+  return writeOutput(out) ? exitCode : kSomethingFailed;
 }
 
 std::string todaysDate() {
@@ -279,6 +295,11 @@ class ExportRun {
     if (out_.empty() || out_.size() < atLeast || (isPicture() && atLeast > 0)) {
       return true;
     }
+    if (options_.outputPath.empty()) {
+      const bool written = writeOutput(out_);
+      out_.clear();
+      return written;
+    }
     if (const Failure failure = output_.write(out_)) {
       report(outputName_, *failure);
       return false;
@@ -321,6 +342,7 @@ int main(int argc, char** argv) {
   if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
     return kSomethingFailed;
   }
+  platform::failOnBrokenPipes();
   const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
   const std::vector<std::string_view> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   const view::ParsedOptions parsed = view::parseViewOptions(words);
@@ -330,8 +352,7 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.help) {
-    writeAll(StandardStream::output, kUsage);
-    return kAllShown;
+    return writeOutput(kUsage) ? kAllShown : kSomethingFailed;
   }
   if (options.files.empty()) {
     writeAll(StandardStream::error, kUsage);

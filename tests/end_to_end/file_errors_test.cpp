@@ -2,24 +2,30 @@
 
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/bulletin_layout.h"
+#include "support/checked_calls.h"
 #include "support/conference.h"
+#include "support/manual.h"
 
 namespace {
 
+using testing_support::afterUserLines;
+using testing_support::wholeBlocksOf;
+using testing_support::changeMode;
 using testing_support::Conference;
 using testing_support::isRuntimeErrorReport;
+using testing_support::makeDirectory;
+using testing_support::makeSymbolicLink;
 using testing_support::readFile;
+using testing_support::removeFile;
+using testing_support::reportInManual;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::writeFile;
 
-constexpr std::size_t kBlock = 128;
-constexpr std::size_t kHeaderSize = 460;
-constexpr std::size_t kSysopLineSize = 83;
 const std::string kOldBulletin = "yesterday's bulletin";
 
 /// A failure before the bulletin is created: the report alone on standard
@@ -28,9 +34,8 @@ struct EarlyFailure {
   std::string what;
   std::function<void(Conference&, RunOptions&)> arrange;
   int errorNumber;
+  CheckPlace place;
 };
-
-void PrintTo(const EarlyFailure& failure, std::ostream* out) { *out << failure.what; }
 
 class FailureInOpenFiles : public testing::TestWithParam<EarlyFailure> {};
 
@@ -42,7 +47,7 @@ TEST_P(FailureInOpenFiles, StopsWithItsNumberBeforeTheBulletinIsTouched) {
   conference.rememberInputs();
   const RunResult result = conference.run(options);
   EXPECT_EQ(result.exitCode, GetParam().errorNumber);
-  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, GetParam().errorNumber)) << result.standardOutput;
+  EXPECT_EQ(result.standardOutput, reportInManual(GetParam().errorNumber, GetParam().place));
   EXPECT_EQ(result.standardError.find("Processing"), std::string::npos);
   EXPECT_TRUE(conference.inputsUnchanged());
   EXPECT_EQ(readFile(conference.bulletin()), kOldBulletin);
@@ -52,75 +57,69 @@ void replaceConferenceUserFile(Conference& conference, const std::string& bytes)
   writeFile(conference.conferenceUserFile(), bytes);
 }
 
-// No write permission for anyone: on Windows the read-only attribute.
-void makeReadOnly(const std::string& path) {
-  using std::filesystem::perms;
-  std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
-}
-
 std::vector<EarlyFailure> earlyFailures() {
   std::vector<EarlyFailure> cases{
-        EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { std::filesystem::remove(c.conferenceUserFile()); }, 2},
+        EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { removeFile(c.conferenceUserFile()); }, 2, CheckPlace::openConferenceUserFile},
         EarlyFailure{"ConfPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath() + "/nowhere", c.dataPath(), c.bulletin()}; },
-                     3},
+                     3, CheckPlace::openConferenceUserFile},
         EarlyFailure{"ConfPathIsAFile",
                      [](Conference& c, RunOptions& o) {
                        o.arguments = {"c", c.conferenceUserFile(), c.dataPath(), c.bulletin()};
                      },
-                     3},
+                     3, CheckPlace::openConferenceUserFile},
         EarlyFailure{"UsersCnfIsADirectory",
                      [](Conference& c, RunOptions&) {
-                       std::filesystem::remove(c.conferenceUserFile());
-                       std::filesystem::create_directory(c.conferenceUserFile());
+                       removeFile(c.conferenceUserFile());
+                       makeDirectory(c.conferenceUserFile());
                      },
-                     5},
-        EarlyFailure{"UsersCnfEmpty", [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, ""); }, 100},
+                     5, CheckPlace::openConferenceUserFile},
+        EarlyFailure{"UsersCnfEmpty", [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, ""); }, 100, CheckPlace::readFirstRecord},
         EarlyFailure{"UsersCnfShorterThanARecord",
-                     [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, std::string(499, 'x')); }, 100},
-        EarlyFailure{"UsersDatMissing", [](Conference& c, RunOptions&) { std::filesystem::remove(c.mainUserFile()); }, 2},
+                     [](Conference& c, RunOptions&) { replaceConferenceUserFile(c, std::string(499, 'x')); }, 100, CheckPlace::readFirstRecord},
+        EarlyFailure{"UsersDatMissing", [](Conference& c, RunOptions&) { removeFile(c.mainUserFile()); }, 2, CheckPlace::openMainUserFile},
         EarlyFailure{"DataPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath(), c.dataPath() + "/x", c.bulletin()}; },
-                     3},
+                     3, CheckPlace::openMainUserFile},
         EarlyFailure{"UsersCnfReadOnly",
                      [](Conference& c, RunOptions& o) {
                        c.openToEveryone();
-                       makeReadOnly(c.conferenceUserFile());
+                       changeMode(c.conferenceUserFile(), 0444);
                        o.unprivileged = true;
                      },
-                     5},
+                     5, CheckPlace::openConferenceUserFile},
         EarlyFailure{"UsersDatReadOnly",
                      [](Conference& c, RunOptions& o) {
                        c.openToEveryone();
-                       makeReadOnly(c.mainUserFile());
+                       changeMode(c.mainUserFile(), 0444);
                        o.unprivileged = true;
                      },
-                     5},
+                     5, CheckPlace::openMainUserFile},
         EarlyFailure{"BulletinNamesUsersCnf",
                      [](Conference& c, RunOptions& o) {
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.confPath() + "\\USERS.CNF"};
                      },
-                     5},
+                     5, CheckPlace::createBulletin},
         EarlyFailure{"BulletinIsAHardLinkToUsersDat",
                      [](Conference& c, RunOptions& o) {
                        std::filesystem::create_hard_link(c.mainUserFile(), c.directory() / "link.pcb");
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
                      },
-                     5}};
+                     5, CheckPlace::createBulletin}};
 #ifndef _WIN32
   // Windows has no limit of a process's file handles that a test could set,
   // nor symbolic links that a test may make without a privilege.
   cases.insert(cases.end(), {
         EarlyFailure{"NoFileHandleForUsersDat",
-                     [](Conference&, RunOptions& o) { o.openFilesLimit = 4; }, 4},
+                     [](Conference&, RunOptions& o) { o.openFilesLimit = 4; }, 4, CheckPlace::openMainUserFile},
         EarlyFailure{"NoFileHandleForTheBulletin",
-                     [](Conference&, RunOptions& o) { o.openFilesLimit = 5; }, 4},
+                     [](Conference&, RunOptions& o) { o.openFilesLimit = 5; }, 4, CheckPlace::createBulletin},
         EarlyFailure{"BulletinIsALinkToUsersDat",
                      [](Conference& c, RunOptions& o) {
-                       std::filesystem::create_symlink(c.mainUserFile(), c.directory() / "link.pcb");
+                       makeSymbolicLink(c.mainUserFile(), c.directory() / "link.pcb");
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
                      },
-                     5}});
+                     5, CheckPlace::createBulletin}});
 #endif
   return cases;
 }
@@ -142,7 +141,7 @@ TEST(BulletinCreation, FailsWithItsNumber) {
     options.arguments = {"c", conference.confPath(), conference.dataPath(), bulletin};
     const RunResult result = conference.run(options);
     EXPECT_EQ(result.exitCode, errorNumber) << bulletin;
-    EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, errorNumber)) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput, reportInManual(errorNumber, CheckPlace::createBulletin));
   }
   EXPECT_TRUE(conference.inputsUnchanged());
 }
@@ -151,7 +150,7 @@ TEST(BulletinCreation, AReadOnlyBulletinIsRefused) {
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
   conference.openToEveryone();
-  makeReadOnly(conference.bulletin());
+  changeMode(conference.bulletin(), 0444);
   RunOptions options;
   options.unprivileged = true;
   const RunResult result = conference.run(options);
@@ -166,14 +165,15 @@ TEST(FailureInAPhase, ARecordCutShortStopsTheListingWithTheWholeBlocksHandedOver
   conference.rememberInputs();
   const RunResult result = conference.run();
   EXPECT_EQ(result.exitCode, 100);
-  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 100));
+  EXPECT_EQ(result.standardOutput, reportInManual(100, CheckPlace::readListedRecord));
   EXPECT_TRUE(result.standardError.ends_with("Processing Header...Done\nProcessing Users....")) << result.standardError;
-  const std::size_t written = kHeaderSize + 3 * kSysopLineSize;
-  EXPECT_EQ(readFile(conference.bulletin()).size(), written / kBlock * kBlock);
+  const std::size_t written = afterUserLines(3);
+  EXPECT_EQ(readFile(conference.bulletin()).size(), wholeBlocksOf(written));
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
 #ifndef _WIN32
+// On Windows the full disk is a small file system of its own: disk_full_win32_test.cpp.
 class DiskFull : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
@@ -193,20 +193,9 @@ TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
 // The bulletin is 1792 bytes, 14 whole blocks. Nothing fits; inside the
 // header; boundaries inside the user lines; inside the footer; all but its
 // last block. (The close is covered by the injected faults.)
-INSTANTIATE_TEST_SUITE_P(Limits, DiskFull, testing::Values(0, 128, 256, 512, 1024, 1408, 1664));
+INSTANTIATE_TEST_SUITE_P(Limits, DiskFull, testing::Values(0, 128, 256, 512, 1024, 1408, 1664),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param); });
 #endif
-
-TEST(RuntimeErrorLocation, DiffersBetweenChecks) {
-  Conference missingConferenceFile;
-  std::filesystem::remove(missingConferenceFile.conferenceUserFile());
-  Conference missingMainFile;
-  std::filesystem::remove(missingMainFile.mainUserFile());
-  const auto first = missingConferenceFile.run().standardOutput;
-  const auto second = missingMainFile.run().standardOutput;
-  ASSERT_TRUE(isRuntimeErrorReport(first, 2));
-  ASSERT_TRUE(isRuntimeErrorReport(second, 2));
-  EXPECT_NE(first, second);
-}
 
 TEST(ClosedStandardStreams, NeitherFailsTheRunNorHidesAFailuresNumber) {
   Conference conference;
@@ -214,7 +203,7 @@ TEST(ClosedStandardStreams, NeitherFailsTheRunNorHidesAFailuresNumber) {
   options.closeStandardError = true;
   options.closeStandardOutput = true;
   EXPECT_EQ(conference.run(options).exitCode, 0);
-  std::filesystem::remove(conference.mainUserFile());
+  removeFile(conference.mainUserFile());
   EXPECT_EQ(conference.run(options).exitCode, 2);
 }
 

@@ -30,7 +30,8 @@ class HeldBulletin : public testing::TestWithParam<Holder> {};
 TEST_P(HeldBulletin, IsRefusedWith5AndLeftAsItWas) {
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
-  const std::wstring name(conference.bulletin().begin(), conference.bulletin().end());
+  const std::string bulletin = conference.bulletin();
+  const std::wstring name(bulletin.begin(), bulletin.end());
   const HANDLE held = ::CreateFileW(name.c_str(), GetParam().access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/bulletin_layout.h"
+#include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/display_model.h"
 
 namespace {
 
+using testing_support::kHeaderSize;
+using testing_support::kUserLineSize;
 using testing_support::Conference;
 using testing_support::fileExists;
 using testing_support::readFile;
@@ -18,7 +21,6 @@ using testing_support::RunOptions;
 using testing_support::splitLines;
 using testing_support::writeFile;
 
-constexpr std::size_t kHeaderSize = 460;
 constexpr std::string_view kProgress =
     "Processing Header...Done\nProcessing Users....Done\nProcessing Bottom...Done\n";
 const std::string kSysopLine = "@X07  Sysop" + std::string(13, ' ') + "Anytown" + std::string(26, ' ') + "12" +
@@ -53,15 +55,24 @@ TEST(Run, WritesHeaderUserLinesAndFooterAndLeavesTheInputsAsTheyWere) {
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_TRUE(result.standardError.ends_with(kProgress)) << result.standardError;
   const std::string bulletin = readFile(conference.bulletin());
-  ASSERT_EQ(bulletin.size(), kHeaderSize + 83 + 83 + 500);
+  ASSERT_EQ(bulletin.size(), kHeaderSize + 2 * kUserLineSize + 500);
   EXPECT_TRUE(bulletin.starts_with("@CLS@@X01"));
-  EXPECT_EQ(bulletin.substr(kHeaderSize, 83), kSysopLine);
-  EXPECT_EQ(bulletin.substr(kHeaderSize + 83, 83),
+  EXPECT_EQ(bulletin.substr(kHeaderSize, kUserLineSize), kSysopLine);
+  EXPECT_EQ(bulletin.substr(kHeaderSize + kUserLineSize, kUserLineSize),
             "@X07  Jo" + std::string(42, ' ') + std::string(8, ' ') + "0 " + std::string(13, ' ') + "0 " +
                 std::string(5, ' ') + "0\r\n");
   EXPECT_TRUE(bulletin.ends_with("\x01\r\n" + std::string(135, ' ')));
   EXPECT_NE(footerCountLineOf(bulletin).find("2 Users In This Conference"), std::string::npos);
   EXPECT_TRUE(conference.inputsUnchanged());
+}
+
+// The bulletin that a plain run on the conference writes, in a file of its own.
+std::string bulletinOfAPlainRun(const Conference& conference) {
+  const std::string fresh = conference.directory() / "fresh.pcb";
+  RunOptions options;
+  options.arguments = conference.argumentsWithBulletin(fresh);
+  EXPECT_EQ(conference.run(options).exitCode, 0);
+  return readFile(fresh);
 }
 
 TEST(Run, ListsEveryRecordInFileOrder) {
@@ -82,7 +93,7 @@ TEST(Run, AnExistingBulletinEndsUpHoldingOnlyTheNewOne) {
   const Conference conference;
   writeFile(conference.bulletin(), std::string(100000, 'X'));
   ASSERT_EQ(conference.run().exitCode, 0);
-  EXPECT_EQ(readFile(conference.bulletin()).size(), kHeaderSize + 83 + 500);
+  EXPECT_EQ(readFile(conference.bulletin()), bulletinOfAPlainRun(conference));
 }
 
 TEST(Run, MissingArgumentsShowTheUsageAndTouchNoFile) {
@@ -109,15 +120,16 @@ TEST(Run, ArgumentsAreCutAtBlanksAndTabsAndExtraOnesIgnored) {
   options.arguments = {"  c\t" + conference.confPath(), conference.dataPath() + "  " + conference.bulletin(), "extra",
                        "more"};
   EXPECT_EQ(conference.run(options).exitCode, 0);
-  EXPECT_TRUE(fileExists(conference.bulletin()));
+  // The conference name is "c", and the rest as in a plain run.
+  EXPECT_EQ(readFile(conference.bulletin()), bulletinOfAPlainRun(conference));
 }
 
 TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
   const Conference conference;
   const auto& directory = conference.directory();
-  ::rename(conference.conferenceUserFile().c_str(), (conference.confPath() + "/USERS.CNF").c_str());
-  ::rename(conference.confPath().c_str(), (directory / "Conf").c_str());
-  ::rename(conference.mainUserFile().c_str(), (conference.dataPath() + "/Users.Dat").c_str());
+  testing_support::renameFile(conference.conferenceUserFile(), conference.confPath() + "/USERS.CNF");
+  testing_support::renameFile(conference.confPath(), directory / "Conf");
+  testing_support::renameFile(conference.mainUserFile(), conference.dataPath() + "/Users.Dat");
   writeFile(directory / "BULL.PCB", "old bulletin");
 
   RunOptions options;
@@ -126,7 +138,7 @@ TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
   options.workingDirectory = directory.path();
   const auto result = conference.run(options);
   EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
-  EXPECT_EQ(readFile(directory / "BULL.PCB").size(), kHeaderSize + 83 + 500);
+  EXPECT_EQ(readFile(directory / "BULL.PCB"), bulletinOfAPlainRun(conference));
   EXPECT_EQ(entriesSpeltLike(directory.path(), "bull.pcb"), std::vector<std::string>{"BULL.PCB"});
 }
 
@@ -135,6 +147,7 @@ TEST(Run, ANewBulletinIsCreatedAsSpelt) {
   RunOptions options;
   options.arguments = {"c", conference.confPath(), conference.dataPath(), conference.directory().path() + "\\New.PCB"};
   ASSERT_EQ(conference.run(options).exitCode, 0);
+  EXPECT_EQ(readFile(conference.directory() / "New.PCB"), bulletinOfAPlainRun(conference));
   EXPECT_EQ(entriesSpeltLike(conference.directory().path(), "new.pcb"), std::vector<std::string>{"New.PCB"});
 }
 
@@ -154,7 +167,7 @@ TEST(Run, LongNamesWork) {
   options.arguments = {"c", deep + "\\conf", deep + "\\data", deep + "\\bull.pcb"};
   const auto result = conference.run(options);
   EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
-  EXPECT_EQ(readFile(deep + "/bull.pcb").size(), kHeaderSize + 83 + 500);
+  EXPECT_EQ(readFile(deep + "/bull.pcb"), bulletinOfAPlainRun(conference));
 }
 
 #ifndef _WIN32
@@ -190,5 +203,6 @@ TEST(Run, NulTakesTheBulletinAsDosTookIt) {
   EXPECT_EQ(conference.run(options).exitCode, 3);
 #endif
 }
+
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fixtures/user_records.h"
 #include "support/conference.h"
 #include "support/run_program.h"
@@ -11,11 +13,39 @@ using testing_support::readFile;
 
 const std::string kSourceDir = QUELLOX_SOURCE_DIR;
 
+std::vector<fixtures::UserEntry> sampleUsers() {
+  return fixtures::parseUserSource(readFile(kSourceDir + "/examples/users.txt"));
+}
+
 TEST(SampleConference, CommittedFilesAreBuiltFromTheReadableSource) {
-  const auto entries = fixtures::parseUserSource(readFile(kSourceDir + "/examples/users.txt"));
+  const auto entries = sampleUsers();
   EXPECT_EQ(entries.size(), 12U);
   EXPECT_EQ(readFile(kSourceDir + "/examples/conf1/users.cnf"), fixtures::encodeConference(entries));
-  EXPECT_EQ(readFile(kSourceDir + "/examples/data/users.dat").size(), entries.size() * fixtures::kMainUserRecordSize);
+  EXPECT_EQ(readFile(kSourceDir + "/examples/data/users.dat"),
+            std::string(entries.size() * fixtures::kMainUserRecordSize, '\0'));
+}
+
+bool isPlainText(const std::string& text) {
+  for (const char character : text) {
+    if (character < ' ' || character > '~' || character == '@') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What a newcomer sees first is a board whose table looks right: no colour
+// code or control byte in a text, no number too wide for its column or
+// below zero. Hostile records belong to the tests' own fixtures.
+TEST(SampleConference, IsAPlausibleBoard) {
+  for (const fixtures::UserEntry& user : sampleUsers()) {
+    SCOPED_TRACE(user.name);
+    EXPECT_TRUE(isPlainText(user.name) && isPlainText(user.location));
+    EXPECT_LE(user.location.size(), 25U) << "the location column";
+    EXPECT_TRUE(user.monthFiles >= 0 && user.monthFiles < 100000000);
+    EXPECT_TRUE(user.monthUploadK >= 0 && user.monthUploadK < 1000000000);
+    EXPECT_TRUE(user.posted >= 0 && user.posted < 100000);
+  }
 }
 
 // The committed bulletin is what the program writes for the sample, on

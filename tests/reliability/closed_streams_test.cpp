@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "injected_fault.h"
+#include "support/bulletin_layout.h"
+#include "support/checked_calls.h"
 #include "support/conference.h"
 
 namespace {
@@ -20,9 +22,6 @@ using testing_support::RunResult;
 using testing_support::writeFile;
 
 constexpr int kUsers = 9;
-constexpr std::size_t kBlock = 128;
-constexpr std::size_t kHeaderSize = 460;
-constexpr std::size_t kLineSize = 83;
 const std::string kOldBulletin(3000, 'o');
 
 struct ClosedStreams {
@@ -79,7 +78,7 @@ TEST_P(StandardStreamsClosedAtStart, TakeNoTextOfTheRunIntoItsFiles) {
   std::string bulletin = wholeBulletin;
   std::string consoleEnd = "Processing Bottom...Done\n";
   if (ending == Ending::stopsBeforeTheBulletin) {
-    ::unlink(conference.mainUserFile().c_str());
+    testing_support::removeFile(conference.mainUserFile());
     exitCode = 2;
     bulletin = kOldBulletin;
     consoleEnd = "+\n";  // the banner's closing rule
@@ -87,7 +86,7 @@ TEST_P(StandardStreamsClosedAtStart, TakeNoTextOfTheRunIntoItsFiles) {
     const std::string records = readFile(conference.conferenceUserFile());
     writeFile(conference.conferenceUserFile(), records + records.substr(0, 123));
     exitCode = 100;
-    bulletin = wholeBulletin.substr(0, (kHeaderSize + kUsers * kLineSize) / kBlock * kBlock);
+    bulletin = wholeBulletin.substr(0, testing_support::wholeBlocksOf(testing_support::afterUserLines(kUsers)));
     consoleEnd = "Done\nProcessing Users....";
   }
   conference.rememberInputs();

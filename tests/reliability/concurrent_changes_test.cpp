@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "injected_fault.h"
 #include "support/display_model.h"
 
 namespace {
 
+using testing_support::afterUserLines;
+using testing_support::wholeBlocksOf;
 using testing_support::Conference;
 using testing_support::InjectedFault;
 using testing_support::isRuntimeErrorReport;
@@ -23,9 +26,6 @@ using testing_support::splitLines;
 
 constexpr int kUsers = 9;
 constexpr std::size_t kRecordSize = fixtures::kRecordSize;
-constexpr std::size_t kHeaderSize = 460;
-constexpr std::size_t kLineSize = 83;
-constexpr std::size_t kBlock = 128;
 
 /// The names of the user lines in the bulletin, in order.
 std::vector<std::string> listedNames(const std::string& bulletin) {
@@ -107,8 +107,8 @@ TEST_P(CutDuringTheListing, EndsAtTheNewEndOrWith100AndNeverReadsPastIt) {
   } else {
     EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, cut.errorNumber)) << result.standardOutput;
     EXPECT_TRUE(result.standardError.ends_with("\nProcessing Users....")) << result.standardError;
-    const std::size_t written = kHeaderSize + static_cast<std::size_t>(cut.listed) * kLineSize;
-    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, written / kBlock * kBlock));
+    const std::size_t written = afterUserLines(static_cast<std::size_t>(cut.listed));
+    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, wholeBlocksOf(written)));
   }
 }
 

@@ -1,8 +1,4 @@
 // The bulletin as a device: every write operation is handed over at its end.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <numeric>
 #include <string>
@@ -10,70 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include "support/conference.h"
 #include "injected_fault.h"
+#include "support/checked_calls.h"
+#include "support/conference.h"
+#include "support/fifo_bulletin.h"
 
 namespace {
 
 using testing_support::Conference;
+using testing_support::FifoBulletin;
 using testing_support::isRuntimeErrorReport;
 using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 
-const std::string kFifoFile = "/bull.fifo";
+const std::string kFifoName = "bull.fifo";
+const std::string kFifoFile = "/" + kFifoName;  // the end of its path, for the injected faults
 const std::string kFirstHeaderLine =
     "@CLS@@X01    _____________    ______________________________    ____________________@X07\r\n";
 
-std::vector<std::string> argumentsWithBulletin(const Conference& conference, const std::string& bulletin) {
-  auto arguments = conference.arguments();
-  arguments.back() = bulletin;
-  return arguments;
-}
-
-/// A FIFO in the conference's directory, with a reader that never blocks.
-class Fifo {
- public:
-  explicit Fifo(const Conference& conference) : path_(conference.directory().path() + kFifoFile) {
-    if (::mkfifo(path_.c_str(), 0666) != 0) {
-      throw std::runtime_error("mkfifo failed");
-    }
-    reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  }
-  ~Fifo() { closeReader(); }
-  Fifo(const Fifo&) = delete;
-  Fifo& operator=(const Fifo&) = delete;
-
-  const std::string& path() const { return path_; }
-
-  /// What the writer has handed over so far.
-  std::string readWaiting() const {
-    std::string bytes;
-    char chunk[4096];
-    ssize_t got = 0;
-    while ((got = ::read(reader_, chunk, sizeof chunk)) > 0) {
-      bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-
-  void closeReader() {
-    if (reader_ >= 0) {
-      ::close(reader_);
-      reader_ = -1;
-    }
-  }
-
- private:
-  std::string path_;
-  int reader_ = -1;
-};
-
 // The program stops itself (SIGSTOP) at its second write on the FIFO, so
 // that the test sees exactly what the first one handed over.
-RunOptions stoppingAtTheSecondWrite(const Conference& conference, const Fifo& fifo) {
+RunOptions stoppingAtTheSecondWrite(const Conference& conference, const FifoBulletin& fifo) {
   RunOptions options;
-  options.arguments = argumentsWithBulletin(conference, fifo.path());
+  options.arguments = conference.argumentsWithBulletin(fifo.path());
   testing_support::inject({"write", kFifoFile, 2, "signal=" + std::to_string(SIGSTOP)}, options);
   return options;
 }
@@ -81,7 +37,7 @@ RunOptions stoppingAtTheSecondWrite(const Conference& conference, const Fifo& fi
 TEST(DeviceBulletin, TheFullDeviceFailsWith101) {
   const Conference conference;
   RunOptions options;
-  options.arguments = argumentsWithBulletin(conference, "/dev/full");
+  options.arguments = conference.argumentsWithBulletin("/dev/full");
   const RunResult result = conference.run(options);
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 101)) << result.standardOutput;
@@ -91,7 +47,7 @@ TEST(DeviceBulletin, TheFullDeviceFailsWith101) {
 
 TEST(DeviceBulletin, AFifoReceivesEveryWriteOperationAtItsEnd) {
   const Conference conference;
-  const Fifo fifo(conference);
+  const FifoBulletin fifo(conference.directory() / kFifoName);
   std::string first;
   RunOptions options = stoppingAtTheSecondWrite(conference, fifo);
   options.whenStopped = [&] { first = fifo.readWaiting(); };
@@ -118,7 +74,7 @@ TEST(DeviceBulletin, AFifoReceivesEveryWriteOperationAtItsEnd) {
 
 TEST(DeviceBulletin, AFifoWhoseReaderGoesAwayEndsWithAnErrorNumberNotASignal) {
   const Conference conference;
-  Fifo fifo(conference);
+  FifoBulletin fifo(conference.directory() / kFifoName);
   RunOptions options = stoppingAtTheSecondWrite(conference, fifo);
   options.whenStopped = [&] { fifo.closeReader(); };
   const RunResult result = conference.run(options);
@@ -134,9 +90,9 @@ TEST(DeviceBulletin, AFifoWhoseReaderGoesAwayEndsWithAnErrorNumberNotASignal) {
 TEST(DeviceBulletin, AFifoWithoutAReaderFailsWith152BeforeAnythingIsWritten) {
   const Conference conference;
   const std::string fifo = conference.directory() / "bull.fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  testing_support::makeFifo(fifo);
   RunOptions options;
-  options.arguments = argumentsWithBulletin(conference, fifo);
+  options.arguments = conference.argumentsWithBulletin(fifo);
   options.hangSeconds = 60;
   const RunResult result = conference.run(options);
   EXPECT_EQ(result.signal, 0);
@@ -151,8 +107,8 @@ TEST(DeviceBulletin, AFifoWithoutAReaderFailsWith152BeforeAnythingIsWritten) {
 TEST(DeviceInput, AFifoForUsersCnfFailsWithASeekErrorBeforeTheBulletinIsTouched) {
   Conference conference;
   testing_support::writeFile(conference.bulletin(), "old bulletin");
-  ::unlink(conference.conferenceUserFile().c_str());
-  ASSERT_EQ(::mkfifo(conference.conferenceUserFile().c_str(), 0666), 0);
+  testing_support::removeFile(conference.conferenceUserFile());
+  testing_support::makeFifo(conference.conferenceUserFile());
   const RunResult result = conference.run();
   EXPECT_EQ(result.exitCode, 156);
   EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 156)) << result.standardOutput;

@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/conference.h"
 #include "injected_fault.h"
+#include "support/bulletin_layout.h"
+#include "support/conference.h"
+#include "support/manual.h"
 
 namespace {
 
+using testing_support::afterUserLines;
+using testing_support::kBlock;
+using testing_support::wholeBlocksOf;
 using testing_support::Conference;
 using testing_support::InjectedFault;
-using testing_support::isRuntimeErrorReport;
 using testing_support::kBulletinFile;
 using testing_support::kConferenceUserFile;
 using testing_support::kMainUserFile;
@@ -25,7 +29,6 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::writeFile;
 
-constexpr std::size_t kBlock = 128;
 constexpr int kUsers = 9;
 // The bulletin of nine users, 1707 bytes, reaches the file in these writes:
 // 1-3 in the header (460 bytes), 4-9 among the user lines (83 bytes each),
@@ -36,11 +39,12 @@ const std::string kOldBulletin(5000, 'o');  // longer than the new one, so that 
 
 enum class Stage { openFiles, header, users, footer };
 
-/// A place in the run where a file operation can fail, with what has reached
-/// the bulletin by then.
+/// A place in the run where a file operation can fail, the check that
+/// finds it, and what has reached the bulletin by then.
 struct Place {
   std::string name;
   InjectedFault call;  // without its effect
+  CheckPlace check;
   Stage stage;
   std::size_t bytesHandedOver = 0;  // in the bulletin, for a stage after openFiles
 };
@@ -104,32 +108,35 @@ const std::vector<Fault> kCloseFaults{failsWith("EIO", EIO, 160), failsWith("ENO
 // What a retry or a second call makes good: the run succeeds.
 const std::vector<Fault> kPassingFaults{{"EINTR", "eintr", 0}, {"Short", "short", 0}};
 
-Place beforeTheBulletin(const std::string& name, const std::string& call, const std::string& path, int nth = 1) {
-  return {name, {call, path, nth, ""}, Stage::openFiles};
+Place beforeTheBulletin(const std::string& name, const std::string& call, const std::string& path, CheckPlace check) {
+  return {name, {call, path, 1, ""}, check, Stage::openFiles};
 }
 
-Place bulletinWrite(const std::string& name, int nth, Stage stage) {
-  return {name, {"write", kBulletinFile, nth, ""}, stage, static_cast<std::size_t>(nth - 1) * kBlock};
+// A hand-over of block `nth`, at the write operation that filled it.
+Place bulletinWrite(const std::string& name, int nth, CheckPlace check, Stage stage) {
+  return {name, {"write", kBulletinFile, nth, ""}, check, stage, static_cast<std::size_t>(nth - 1) * kBlock};
 }
 
 // Record k is the (k + 2)th read: openFiles reads record 0 first. Before it,
 // k lines follow the 460-byte header.
 Place listingRead(int record) {
-  const std::size_t written = 460 + static_cast<std::size_t>(record) * 83;
+  const std::size_t written = afterUserLines(static_cast<std::size_t>(record));
   return {"ReadRecord" + std::to_string(record),
           {"pread", kConferenceUserFile, record + 2, ""},
+          CheckPlace::readListedRecord,
           Stage::users,
-          written / kBlock * kBlock};
+          wholeBlocksOf(written)};
 }
 
 // The size test after record k is the (k + 2)th status call on users.cnf:
 // the first comes with the open.
 Place sizeTest(int record) {
-  const std::size_t written = 460 + static_cast<std::size_t>(record + 1) * 83;
+  const std::size_t written = afterUserLines(static_cast<std::size_t>(record) + 1);
   return {"SizeTestAfterRecord" + std::to_string(record),
           {"fstat", kConferenceUserFile, record + 2, ""},
+          CheckPlace::testEndOfUserFile,
           Stage::users,
-          written / kBlock * kBlock};
+          wholeBlocksOf(written)};
 }
 
 struct Case {
@@ -153,36 +160,40 @@ void addCases(std::vector<Case>& cases, const std::vector<Place>& places, const 
 std::vector<Case> allCases() {
   std::vector<Case> cases;
   addCases(cases,
-           {beforeTheBulletin("OpenUsersCnf", "open", kConferenceUserFile),
-            beforeTheBulletin("OpenUsersDat", "open", kMainUserFile)},
+           {beforeTheBulletin("OpenUsersCnf", "open", kConferenceUserFile, CheckPlace::openConferenceUserFile),
+            beforeTheBulletin("OpenUsersDat", "open", kMainUserFile, CheckPlace::openMainUserFile)},
            kOpenFaults);
-  addCases(cases, {beforeTheBulletin("CreateBulletin", "open", kBulletinFile)}, kCreateFaults);
+  const Place createBulletin = beforeTheBulletin("CreateBulletin", "open", kBulletinFile, CheckPlace::createBulletin);
+  addCases(cases, {createBulletin}, kCreateFaults);
   addCases(cases,
-           {beforeTheBulletin("StatusOfUsersCnf", "fstat", kConferenceUserFile),
-            beforeTheBulletin("StatusOfUsersDat", "fstat", kMainUserFile),
-            beforeTheBulletin("StatusOfBulletin", "fstat", kBulletinFile), sizeTest(0), sizeTest(kUsers - 1)},
+           {beforeTheBulletin("StatusOfUsersCnf", "fstat", kConferenceUserFile, CheckPlace::openConferenceUserFile),
+            beforeTheBulletin("StatusOfUsersDat", "fstat", kMainUserFile, CheckPlace::openMainUserFile),
+            beforeTheBulletin("StatusOfBulletin", "fstat", kBulletinFile, CheckPlace::createBulletin), sizeTest(0),
+            sizeTest(kUsers - 1)},
            kStatusFaults);
-  addCases(cases,
-           {beforeTheBulletin("FirstRead", "pread", kConferenceUserFile), listingRead(0), listingRead(4),
-            listingRead(kUsers - 1)},
-           kReadFaults);
-  addCases(cases, {beforeTheBulletin("TruncateBulletin", "ftruncate", kBulletinFile)}, kTruncateFaults);
-  const std::vector<Place> handOvers{bulletinWrite("HeaderFirstBlock", 1, Stage::header),
-                                     bulletinWrite("HeaderLastBlock", 3, Stage::header),
-                                     bulletinWrite("UsersFirstBlock", 4, Stage::users),
-                                     bulletinWrite("UsersLastBlock", 9, Stage::users),
-                                     bulletinWrite("FooterFirstBlock", 10, Stage::footer),
-                                     bulletinWrite("FooterLastBlock", 13, Stage::footer),
-                                     bulletinWrite("CloseHandOver", 14, Stage::footer)};
+  const Place firstRead = beforeTheBulletin("FirstRead", "pread", kConferenceUserFile, CheckPlace::readFirstRecord);
+  addCases(cases, {firstRead, listingRead(0), listingRead(4), listingRead(kUsers - 1)}, kReadFaults);
+  addCases(cases, {beforeTheBulletin("TruncateBulletin", "ftruncate", kBulletinFile, CheckPlace::createBulletin)},
+           kTruncateFaults);
+  // The block ends at byte 128 n - 1: in the header's second line, in its
+  // column titles; in user line 0's fill before Month_Files, in user line
+  // 8's location; in the footer's first line, in its last 51 spaces; the
+  // last bytes go at the close.
+  const std::vector<Place> handOvers{
+      bulletinWrite("HeaderFirstBlock", 1, CheckPlace::writeHeaderUpper, Stage::header),
+      bulletinWrite("HeaderLastBlock", 3, CheckPlace::writeColumnTitles, Stage::header),
+      bulletinWrite("UsersFirstBlock", 4, CheckPlace::writeNumberFill, Stage::users),
+      bulletinWrite("UsersLastBlock", 9, CheckPlace::writeText, Stage::users),
+      bulletinWrite("FooterFirstBlock", 10, CheckPlace::writeFooterTop, Stage::footer),
+      bulletinWrite("FooterLastBlock", 13, CheckPlace::writeLastTrailingSpaces, Stage::footer),
+      bulletinWrite("CloseHandOver", 14, CheckPlace::closeBulletin, Stage::footer)};
   addCases(cases, handOvers, kWriteFaults);
-  addCases(cases, {{"Close", {"close", kBulletinFile, 1, ""}, Stage::footer, kWholeBulletin}}, kCloseFaults);
+  const Place close{"Close", {"close", kBulletinFile, 1, ""}, CheckPlace::closeBulletin, Stage::footer, kWholeBulletin};
+  addCases(cases, {close}, kCloseFaults);
 
-  addCases(cases,
-           {beforeTheBulletin("FirstRead", "pread", kConferenceUserFile), listingRead(0), listingRead(kUsers - 1)},
-           kPassingFaults);
+  addCases(cases, {firstRead, listingRead(0), listingRead(kUsers - 1)}, kPassingFaults);
   addCases(cases, {handOvers.front(), handOvers[3], handOvers.back()}, kPassingFaults);
-  addCases(cases, {{"Close", {"close", kBulletinFile, 1, ""}, Stage::footer, kWholeBulletin}},
-           {{"EINTR", "eintr", 0}});
+  addCases(cases, {close}, {{"EINTR", "eintr", 0}});
   return cases;
 }
 
@@ -224,7 +235,7 @@ TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
     return;
   }
   EXPECT_EQ(result.exitCode, fault.errorNumber);
-  EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, fault.errorNumber)) << result.standardOutput;
+  EXPECT_EQ(result.standardOutput, testing_support::reportInManual(fault.errorNumber, place.check));
   if (place.stage == Stage::openFiles) {
     EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
     EXPECT_EQ(bulletin, kOldBulletin);

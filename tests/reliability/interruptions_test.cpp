@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "injected_fault.h"
 
 namespace {
 
+using testing_support::afterUserLines;
+using testing_support::kBlock;
+using testing_support::wholeBlocksOf;
 using testing_support::Conference;
 using testing_support::InjectedFault;
 using testing_support::kBulletinFile;
@@ -20,9 +24,6 @@ using testing_support::RunResult;
 
 constexpr int kUsers = 9;
 constexpr int kBreakExitCode = 255;
-constexpr std::size_t kBlock = 128;
-constexpr std::size_t kHeaderSize = 460;
-constexpr std::size_t kLineSize = 83;
 
 RunResult runRaising(const Conference& conference, int signalNumber, InjectedFault at) {
   RunOptions options;
@@ -42,8 +43,8 @@ TEST_P(InterruptRequest, EndsTheRunAtOnceWith255AndNoReport) {
   EXPECT_EQ(result.exitCode, kBreakExitCode);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_TRUE(result.standardError.ends_with("Done\nProcessing Users....")) << result.standardError;
-  const std::size_t written = kHeaderSize + 4 * kLineSize;
-  EXPECT_EQ(readFile(conference.bulletin()), testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, written / kBlock * kBlock));
+  const std::size_t written = afterUserLines(4);
+  EXPECT_EQ(readFile(conference.bulletin()), testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, wholeBlocksOf(written)));
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
@@ -87,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"Users",
                   {"pread", kConferenceUserFile, 3, ""},
                   "\nProcessing Users....Done\n^C\n",
-                  (kHeaderSize + kUsers * kLineSize) / kBlock * kBlock},
+                  wholeBlocksOf(afterUserLines(kUsers))},
         // A failure ends the phase early, and the break still wins over its report.
         BreakCase{"UsersThenACutShortRecord",
                   {"pread", kConferenceUserFile, 3, ""},
                   "\nProcessing Users....^C\n",
-                  (kHeaderSize + kUsers * kLineSize) / kBlock * kBlock,
+                  wholeBlocksOf(afterUserLines(kUsers)),
                   true},
         BreakCase{"Footer", {"close", kBulletinFile, 1, ""}, "\nProcessing Bottom...Done\n^C\n", 1707}),
     [](const auto& info) { return info.param.name; });

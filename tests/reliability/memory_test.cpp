@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "injected_fault.h"
+#include "support/checked_calls.h"
 #include "support/conference.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_P(EachAllocationFailed, EndsTheRunCleanlyAndLosesNothing) {
     writeFile(conference.bulletin(), kOldBulletin);
   }
   if (scenario.usersDatMissing) {
-    ::unlink(conference.mainUserFile().c_str());
+    testing_support::removeFile(conference.mainUserFile());
     conference.rememberInputs();
   }
   const std::optional<std::string> bulletinBefore = contentOf(conference.bulletin());
@@ -76,7 +77,7 @@ TEST_P(EachAllocationFailed, EndsTheRunCleanlyAndLosesNothing) {
   for (std::size_t nth = 1; nth <= count; ++nth) {
     SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(count) + " failed");
     if (fileExists(conference.bulletin()) && !bulletinBefore) {
-      ::unlink(conference.bulletin().c_str());
+      testing_support::removeFile(conference.bulletin());
     } else if (bulletinBefore) {
       writeFile(conference.bulletin(), *bulletinBefore);
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/checked_calls.h"
 #include "support/conference.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_P(FileMode, WithoutAnyWriteBitIsReadOnlyForEveryone) {
   const ModeCase& mode = GetParam();
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
-  ASSERT_EQ(::chmod(pathOf(conference, mode.file).c_str(), mode.mode), 0);
+  testing_support::changeMode(pathOf(conference, mode.file), mode.mode);
 
   const RunResult result = conference.run();
 
@@ -63,7 +64,7 @@ TEST_P(FileMode, WithoutAnyWriteBitIsReadOnlyForEveryone) {
   }
   EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, mode.exitCode)) << result.standardOutput;
   EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
-  ::chmod(conference.bulletin().c_str(), 0644);
+  testing_support::changeMode(conference.bulletin(), 0644);
   EXPECT_EQ(readFile(conference.bulletin()), kOldBulletin);
 }
 
@@ -91,7 +92,7 @@ TEST(FileModeForAnotherUser, AWriteBitForTheOwnerAloneKeepsOthersOut) {
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
   conference.openToEveryone();
-  ASSERT_EQ(::chmod(conference.bulletin().c_str(), 0644), 0);
+  testing_support::changeMode(conference.bulletin(), 0644);
   RunOptions options;
   options.unprivileged = true;
   const RunResult result = conference.run(options);
@@ -126,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MissingDirectory{"LinkIntoAMissingDirectory",
                                      [](const Conference& c) {
                                        const std::string link = c.directory() / "link.pcb";
-                                       ::symlink((c.directory() / "missing/bull.pcb").c_str(), link.c_str());
+                                       testing_support::makeSymbolicLink(c.directory() / "missing/bull.pcb", link);
                                        return link;
                                      }},
                     MissingDirectory{"DanglingLinkedDirectory",
                                      [](const Conference& c) {
                                        const std::string link = c.directory() / "bulls";
-                                       ::symlink((c.directory() / "gone").c_str(), link.c_str());
+                                       testing_support::makeSymbolicLink(c.directory() / "gone", link);
                                        return link + "/bull.pcb";
                                      }},
                     MissingDirectory{"UnderProc", [](const Conference&) { return std::string("/proc/bull.pcb"); }}),

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "injected_fault.h"
+#include "support/bulletin_layout.h"
 #include "support/conference.h"
 
 namespace {
 
 using testing_support::Conference;
+using testing_support::kBlock;
 using testing_support::isRuntimeErrorReport;
 using testing_support::kBulletinFile;
 using testing_support::readFile;
@@ -22,7 +24,6 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 
 constexpr int kUsers = 9;
-constexpr std::size_t kBlock = 128;
 constexpr int kAccessDenied = 5;
 
 void expectRefusedBeforeTheBulletin(const RunResult& result) {

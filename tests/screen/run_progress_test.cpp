@@ -1,18 +1,14 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/checked_calls.h"
 #include "support/conference.h"
+#include "support/fifo_bulletin.h"
+#include "support/manual.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -20,6 +16,7 @@ namespace {
 using testing_support::fileExists;
 using testing_support::readFile;
 using testing_support::ScreenColour;
+using testing_support::terminalOptionsWith;
 using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
 
@@ -32,14 +29,8 @@ const std::vector<std::string> kProgressRows{
 };
 const std::regex kReportForm("Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 
-TerminalOptions withArguments(std::vector<std::string> arguments) {
-  TerminalOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
 TerminalOptions withStandardOutputIn(std::vector<std::string> arguments, std::string standardOutputFile) {
-  TerminalOptions options = withArguments(std::move(arguments));
+  TerminalOptions options = terminalOptionsWith(std::move(arguments));
   options.standardOutputFile = std::move(standardOutputFile);
   return options;
 }
@@ -70,41 +61,10 @@ std::string manyUsers() {
   return fixtures::encodeConference(entries);
 }
 
-// The bulletin as a FIFO that the test reads from: the program's writes wait
-// once its small pipe is full, so the users phase is still under way, and
-// cannot end, until the test drains it.
-class HeldBulletin {
- public:
-  explicit HeldBulletin(const std::string& path) {
-    if (::mkfifo(path.c_str(), 0666) != 0) {
-      throw std::runtime_error("mkfifo failed for " + path);
-    }
-    reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ::fcntl(reader_, F_SETPIPE_SZ, kPipeSize);
-  }
-  ~HeldBulletin() { ::close(reader_); }
-  HeldBulletin(const HeldBulletin&) = delete;
-  HeldBulletin& operator=(const HeldBulletin&) = delete;
-
-  /// Reads until the program has closed its end.
-  void drain() {
-    while (true) {
-      pollfd ready{reader_, POLLIN, 0};
-      if (::poll(&ready, 1, kPatienceMilliseconds) <= 0) {
-        throw std::runtime_error("the bulletin stopped coming");
-      }
-      char buffer[4096];
-      if (::read(reader_, buffer, sizeof buffer) == 0) {
-        return;
-      }
-    }
-  }
-
- private:
-  static constexpr int kPipeSize = 4096;
-  static constexpr int kPatienceMilliseconds = 60000;
-  int reader_;
-};
+// The bulletin as a FIFO with a small pipe: the program's writes wait once
+// it is full, so the users phase is still under way, and cannot end, until
+// the test drains it.
+constexpr testing_support::FifoBulletin::Held kHeld{4096};
 
 TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
   const testing_support::Conference conference(fewUsers());
@@ -112,7 +72,7 @@ TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
   fiveArguments.emplace_back("ignored");
   for (const auto& arguments : {conference.arguments(), fiveArguments}) {
     SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
-    TerminalSession screen(QUELLOX_BINARY, withArguments(arguments));
+    TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(arguments));
     EXPECT_EQ(screen.waitForExit(), 0);
     EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1],
                                                                      kProgressRows[2], ""}))
@@ -127,12 +87,12 @@ TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
 
 TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
   const testing_support::Conference conference(fewUsers());
-  std::filesystem::remove(conference.conferenceUserFile());
-  TerminalSession screen(QUELLOX_BINARY, withArguments(conference.arguments()));
+  testing_support::removeFile(conference.conferenceUserFile());
+  TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(conference.arguments()));
   EXPECT_EQ(screen.waitForExit(), 2);
-  const std::string report = screen.row(kFirstRowBelowBanner);
-  EXPECT_TRUE(report.starts_with("Runtime error 002 at ")) << screen.screenText();
-  EXPECT_TRUE(std::regex_match(report, kReportForm)) << report;
+  EXPECT_EQ(screen.row(kFirstRowBelowBanner) + "\r\n",
+            testing_support::reportInManual(2, CheckPlace::openConferenceUserFile))
+      << screen.screenText();
   EXPECT_EQ(screen.row(kFirstRowBelowBanner + 1), "");
   EXPECT_FALSE(fileExists(conference.bulletin()));
 }
@@ -174,7 +134,7 @@ TEST(Progress, RedirectedStandardOutputTakesTheReportAloneWhileTheScreenShowsThe
 
 TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
   const testing_support::Conference conference(manyUsers());
-  HeldBulletin bulletin(conference.bulletin());
+  const testing_support::FifoBulletin bulletin(conference.bulletin(), kHeld);
   const std::string standardOutput = conference.directory() / "stdout.txt";
   TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
   ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
@@ -194,8 +154,8 @@ TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
 
 TEST(BreakKey, KeysTypedDuringARunAreNotShownAndStayForTheShell) {
   const testing_support::Conference conference(manyUsers());
-  HeldBulletin bulletin(conference.bulletin());
-  TerminalSession screen(QUELLOX_BINARY, withArguments(conference.arguments()));
+  const testing_support::FifoBulletin bulletin(conference.bulletin(), kHeld);
+  TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(conference.arguments()));
   ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
   screen.type("dir\r");
   ASSERT_TRUE(screen.waitForWaitingInput(4));
@@ -214,7 +174,7 @@ TEST(BreakKey, DuringTheBannerEndsTheRunAfterTheLineBeingWritten) {
     SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
     // With the terminal's output held, the program's first write waits, so
     // the break comes before the banner's first line is out.
-    TerminalOptions options = withArguments(arguments);
+    TerminalOptions options = terminalOptionsWith(arguments);
     options.outputHeld = true;
     TerminalSession screen(QUELLOX_BINARY, options);
     ASSERT_TRUE(screen.waitUntilCatching(SIGINT));

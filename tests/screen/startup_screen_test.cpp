@@ -41,9 +41,9 @@ const std::string kEarlierScreen = [] {
 bool isLogo(std::string_view shown) { return shown.find_first_not_of(kLogoCharacters) == std::string_view::npos; }
 
 // The program with `arguments` on a fresh terminal, run to its end.
-struct FinishedRun {
+struct FinishedRun : testing_support::FinishedTerminalRun {
   explicit FinishedRun(std::vector<std::string> arguments, int columns = 80)
-      : screen(QUELLOX_BINARY, optionsFor(std::move(arguments), columns)), exitCode(screen.waitForExit()) {}
+      : FinishedTerminalRun(QUELLOX_BINARY, optionsFor(std::move(arguments), columns)) {}
 
   static TerminalOptions optionsFor(std::vector<std::string> arguments, int columns) {
     TerminalOptions options;
@@ -52,9 +52,6 @@ struct FinishedRun {
     options.earlierOutput = kEarlierScreen;
     return options;
   }
-
-  TerminalSession screen;
-  int exitCode;
 };
 
 // A logo row: blanks up to `logoFrom`, the logo up to `logoTo` (both ends

@@ -1,8 +1,12 @@
 #include "support/conference.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+
+#include "support/checked_calls.h"
 
 namespace testing_support {
 
@@ -21,6 +25,10 @@ Conference::Conference(std::string_view conferenceUserBytes) : Conference() {
 
 std::vector<std::string> Conference::arguments() const { return {"c", confPath(), dataPath(), bulletin()}; }
 
+std::vector<std::string> Conference::argumentsWithBulletin(const std::string& bulletin) const {
+  return {"c", confPath(), dataPath(), bulletin};
+}
+
 RunResult Conference::run(RunOptions options) const {
   if (options.arguments.empty()) {
     options.arguments = arguments();
@@ -29,13 +37,10 @@ RunResult Conference::run(RunOptions options) const {
 }
 
 void Conference::openToEveryone() const {
-  using std::filesystem::perms;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_.path())) {
-    const auto mode = entry.is_directory() ? perms::all : perms::owner_read | perms::owner_write | perms::group_read |
-                                                             perms::group_write | perms::others_read |
-                                                             perms::others_write;
+    const auto mode = entry.is_directory() ? 0777 : 0666;
     if (!entry.is_symlink()) {
-      std::filesystem::permissions(entry.path(), mode);
+      changeMode(entry.path().string(), mode);
     }
   }
 }
@@ -43,8 +48,8 @@ void Conference::openToEveryone() const {
 namespace {
 
 std::optional<std::string> contentOf(const std::string& path) {
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
   return readFile(path);

@@ -28,6 +28,8 @@ class Conference {
 
   /// The four arguments for this conference, with conference name "c".
   std::vector<std::string> arguments() const;
+  /// The same with another bulletin.
+  std::vector<std::string> argumentsWithBulletin(const std::string& bulletin) const;
 
   /// Runs quellox on the conference; `options.arguments` empty means arguments().
   RunResult run(RunOptions options = {}) const;

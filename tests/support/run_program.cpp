@@ -53,10 +53,12 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
 [[noreturn]] void startChild(const std::string& program, const RunOptions& options,
                              const std::vector<std::string>& environment, int outWrite, int errWrite) {
   // Opened before any standard stream is closed, so that it cannot fill one.
+  // A set-up step that fails ends the child with 126, which no test expects.
   const int devNull = ::open("/dev/null", O_RDONLY);
-  ::dup2(devNull, STDIN_FILENO);
-  ::dup2(outWrite, STDOUT_FILENO);
-  ::dup2(errWrite, STDERR_FILENO);
+  if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0 ||
+      ::dup2(errWrite, STDERR_FILENO) < 0) {
+    ::_exit(126);
+  }
   ::closefrom(3);
   if (options.closeStandardInput) {
     ::close(STDIN_FILENO);
@@ -127,6 +129,11 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  constexpr int kOnePage = 4096;
+  if (options.standardOutputNonBlocking &&
+      (::fcntl(outPipe[1], F_SETPIPE_SZ, kOnePage) < 0 || ::fcntl(outPipe[1], F_SETFL, O_NONBLOCK) != 0)) {
+    throw std::runtime_error("cannot make standard output's pipe small and non-blocking");
+  }
   const std::vector<std::string> environment = environmentWith(options.environment);
   const pid_t child = ::fork();
   if (child < 0) {
@@ -160,6 +167,12 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+RunOptions runOptionsWith(std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return options;
 }
 
 }  // namespace testing_support

@@ -19,6 +19,9 @@ struct RunOptions {
   bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // Standard output on a pipe of one page that does not block: a write to
+  // it fails with EAGAIN whenever the test has not yet read what is there.
+  bool standardOutputNonBlocking = false;
   // When set, SIGALRM ends a run that hangs after this many seconds, so that
   // the fault fails the test instead of holding up the suite.
   unsigned hangSeconds = 0;
@@ -35,6 +38,9 @@ struct RunResult {
   std::string standardError;
   long peakMemoryKiB = 0;  // the program's largest resident size; 0 if it stopped itself
 };
+
+/// Options with these arguments and nothing else.
+RunOptions runOptionsWith(std::vector<std::string> arguments);
 
 /// Runs the program to its end with the options and collects what it wrote.
 RunResult runProgram(const std::string& program, const RunOptions& options);

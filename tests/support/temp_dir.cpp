@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/checked_calls.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -18,7 +20,7 @@ TempDir::TempDir() {
     throw std::runtime_error("mkdtemp failed for " + pattern);
   }
   path_ = name.data();
-  ::chmod(path_.c_str(), 0777);
+  changeMode(path_, 0777);
 }
 
 TempDir::~TempDir() {
@@ -35,7 +37,7 @@ bool fileExists(const std::string& path) {
 
 void makeDirectory(const std::string& path) {
   std::filesystem::create_directories(path);
-  ::chmod(path.c_str(), 0777);
+  changeMode(path, 0777);
 }
 
 }  // namespace testing_support

@@ -269,10 +269,11 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
   if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
-  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  if (options.outputHeld) {
-    ::tcflow(slave_, TCOOFF);
+  if (::fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(slave_, F_SETFD, FD_CLOEXEC) != 0) {
+    throw std::runtime_error("F_SETFD on the pseudo-terminal failed");
+  }
+  if (options.outputHeld && ::tcflow(slave_, TCOOFF) != 0) {
+    throw std::runtime_error("tcflow TCOOFF failed");
   }
   modesAtStart_ = terminalModes();
   int reportWriter = -1;
@@ -316,11 +317,9 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
     if (::login_tty(slave_) != 0) {
       ::_exit(126);
     }
-    if (outputFile >= 0) {
-      ::dup2(outputFile, STDOUT_FILENO);
-    }
-    if (errorWriter >= 0) {
-      ::dup2(errorWriter, STDERR_FILENO);
+    if ((outputFile >= 0 && ::dup2(outputFile, STDOUT_FILENO) < 0) ||
+        (errorWriter >= 0 && ::dup2(errorWriter, STDERR_FILENO) < 0)) {
+      ::_exit(126);
     }
     if (reportWriter < 0) {
       ::closefrom(3);
@@ -560,6 +559,12 @@ ScreenPosition TerminalSession::cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(emulator_->terminal), &position);
   return {position.row + 1, position.col + 1};
+}
+
+TerminalOptions terminalOptionsWith(std::vector<std::string> arguments) {
+  TerminalOptions options;
+  options.arguments = std::move(arguments);
+  return options;
 }
 
 }  // namespace testing_support

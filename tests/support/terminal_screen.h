@@ -159,4 +159,16 @@ class TerminalSession {
   std::unique_ptr<Emulator> emulator_;
 };
 
+/// A program on a terminal of its own, run to its end.
+struct FinishedTerminalRun {
+  FinishedTerminalRun(const std::string& program, const TerminalOptions& options)
+      : screen(program, options), exitCode(screen.waitForExit()) {}
+
+  TerminalSession screen;
+  int exitCode;  // -1 when a signal ended the program
+};
+
+/// Options for a terminal of the usual size with these arguments.
+TerminalOptions terminalOptionsWith(std::vector<std::string> arguments);
+
 }  // namespace testing_support

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -98,6 +100,8 @@ struct FooterCase {
   int boxEdge;
 };
 
+void PrintTo(const FooterCase& given, std::ostream* out) { *out << "a count of " << given.count; }
+
 class Footer : public Frame, public testing::WithParamInterface<FooterCase> {};
 
 TEST_P(Footer, CountStandsInTheBoxAndTheFileEndsWithItsClosingBytes) {
@@ -125,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, Footer,
                          testing::Values(FooterCase{1, 0, 500, 79}, FooterCase{7, 0, 500, 79},
                                          FooterCase{42, 1, 502, 79}, FooterCase{100, 2, 504, 79},
                                          FooterCase{9999, 3, 506, 79}, FooterCase{10000, 0, 504, 83},
-                                         FooterCase{1234567, 0, 506, 85}));
+                                         FooterCase{1234567, 0, 506, 85}),
+                         [](const auto& info) { return "Count" + std::to_string(info.param.count); });
 
 TEST_F(Frame, FooterEndsWithItsSpacesInTwoOperations) {
   program.recordNumber = 42;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::string lineOf(const fixtures::UserEntry& entry) {
 
 std::string repeated(char byte, std::size_t count) { return std::string(count, byte); }
 
-TEST(UserLine, FirstWorkedExample) {
+TEST(UserLine, ShortTextsAreFilledAndNumbersRightAlignedUnderTheirTitles) {
   const std::string line = lineOf({"Sysop", "Anytown", 12, 3456, 78});
   EXPECT_EQ(line, "@X07  Sysop" + repeated(' ', 13) + "Anytown" + repeated(' ', 19) + repeated(' ', 7) + "12 " +
                       repeated(' ', 10) + "3456 " + repeated(' ', 4) + "78\r\n");
@@ -49,7 +50,7 @@ TEST(UserLine, FirstWorkedExample) {
   EXPECT_EQ(shown.lastWrittenPosition(), 77);
 }
 
-TEST(UserLine, SecondWorkedExample) {
+TEST(UserLine, ALongNameIsCutOnScreenByBackspacesAndANegativeNumberKeepsItsSign) {
   const std::string line = lineOf({"Maximilian Rosewater", "Lakeside Computer Society", -5, 0, 123456});
   EXPECT_EQ(line, "@X07  Maximilian Rosewater\b\b\b Lakeside Computer Society " + repeated(' ', 7) + "-5 " +
                       repeated(' ', 13) + "0 123456 \r\n");
@@ -62,7 +63,7 @@ TEST(UserLine, SecondWorkedExample) {
   EXPECT_EQ(shown.shown(72, 78), "123456 ");
 }
 
-TEST(UserLine, ThirdWorkedExample) {
+TEST(UserLine, ALongLocationAndTheWidestNumbersKeepEachColumnInItsPlace) {
   const std::string location = "The Northern Lights BBS Co.";
   ASSERT_EQ(location.size(), 27U);
   const std::string line = lineOf({"Jo", location, 123456789, std::numeric_limits<std::int32_t>::min(), 99999});
@@ -103,6 +104,14 @@ struct TextColumnCase {
   std::string tail;  // what follows the text itself
 };
 
+void PrintTo(const TextColumnCase& given, std::ostream* out) {
+  *out << given.length << " characters in a column of " << given.width;
+}
+
+std::string textColumnCaseName(const testing::TestParamInfo<TextColumnCase>& info) {
+  return "Length" + std::to_string(info.param.length) + "InWidth" + std::to_string(info.param.width);
+}
+
 class TextColumn : public testing::TestWithParam<TextColumnCase> {};
 
 TEST_P(TextColumn, TakesItsWidthAndOnePositionOnTheScreen) {
@@ -122,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextColumnCase{17, 17, " "}, TextColumnCase{18, 17, "\b "},
                     TextColumnCase{30, 17, repeated('\b', 13) + " "}, TextColumnCase{0, 25, repeated(' ', 26)},
                     TextColumnCase{24, 25, "  "}, TextColumnCase{25, 25, " "}, TextColumnCase{26, 25, "\b "},
-                    TextColumnCase{57, 25, repeated('\b', 32) + " "}, TextColumnCase{255, 25, repeated('\b', 230) + " "}));
+                    TextColumnCase{57, 25, repeated('\b', 32) + " "}, TextColumnCase{255, 25, repeated('\b', 230) + " "}),
+    textColumnCaseName);
 
 struct NumberColumnCase {
   std::int32_t value;
@@ -130,6 +140,20 @@ struct NumberColumnCase {
   ColumnSeparator separator;
   std::string column;
 };
+
+void PrintTo(const NumberColumnCase& given, std::ostream* out) {
+  *out << given.value << " in a column of " << given.width
+       << (given.separator == ColumnSeparator::always ? "" : ", the line's last");
+}
+
+// Posted/Minus12345, Width9/123456789: the last column, or the width, and the value.
+std::string numberColumnCaseName(const testing::TestParamInfo<NumberColumnCase>& info) {
+  const NumberColumnCase& given = info.param;
+  const std::string column =
+      given.separator == ColumnSeparator::always ? "Width" + std::to_string(given.width) : std::string("Posted");
+  const std::string value = given.value < 0 ? "Minus" + std::to_string(-std::int64_t{given.value}) : std::to_string(given.value);
+  return column + "_" + value;
+}
 
 class NumberColumn : public testing::TestWithParam<NumberColumnCase> {};
 
@@ -156,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberColumnCase{78, 6, kLast, "    78"}, NumberColumnCase{-1234, 6, kLast, " -1234"},
                     NumberColumnCase{-12345, 6, kLast, "-12345 "}, NumberColumnCase{999999, 6, kLast, "999999 "},
                     NumberColumnCase{1000000, 6, kLast, "1000000 "},
-                    NumberColumnCase{-100000, 6, kLast, "-100000 "}));
+                    NumberColumnCase{-100000, 6, kLast, "-100000 "}),
+    numberColumnCaseName);
 
 TEST(UserLine, TextsPassThroughByteForByte) {
   const std::string name = std::string("@X4F\x01\x1b[2J\xff", 10);
@@ -178,9 +203,13 @@ TEST(UserLine, ANameLongerThanItsFieldRunsOnIntoTheLocationBytes) {
   EXPECT_EQ(line.substr(70, 7), "Anytown");
 }
 
-TEST(UserLine, TheSameRecordAlwaysGivesTheSameBytes) {
+// Nothing of a line carries over to the next: a long name's backspaces or
+// a wide number before it change nothing.
+TEST(UserLine, DoesNotDependOnTheLineBefore) {
   const fixtures::UserEntry entry{"Sysop", "Anytown", 12, 3456, 78};
-  EXPECT_EQ(lineOf(entry), lineOf(entry));
+  const std::string alone = lineOf(entry);
+  lineOf({std::string(30, 'N'), std::string(57, 'L'), -100000000, std::numeric_limits<std::int32_t>::min(), 1000000});
+  EXPECT_EQ(lineOf(entry), alone);
 }
 
 }  // namespace

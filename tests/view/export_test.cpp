@@ -49,20 +49,14 @@ constexpr std::uint8_t kFrameBlue = 0x01;
 constexpr std::uint8_t kTitleGreen = 0x02;
 constexpr std::uint8_t kOrdinaryGrey = 0x07;
 
-RunOptions withArguments(std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
-RunResult runViewer(std::vector<std::string> arguments) { return runProgram(kViewer, withArguments(std::move(arguments))); }
+RunResult runViewer(std::vector<std::string> arguments) { return runProgram(kViewer, testing_support::runOptionsWith(std::move(arguments))); }
 
 // The sample conference's bulletin, written once for all the tests.
 class SampleBulletin : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    const auto run = runProgram(kQuellox, withArguments({"o/t_utils", kSourceDir + "/examples/conf1",
+    const auto run = runProgram(kQuellox, testing_support::runOptionsWith({"o/t_utils", kSourceDir + "/examples/conf1",
                                                             kSourceDir + "/examples/data", bulletin()}));
     ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
   }
@@ -147,7 +141,7 @@ TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
                                     "--group", "Quellox BBS", "-o", art, bulletin()});
   ASSERT_EQ(exportRun.exitCode, 0) << exportRun.standardError;
 
-  const auto sauce = runProgram(kAnsilove, withArguments({"-s", art}));
+  const auto sauce = runProgram(kAnsilove, testing_support::runOptionsWith({"-s", art}));
   EXPECT_EQ(sauce.exitCode, 0);
   EXPECT_EQ(sauce.standardError, "");
   for (const std::string line : {"Title: Users of o/t_utils", "Author: The Sysop", "Group: Quellox BBS",
@@ -157,7 +151,7 @@ TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
   }
 
   const std::string picture = dir / "bull1.png";
-  const auto drawing = runProgram(kAnsilove, withArguments({"-o", picture, art}));
+  const auto drawing = runProgram(kAnsilove, testing_support::runOptionsWith({"-o", picture, art}));
   EXPECT_EQ(drawing.exitCode, 0);
   EXPECT_EQ(drawing.standardError, "");
   EXPECT_NE(drawing.standardOutput.find("Columns: 80\n"), std::string::npos) << drawing.standardOutput;
@@ -232,7 +226,7 @@ TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
   TempDir dir;
   writeFile(dir / "measured.html", page + std::string(kMeasuringScript));
   const auto browser = runProgram(
-      kChromium, withArguments({"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + (dir / "profile"),
+      kChromium, testing_support::runOptionsWith({"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + (dir / "profile"),
                                 "--dump-dom", "file://" + (dir / "measured.html")}));
   ASSERT_EQ(browser.exitCode, 0) << browser.standardError;
 
@@ -445,7 +439,7 @@ TEST(Export, AnUnwritableDirectoryIsReportedAndNothingIsLeft) {
   testing_support::makeDirectory(dir / "locked");
   writeFile(dir / "locked/out.html", "old page");
   ::chmod((dir / "locked").c_str(), 0555);
-  RunOptions options = withArguments({"--format", "html", "-o", dir / "locked/out.html", dir / "in.pcb"});
+  RunOptions options = testing_support::runOptionsWith({"--format", "html", "-o", dir / "locked/out.html", dir / "in.pcb"});
   options.unprivileged = true;
   const auto run = runProgram(kViewer, options);
   ::chmod((dir / "locked").c_str(), 0777);
@@ -458,7 +452,7 @@ TEST(Export, AFileSizeLimitFailsTheExportAndLeavesNothing) {
   TempDir dir;
   writeFile(dir / "in.pcb", std::string(10000, 'x'));
   writeFile(dir / "out.html", "old page");
-  RunOptions options = withArguments({"--format", "html", "-o", dir / "out.html", dir / "in.pcb"});
+  RunOptions options = testing_support::runOptionsWith({"--format", "html", "-o", dir / "out.html", dir / "in.pcb"});
   options.fileSizeLimit = 4096;
   const auto run = runProgram(kViewer, options);
   EXPECT_EQ(run.exitCode, 1);
@@ -551,7 +545,7 @@ TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
     SCOPED_TRACE(command);
     std::vector<long> peaks;
     for (const std::string file : {"small.pcb", "large.pcb"}) {
-      const auto run = runProgram("/bin/sh", withArguments({"-c", command, kViewer, dir / file}));
+      const auto run = runProgram("/bin/sh", testing_support::runOptionsWith({"-c", command, kViewer, dir / file}));
       EXPECT_EQ(run.exitCode, 0) << run.standardError;
       peaks.push_back(run.peakMemoryKiB);
     }
@@ -562,7 +556,7 @@ TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
 TEST(Export, ReadsStandardInputForADash) {
   TempDir dir;
   writeFile(dir / "in.pcb", "@CLS@@X1Fab\b\bX\r\n");
-  const auto run = runProgram("/bin/sh", withArguments({"-c", "exec \"$0\" --format text - < \"$1\"", kViewer,
+  const auto run = runProgram("/bin/sh", testing_support::runOptionsWith({"-c", "exec \"$0\" --format text - < \"$1\"", kViewer,
                                                          dir / "in.pcb"}));
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "Xb\n");

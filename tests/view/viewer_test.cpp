@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/conference.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/terminal_screen.h"
@@ -38,15 +39,9 @@ constexpr ScreenColour kYellow = 11;
 constexpr ScreenColour kWhite = 15;
 constexpr ScreenColour kTerminalsOwnColour = std::nullopt;
 
-RunOptions withArguments(std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
 std::string writeSampleBulletin(const TempDir& dir) {
   const std::string bulletin = dir / "bull1.pcb";
-  const auto run = runProgram(kQuellox, withArguments({"o/t_utils", kSourceDir + "/examples/conf1",
+  const auto run = runProgram(kQuellox, testing_support::runOptionsWith({"o/t_utils", kSourceDir + "/examples/conf1",
                                                           kSourceDir + "/examples/data", bulletin}));
   EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
   return bulletin;
@@ -54,9 +49,9 @@ std::string writeSampleBulletin(const TempDir& dir) {
 
 // The viewer with `files` on a terminal of its own, standard error on a pipe,
 // run to its end.
-struct ViewerRun {
+struct ViewerRun : testing_support::FinishedTerminalRun {
   explicit ViewerRun(std::vector<std::string> files, int rows = kCallerScreenRows, int columns = kWidth)
-      : screen(kViewer, optionsFor(std::move(files), rows, columns)), exitCode(screen.waitForExit()) {}
+      : FinishedTerminalRun(kViewer, optionsFor(std::move(files), rows, columns)) {}
 
   static TerminalOptions optionsFor(std::vector<std::string> files, int rows, int columns) {
     TerminalOptions options;
@@ -66,9 +61,6 @@ struct ViewerRun {
     options.standardErrorApart = true;
     return options;
   }
-
-  TerminalSession screen;
-  int exitCode;
 };
 
 class SampleBulletinOnScreen : public testing::Test {
@@ -143,16 +135,23 @@ TEST_F(SampleBulletinOnScreen, ALongNameIsCutAtItsColumnWithTheLocationAfterIt) 
   const int row = rowShowing("Maximilian Rosewa");
   EXPECT_EQ(screen().shown(row, 3, 20), "Maximilian Rosewa ");
   EXPECT_EQ(screen().shown(row, 21, 45), "Lakeside Computer Society");
-  EXPECT_EQ(screen().shown(row, 72, 77), "123456");
+  EXPECT_EQ(screen().shown(row, 74, 77), "1024");
 }
 
-TEST_F(SampleBulletinOnScreen, AColourCodeInAUsersNameTakesEffectUntilTheNextLine) {
+// A handle that carries a colour code, which the host lets a caller set.
+TEST(Viewer, AColourCodeInAUsersNameTakesEffectUntilTheNextLine) {
+  const testing_support::Conference conference(
+      {{"Sysop", "Anytown", 12, 3456, 78}, {"@X0ENeon Harlequin", "Zelk", 41, 20480, 1337}, {"Mira", "Tampere", 1, 96, 15}});
+  ASSERT_EQ(conference.run().exitCode, 0);
+  const ViewerRun run({conference.bulletin()});
+  ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
   // The code's four bytes count as characters of the name, so the name is
   // cut four columns early.
-  const int row = rowShowing("Neon Harlequi Zelk");
-  EXPECT_EQ(screen().foreground(row, 3), kYellow);
-  EXPECT_EQ(screen().foreground(row, 17), kYellow);
-  EXPECT_EQ(screen().foreground(row + 1, 3), kLightGrey);
+  const int row = run.screen.rowShowing("Neon Harlequi Zelk");
+  ASSERT_NE(row, 0) << run.screen.screenText();
+  EXPECT_EQ(run.screen.foreground(row, 3), kYellow);
+  EXPECT_EQ(run.screen.foreground(row, 17), kYellow);
+  EXPECT_EQ(run.screen.foreground(row + 1, 3), kLightGrey);
 }
 
 TEST_F(SampleBulletinOnScreen, TheFootersCountAndItsClosingByte) {
@@ -267,7 +266,7 @@ TEST(Viewer, AFileThatCannotBeReadIsReportedAndTheOthersAreShown) {
 TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
   TempDir dir;
   writeFile(dir / "plain.pcb", "@CLS@@X1Fhead\x01\r\n@X07\xc4\xc4 tail@XZZ\r\n");
-  const auto run = runProgram(kViewer, withArguments({dir / "plain.pcb"}));
+  const auto run = runProgram(kViewer, testing_support::runOptionsWith({dir / "plain.pcb"}));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput, "head☺\n── tail@XZZ\n");
   EXPECT_EQ(run.standardError, "");
@@ -275,7 +274,7 @@ TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
 
 TEST(Viewer, WithoutATerminalCutNamesAreCutAsOnTheCallersScreen) {
   TempDir dir;
-  const auto run = runProgram(kViewer, withArguments({writeSampleBulletin(dir)}));
+  const auto run = runProgram(kViewer, testing_support::runOptionsWith({writeSampleBulletin(dir)}));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.standardOutput.find("\n  Maximilian Rosewa Lakeside Computer Society "), std::string::npos)
       << run.standardOutput;
@@ -307,7 +306,7 @@ TEST(Viewer, UsageOnRequestAndWithoutAFile) {
   };
   for (const UsageCase& usage : cases) {
     SCOPED_TRACE(testing::PrintToString(usage.arguments));
-    const auto run = runProgram(kViewer, withArguments(usage.arguments));
+    const auto run = runProgram(kViewer, testing_support::runOptionsWith(usage.arguments));
     EXPECT_EQ(run.exitCode, usage.exitCode);
     const std::string& usageStream = usage.usageOnStandardOutput ? run.standardOutput : run.standardError;
     const std::string& otherStream = usage.usageOnStandardOutput ? run.standardError : run.standardOutput;
@@ -318,7 +317,7 @@ TEST(Viewer, UsageOnRequestAndWithoutAFile) {
 
 TEST(Viewer, AnUnknownOptionIsOneLineOnStandardError) {
   for (const std::string option : {"-x", "--colour"}) {
-    const auto run = runProgram(kViewer, withArguments({option, "file"}));
+    const auto run = runProgram(kViewer, testing_support::runOptionsWith({option, "file"}));
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardError, "quellox-view: unknown option " + option + " (quellox-view --help shows the usage)\n");
     EXPECT_EQ(run.standardOutput, "");
@@ -328,7 +327,7 @@ TEST(Viewer, AnUnknownOptionIsOneLineOnStandardError) {
 TEST(Viewer, AfterTwoDashesEveryWordIsAFile) {
   TempDir dir;
   writeFile(dir / "-h", "a file named -h");
-  RunOptions options = withArguments({"--", "-h"});
+  RunOptions options = testing_support::runOptionsWith({"--", "-h"});
   options.workingDirectory = dir.path();
   const auto run = runProgram(kViewer, options);
   EXPECT_EQ(run.exitCode, 0);

@@ -20,6 +20,11 @@ constexpr StandardStream kConsoleStream = StandardStream::error;
 struct termios savedModes {};
 struct termios quietModes {};
 volatile std::sig_atomic_t modesChanged = 0;
+volatile std::sig_atomic_t coloursChanged = 0;
+
+// The terminal's own colours, so that the shell's prompt after the run is
+// not in the program's dark grey.
+constexpr char kDefaultColours[] = "\x1b[0m";
 
 bool isForegroundJob() { return ::tcgetpgrp(kConsoleDescriptor) == ::getpgrp(); }
 
@@ -72,11 +77,16 @@ void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
 
 }  // namespace
 
-void restoreTerminalModes() {
+void restoreTerminal() {
+  const TerminalStopsHeld held;
+  if (coloursChanged != 0) {
+    // Best effort: a console write never fails the run.
+    [[maybe_unused]] const ssize_t put = ::write(kConsoleDescriptor, kDefaultColours, sizeof kDefaultColours - 1);
+    coloursChanged = 0;
+  }
   if (modesChanged == 0) {
     return;
   }
-  const TerminalStopsHeld held;
   if (isForegroundJob() || stillHasQuietModes()) {
     ::tcsetattr(kConsoleDescriptor, TCSANOW, &savedModes);
   }
@@ -87,6 +97,7 @@ void Console::open() {
   isTerminal_ = isTerminal(kConsoleStream);
   if (isTerminal_) {
     renderer_ = ConsoleRenderer(ConsoleRenderer::Target::terminal, terminalWidth(kConsoleStream));
+    coloursChanged = 1;
     quietTerminal();
   }
 }
@@ -116,6 +127,6 @@ void Console::discardWaitingKeystrokes() {
   }
 }
 
-void Console::close() { restoreTerminalModes(); }
+void Console::close() { restoreTerminal(); }
 
 }  // namespace platform

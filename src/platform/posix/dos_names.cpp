@@ -47,7 +47,8 @@ ErrorNumber appendEntryMatchingCase(const HostPath& directory, std::string_view 
   std::array<char, NAME_MAX + 1> match{};
   while (const dirent* entry = ::readdir(stream)) {
     if (::strcasecmp(entry->d_name, wanted.data()) == 0 && (!found || std::strcmp(entry->d_name, match.data()) < 0)) {
-      std::strncpy(match.data(), entry->d_name, match.size() - 1);
+      const std::string_view name(entry->d_name);  // at most NAME_MAX characters
+      *std::copy(name.begin(), name.end(), match.begin()) = '\0';
       found = true;
     }
   }

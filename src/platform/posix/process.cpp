@@ -42,14 +42,14 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the break flag is set fro
 extern "C" void noteBreak(int) { pendingBreak->store(true); }
 
 extern "C" void endOnInterruptRequest(int) {
-  restoreTerminalModes();
+  restoreTerminal();
   ::_exit(exitCodeOnInterrupt);
 }
 
 // Installed with SA_RESETHAND and SA_NODEFER: the default action is back and
 // the signal unblocked, so raising it again ends the process as it would have.
 extern "C" void restoreTerminalThenEnd(int signalNumber) {
-  restoreTerminalModes();
+  restoreTerminal();
   ::raise(signalNumber);
 }
 

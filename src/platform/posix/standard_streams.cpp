@@ -1,9 +1,12 @@
 #include "platform/standard_streams.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace platform {
 
@@ -38,17 +41,30 @@ int terminalHeight(StandardStream stream) {
   return rows > 0 ? rows : kDefaultHeight;
 }
 
-void writeAll(StandardStream stream, std::string_view bytes) {
+StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
+  const int descriptor = descriptorOf(stream);
   while (!bytes.empty()) {
-    const ssize_t put = ::write(descriptorOf(stream), bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) {
-      continue;
+    const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put == 0) {
+      return {StreamWrite::Outcome::failed, "nothing written"};
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd writable{descriptor, POLLOUT, 0};
+      ::poll(&writable, 1, -1);  // an error shows at the next write
+    } else if (errno == EPIPE) {
+      return {StreamWrite::Outcome::brokenPipe, {}};
+    } else if (errno != EINTR) {
+      return {StreamWrite::Outcome::failed, std::strerror(errno)};
     }
-    if (put <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
   }
+  return {};
 }
+
+// A stream that is full for a moment is waited out here too, so that no
+// console text and no report is lost to a non-blocking one.
+void writeAll(StandardStream stream, std::string_view bytes) { writeAllChecked(stream, bytes); }
+
+void failOnBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform

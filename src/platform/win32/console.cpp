@@ -79,7 +79,7 @@ class ConsoleScreenBuffer final : public win32::ScreenBuffer {
 
 }  // namespace
 
-void restoreTerminalModes() {
+void restoreTerminal() {
   if (::InterlockedExchange(&consoleChanged, 0) != 0) {
     ::SetConsoleTextAttribute(saved.handle, saved.attributes);
     ::SetConsoleMode(saved.handle, saved.mode);
@@ -129,6 +129,6 @@ void Console::discardWaitingKeystrokes() {
   }
 }
 
-void Console::close() { restoreTerminalModes(); }
+void Console::close() { restoreTerminal(); }
 
 }  // namespace platform

@@ -49,4 +49,14 @@ ErrorNumber errorNumberFor(std::uint32_t systemErrorCode) {
 
 ErrorNumber lastErrorNumber() { return errorNumberFor(::GetLastError()); }
 
+std::string systemWordsFor(std::uint32_t systemErrorCode) {
+  std::array<char, 256> text{};
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  systemErrorCode, 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) {
+    --length;
+  }
+  return length > 0 ? std::string(text.data(), length) : "system error " + std::to_string(systemErrorCode);
+}
+
 }  // namespace platform::win32

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/error_numbers.h"
 
@@ -14,5 +15,9 @@ ErrorNumber errorNumberFor(std::uint32_t systemErrorCode);
 
 /// The DOS error number of the calling thread's last system error.
 ErrorNumber lastErrorNumber();
+
+/// The system's own words for a system error code ("Access is denied"), as
+/// strerror gives them on POSIX, for programs that show them to the user.
+std::string systemWordsFor(std::uint32_t systemErrorCode);
 
 }  // namespace platform::win32

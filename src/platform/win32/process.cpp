@@ -31,7 +31,7 @@ BOOL WINAPI handleControlEvent(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      restoreTerminalModes();
+      restoreTerminal();
       ::ExitProcess(static_cast<UINT>(exitCodeOnInterrupt));
     default:
       return FALSE;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/error_numbers.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -34,7 +35,7 @@ constexpr char kEscape = '\x1b';
 
 // Text for a terminal is UTF-8, with escape sequences from the viewer; a
 // console takes it as UTF-16, and escape sequences once it is told to.
-void writeToConsole(HANDLE handle, std::string_view bytes) {
+StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
   DWORD mode = 0;
   if (bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode)) {
     ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
@@ -44,11 +45,14 @@ void writeToConsole(HANDLE handle, std::string_view bytes) {
   while (!left.empty()) {
     DWORD put = 0;
     if (!::WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &put, nullptr) || put == 0) {
-      return;
+      return {StreamWrite::Outcome::failed, win32::systemWordsFor(::GetLastError())};
     }
     left.remove_prefix(put);
   }
+  return {};
 }
+
+bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
 
 }  // namespace
 
@@ -66,22 +70,34 @@ int terminalHeight(StandardStream stream) {
   return window.Bottom > 0 ? rows : kDefaultHeight;
 }
 
-void writeAll(StandardStream stream, std::string_view bytes) {
+StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = handleOf(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    return;
+    return {StreamWrite::Outcome::failed, win32::systemWordsFor(ERROR_INVALID_HANDLE)};
   }
   if (isConsole(handle)) {
-    writeToConsole(handle, bytes);
-    return;
+    return writeToConsole(handle, bytes);
   }
   while (!bytes.empty()) {
     DWORD put = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) || put == 0) {
-      return;
+    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (isBrokenPipe(error)) {
+        return {StreamWrite::Outcome::brokenPipe, {}};
+      }
+      return {StreamWrite::Outcome::failed, win32::systemWordsFor(error)};
+    }
+    if (put == 0) {
+      return {StreamWrite::Outcome::failed, "nothing written"};
     }
     bytes.remove_prefix(put);
   }
+  return {};
 }
+
+void writeAll(StandardStream stream, std::string_view bytes) { writeAllChecked(stream, bytes); }
+
+// Windows has no signal for a broken pipe: the write fails, always.
+void failOnBrokenPipes() {}
 
 }  // namespace platform

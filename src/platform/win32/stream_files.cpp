@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/win32/dos_names.h"
+#include "platform/win32/error_numbers.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -20,16 +21,7 @@ NativeHandle nativeHandleOf(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
 
-// The system's own words for the error, as strerror gives them on POSIX.
-Failure failureOf(DWORD errorCode) {
-  std::array<char, 256> text{};
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, errorCode, 0,
-                                  text.data(), static_cast<DWORD>(text.size()), nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) {
-    --length;
-  }
-  return length > 0 ? std::string(text.data(), length) : "error " + std::to_string(errorCode);
-}
+Failure failureOf(DWORD errorCode) { return win32::systemWordsFor(errorCode); }
 
 Failure lastFailure() { return failureOf(::GetLastError()); }
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+/// The place of every check in the program, in one table: the program
+/// reports a failed check by it ("Runtime error 002 at 0002:0001."), and
+/// the table of quellox(1) is generated from it, so the manual cannot drift
+/// from the program. A place is fixed: it names the check, not where the
+/// check sits in the source, so a sysop can look up a night's log line in
+/// the manual of any build. Never renumber a place; add new ones.
+///
+/// Each row: the place's name in the code, its room (the part of the
+/// program that makes the check), the check's number within the room, and
+/// which operation on which file failed, as the manual says it.
+///
+/// On a disk file the bulletin's bytes reach the file in 128-byte blocks,
+/// so a failed write shows at the write operation that filled the block.
+#define QUELLOX_CHECK_PLACES(PLACE)                                                                             \
+  PLACE(openConferenceUserFile, users, 0x0001, "opening confpath\\users.cnf for reading and writing")          \
+  PLACE(readFirstRecord, users, 0x0002, "reading the first 500-byte record of users.cnf")                      \
+  PLACE(openMainUserFile, users, 0x0003, "opening datapath\\users.dat for reading and writing")                \
+  PLACE(createBulletin, users, 0x0004, "creating pcbfile, or emptying the existing file")                       \
+  PLACE(readListedRecord, users, 0x0005, "reading the next 500-byte record of users.cnf in the listing")        \
+  PLACE(testEndOfUserFile, users, 0x0006, "learning the size of users.cnf after a record (end of the listing)") \
+  PLACE(writeHeaderTop, bulletin, 0x0101, "writing the header's first line")                        \
+  PLACE(writeHeaderUpper, bulletin, 0x0102, "writing the header's second line")                     \
+  PLACE(writeHeaderBoxOpening, bulletin, 0x0103, "writing the start of the header's box line")      \
+  PLACE(writeConferenceName, bulletin, 0x0104, "writing the conference name")                       \
+  PLACE(writeConferenceNameSpace, bulletin, 0x0105, "writing the space after a long conference name")          \
+  PLACE(writeConferenceNameFill, bulletin, 0x0106, "writing the fill spaces after the conference name")        \
+  PLACE(writeHeaderBoxClosing, bulletin, 0x0107, "writing the end of the header's box line")        \
+  PLACE(writeHeaderLower, bulletin, 0x0108, "writing the header's fourth line")                     \
+  PLACE(writeColumnTitles, bulletin, 0x0109, "writing the column titles")                           \
+  PLACE(writeHeaderEnd, bulletin, 0x010A, "writing the header's empty last line")                   \
+  PLACE(writeUserLineStart, bulletin, 0x0201, "writing the start of a user line")                   \
+  PLACE(writeFullTextColumn, bulletin, 0x0202, "writing a name or location that fills its column")             \
+  PLACE(writeText, bulletin, 0x0203, "writing a name or location")                                  \
+  PLACE(writeTextBackspaces, bulletin, 0x0204, "writing the backspaces after a long name or location")         \
+  PLACE(writeTextFill, bulletin, 0x0205, "writing the fill spaces after a short name or location")             \
+  PLACE(writeTextSeparator, bulletin, 0x0206, "writing the space after a name or location")                    \
+  PLACE(writeWideNumber, bulletin, 0x0207, "writing a number that fills its column, with its space")           \
+  PLACE(writeNumberFill, bulletin, 0x0208, "writing the fill spaces before a number")                          \
+  PLACE(writeNumber, bulletin, 0x0209, "writing a number and its space")                            \
+  PLACE(writeLastNumber, bulletin, 0x020A, "writing the messages posted, the line's last number")              \
+  PLACE(writeUserLineEnd, bulletin, 0x020B, "writing the line end of a user line")                  \
+  PLACE(writeFooterTop, bulletin, 0x0301, "writing the footer's first line")                        \
+  PLACE(writeFooterUpper, bulletin, 0x0302, "writing the footer's second line")                     \
+  PLACE(writeFooterBoxOpening, bulletin, 0x0303, "writing the start of the footer's count line")               \
+  PLACE(writeCountBackspaces, bulletin, 0x0304, "writing the backspaces before the user count")                \
+  PLACE(writeCountLine, bulletin, 0x0305, "writing the user count and the rest of its line")                   \
+  PLACE(writeFooterLower, bulletin, 0x0306, "writing the footer's last box line")                   \
+  PLACE(writeClosingByte, bulletin, 0x0307, "writing the closing byte 1 and its line end")                     \
+  PLACE(writeTrailingSpaces, bulletin, 0x0308, "writing the first 84 of the closing spaces")                   \
+  PLACE(writeLastTrailingSpaces, bulletin, 0x0309, "writing the last 51 of the closing spaces")                \
+  PLACE(closeBulletin, bulletin, 0x030A, "closing pcbfile: its last bytes are handed over")
+
+/// The first half of a place: the part of the program that makes the check.
+/// The run sequence and the console make no check that can fail (console
+/// writes never fail), so their rooms hold no place yet.
+enum class Room : std::uint16_t {
+  run = 0x0001,
+  users = 0x0002,
+  bulletin = 0x0003,
+  console = 0x0004,
+};
+
+struct RoomEntry {
+  Room room;
+  std::string_view description;
+};
+
+/// What each room's checks are about, as the manual heads them.
+inline constexpr std::array kRooms{
+    RoomEntry{Room::run, "the run sequence"},
+    RoomEntry{Room::users, "opening the files, and the listing of users.cnf"},
+    RoomEntry{Room::bulletin, "writing the bulletin, pcbfile"},
+    RoomEntry{Room::console, "the console"},
+};
+
+#define QUELLOX_PLACE_NAME(name, room, check, operation) name,
+enum class CheckPlace { QUELLOX_CHECK_PLACES(QUELLOX_PLACE_NAME) };
+#undef QUELLOX_PLACE_NAME
+
+/// One row of the table; kCheckPlaces holds them in the order of CheckPlace.
+struct CheckPlaceEntry {
+  std::string_view name;
+  Room room;
+  std::uint16_t check;
+  std::string_view operation;
+};
+
+#define QUELLOX_PLACE_ENTRY(name, room, check, operation) \
+  CheckPlaceEntry{#name, Room::room, check, operation},
+inline constexpr std::array kCheckPlaces{QUELLOX_CHECK_PLACES(QUELLOX_PLACE_ENTRY)};
+#undef QUELLOX_PLACE_ENTRY
+
+constexpr const CheckPlaceEntry& entryOf(CheckPlace place) { return kCheckPlaces[static_cast<std::size_t>(place)]; }

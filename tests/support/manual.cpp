@@ -1,0 +1,57 @@
+#include "support/manual.h"
+
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string withSingleBlanks(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
+
+std::string renderManual() {
+#ifdef QUELLOX_MANUAL_TEXT
+  // A Windows build's tests cannot run man: the build rendered the page.
+  return withSingleBlanks(readFile(QUELLOX_MANUAL_TEXT));
+#else
+  RunOptions options;
+  options.arguments = {"-l", QUELLOX_MANUAL};
+  // Wide enough that no entry is broken or hyphenated; plain ASCII.
+  options.environment = {"MANWIDTH=1000", "LC_ALL=C"};
+  const RunResult rendered = runProgram(QUELLOX_MAN, options);
+  if (rendered.exitCode != 0 || rendered.standardOutput.empty()) {
+    throw std::runtime_error("man -l " QUELLOX_MANUAL " failed: " + rendered.standardError);
+  }
+  return withSingleBlanks(rendered.standardOutput);
+#endif
+}
+
+}  // namespace
+
+const std::string& manualText() {
+  static const std::string text = renderManual();
+  return text;
+}
+
+std::string placeInManual(std::string_view operation) {
+  const std::string entry = " " + std::string(operation) + ".";
+  const std::size_t at = manualText().find(entry);
+  constexpr std::size_t kPlaceLength = 9;  // XXXX:XXXX
+  if (at == std::string::npos || at < kPlaceLength) {
+    return "";
+  }
+  const std::string place = manualText().substr(at - kPlaceLength, kPlaceLength);
+  return std::regex_match(place, std::regex("[0-9A-F]{4}:[0-9A-F]{4}")) ? place : "";
+}
+
+std::string reportInManual(int errorNumber, CheckPlace place) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", errorNumber);
+  return std::string("Runtime error ") + number + " at " + placeInManual(entryOf(place).operation) + ".\r\n";
+}
+
+}  // namespace testing_support

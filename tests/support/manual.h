@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/check_places.h"
+
+namespace testing_support {
+
+/// quellox(1) as man shows it, from the page that the build generated and
+/// installs, every run of blanks and line breaks made one blank.
+const std::string& manualText();
+
+/// The place that quellox(1) gives for the operation: the "XXXX:XXXX" in
+/// front of its text, or empty when the manual has no such entry.
+std::string placeInManual(std::string_view operation);
+
+/// The report that leads a sysop to the manual's entry for the place:
+/// "Runtime error NNN at XXXX:XXXX." and CR LF, the place as the manual
+/// gives it.
+std::string reportInManual(int errorNumber, CheckPlace place);
+
+}  // namespace testing_support
