@@ -1,5 +1,6 @@
-# A Wine prefix of the build's own, made once before the first test program
-# is run (listing a program's tests already runs it), without a word.
+# A Wine prefix of the build's own, made once before the first Windows
+# program is run (the manual's generator; listing a program's tests runs
+# it too), without a word.
 set(wine_prefix_marker ${QUELLOX_WINE_PREFIX}/system.reg)
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_command)
 add_custom_command(OUTPUT ${wine_prefix_marker}
