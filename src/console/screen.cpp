@@ -12,7 +12,7 @@ constexpr std::uint8_t kBackgroundColourBits = 0x07;
 
 void setupConsole() {
   program.console.open();
-  program.textAttribute = platform::Console::kAttributeUnderCursor & static_cast<std::uint8_t>(~platform::kBlinkBit);
+  program.textAttribute = program.console.attributeUnderCursor() & static_cast<std::uint8_t>(~platform::kBlinkBit);
 }
 
 void setColours(std::uint8_t foreground, std::uint8_t background) {

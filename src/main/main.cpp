@@ -1,5 +1,3 @@
-#include <span>
-
 #include "main/program_state.h"
 #include "main/run_sequence.h"
 #include "platform/process.h"
@@ -11,8 +9,6 @@ int main(int argc, char** argv) {
   if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
     platform::endProcess(error);
   }
-  if (argc > 0) {
-    program.commandLineWords = std::span<char* const>(argv + 1, argv + argc);
-  }
+  program.commandLineWords = platform::commandLineWords(argc, argv);
   runSequence();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/console_renderer.h"
@@ -11,15 +12,17 @@ namespace platform {
 /// 437 glyphs in colour and turns the terminal's echo off while the program
 /// runs, so that keys typed ahead stay queued for the shell without marring
 /// the screen. It changes the terminal only as its foreground job, and never
-/// stops on SIGTTOU. Anywhere else (cron, a log file) it writes the plain text.
-/// Console writes never fail: a closed or broken standard error is ignored.
+/// stops on SIGTTOU. On a Windows console it writes through the console API
+/// in the console's own attributes. Anywhere else (cron, a log file) it
+/// writes the plain text. Console writes never fail: a closed or broken
+/// standard error is ignored.
 class Console {
  public:
-  /// The attribute that stands for the terminal's own colours: a terminal
-  /// cannot report the colour of the cell under the cursor.
-  static constexpr std::uint8_t kAttributeUnderCursor = 0x07;
-
   void open();
+  /// The colour of the cell under the cursor, once open. A terminal cannot
+  /// report it: there it is light grey on black, standing for the
+  /// terminal's own colours.
+  std::uint8_t attributeUnderCursor() const { return attributeUnderCursor_; }
   void clear(std::uint8_t attribute);
   void write(std::string_view text, std::uint8_t attribute);
   /// Only while the program is the terminal's foreground job: keys typed
@@ -32,6 +35,7 @@ class Console {
   ConsoleRenderer renderer_{ConsoleRenderer::Target::log, 0};
   bool isTerminal_ = false;
   bool clearedOnce_ = false;
+  std::uint8_t attributeUnderCursor_ = 0x07;
 };
 
 /// Async-signal-safe: on a terminal, returns to its own colours (SGR 0)

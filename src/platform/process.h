@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/error_numbers.h"
@@ -12,6 +13,12 @@ namespace platform {
 /// null device, so that no file of the run can take its place and receive
 /// console text or the report. Called before anything else.
 ErrorNumber openClosedStandardStreams();
+
+/// The words of the command line after the program's name, whose joined
+/// text the DOS rule cuts into arguments. On POSIX they are the shell's words
+/// from argv; on Windows one word, the process's own command-line text
+/// after the program's name, in the console's code page, as DOS gave it.
+std::span<char* const> commandLineWords(int argc, char** argv);
 
 /// The break key (SIGINT) only sets `breakPending`; the main line acts on it.
 /// The interrupt requests that reach the process itself (SIGTERM, SIGHUP,

@@ -22,7 +22,7 @@ TEST(Baseline, WritesTheUserLinesOfTheBulletinWrittenOnX86_64) {
   options.arguments = {kSourceDir + "/examples/conf1", directory / "lines.pcb"};
   const auto run = testing_support::runProgram(QUELLOX_BASELINE_BINARY, options);
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  const std::string bulletin = readFile(kSourceDir + "/tests/end_to_end/sample_bulletin.pcb");
+  const std::string bulletin = readFile(kSourceDir + "/examples/bull1.pcb");
   EXPECT_EQ(readFile(directory / "lines.pcb"), bulletin.substr(kHeaderSize, bulletin.size() - kHeaderSize - kFooterSize));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,9 +57,8 @@ void replaceConferenceUserFile(Conference& conference, const std::string& bytes)
   writeFile(conference.conferenceUserFile(), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailureInOpenFiles,
-    testing::Values(
+std::vector<EarlyFailure> earlyFailures() {
+  std::vector<EarlyFailure> cases{
         EarlyFailure{"UsersCnfMissing", [](Conference& c, RunOptions&) { removeFile(c.conferenceUserFile()); }, 2, CheckPlace::openConferenceUserFile},
         EarlyFailure{"ConfPathMissing",
                      [](Conference& c, RunOptions& o) { o.arguments = {"c", c.confPath() + "/nowhere", c.dataPath(), c.bulletin()}; },
@@ -95,22 +95,37 @@ INSTANTIATE_TEST_SUITE_P(
                        o.unprivileged = true;
                      },
                      5, CheckPlace::openMainUserFile},
-        EarlyFailure{"NoFileHandleForUsersDat",
-                     [](Conference&, RunOptions& o) { o.openFilesLimit = 4; }, 4, CheckPlace::openMainUserFile},
-        EarlyFailure{"NoFileHandleForTheBulletin",
-                     [](Conference&, RunOptions& o) { o.openFilesLimit = 5; }, 4, CheckPlace::createBulletin},
         EarlyFailure{"BulletinNamesUsersCnf",
                      [](Conference& c, RunOptions& o) {
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.confPath() + "\\USERS.CNF"};
                      },
                      5, CheckPlace::createBulletin},
+        EarlyFailure{"BulletinIsAHardLinkToUsersDat",
+                     [](Conference& c, RunOptions& o) {
+                       std::filesystem::create_hard_link(c.mainUserFile(), c.directory() / "link.pcb");
+                       o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
+                     },
+                     5, CheckPlace::createBulletin}};
+#ifndef _WIN32
+  // Windows has no limit of a process's file handles that a test could set,
+  // nor symbolic links that a test may make without a privilege.
+  cases.insert(cases.end(), {
+        EarlyFailure{"NoFileHandleForUsersDat",
+                     [](Conference&, RunOptions& o) { o.openFilesLimit = 4; }, 4, CheckPlace::openMainUserFile},
+        EarlyFailure{"NoFileHandleForTheBulletin",
+                     [](Conference&, RunOptions& o) { o.openFilesLimit = 5; }, 4, CheckPlace::createBulletin},
         EarlyFailure{"BulletinIsALinkToUsersDat",
                      [](Conference& c, RunOptions& o) {
                        makeSymbolicLink(c.mainUserFile(), c.directory() / "link.pcb");
                        o.arguments = {"c", c.confPath(), c.dataPath(), c.directory() / "link.pcb"};
                      },
-                     5, CheckPlace::createBulletin}),
-    [](const auto& info) { return info.param.what; });
+                     5, CheckPlace::createBulletin}});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureInOpenFiles, testing::ValuesIn(earlyFailures()),
+                         [](const auto& info) { return info.param.what; });
 
 /// A failure at the creation of the bulletin, where no old bulletin can be kept.
 TEST(BulletinCreation, FailsWithItsNumber) {
@@ -157,6 +172,8 @@ TEST(FailureInAPhase, ARecordCutShortStopsTheListingWithTheWholeBlocksHandedOver
   EXPECT_TRUE(conference.inputsUnchanged());
 }
 
+#ifndef _WIN32
+// On Windows the full disk is a small file system of its own: disk_full_win32_test.cpp.
 class DiskFull : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
@@ -178,6 +195,7 @@ TEST_P(DiskFull, StopsWith101AndKeepsWhatWasHandedOver) {
 // last block. (The close is covered by the injected faults.)
 INSTANTIATE_TEST_SUITE_P(Limits, DiskFull, testing::Values(0, 128, 256, 512, 1024, 1408, 1664),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param); });
+#endif
 
 TEST(ClosedStandardStreams, NeitherFailsTheRunNorHidesAFailuresNumber) {
   Conference conference;

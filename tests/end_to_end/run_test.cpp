@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,23 @@ constexpr std::string_view kProgress =
     "Processing Header...Done\nProcessing Users....Done\nProcessing Bottom...Done\n";
 const std::string kSysopLine = "@X07  Sysop" + std::string(13, ' ') + "Anytown" + std::string(26, ' ') + "12" +
                                std::string(11, ' ') + "3456" + std::string(5, ' ') + "78\r\n";
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+/// The entries of the directory whose names equal `name` but for ASCII case,
+/// as they are spelt.
+std::vector<std::string> entriesSpeltLike(const std::string& directory, const std::string& name) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (lowerCase(entry.path().filename().string()) == lowerCase(name)) {
+      entries.push_back(entry.path().filename().string());
+    }
+  }
+  return entries;
+}
 
 std::string footerCountLineOf(const std::string& bulletin) {
   const auto lines = splitLines(bulletin);
@@ -122,7 +139,7 @@ TEST(Run, DosNamesAreFoundWhateverTheirCaseAndSeparators) {
   const auto result = conference.run(options);
   EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
   EXPECT_EQ(readFile(directory / "BULL.PCB"), bulletinOfAPlainRun(conference));
-  EXPECT_FALSE(fileExists(directory / "bull.pcb"));
+  EXPECT_EQ(entriesSpeltLike(directory.path(), "bull.pcb"), std::vector<std::string>{"BULL.PCB"});
 }
 
 TEST(Run, ANewBulletinIsCreatedAsSpelt) {
@@ -131,13 +148,61 @@ TEST(Run, ANewBulletinIsCreatedAsSpelt) {
   options.arguments = {"c", conference.confPath(), conference.dataPath(), conference.directory().path() + "\\New.PCB"};
   ASSERT_EQ(conference.run(options).exitCode, 0);
   EXPECT_EQ(readFile(conference.directory() / "New.PCB"), bulletinOfAPlainRun(conference));
+  EXPECT_EQ(entriesSpeltLike(conference.directory().path(), "new.pcb"), std::vector<std::string>{"New.PCB"});
 }
 
+// Longer than Windows' classic 260-character limit, as names of any length
+// work on POSIX.
+TEST(Run, LongNamesWork) {
+  const Conference conference;
+  std::string deep = conference.directory().path();
+  for (int level = 0; level < 3; ++level) {
+    deep += "/" + std::string(100, static_cast<char>('a' + level));
+  }
+  testing_support::makeDirectory(deep + "/conf");
+  testing_support::makeDirectory(deep + "/data");
+  writeFile(deep + "/conf/users.cnf", readFile(conference.conferenceUserFile()));
+  writeFile(deep + "/data/users.dat", readFile(conference.mainUserFile()));
+  RunOptions options;
+  options.arguments = {"c", deep + "\\conf", deep + "\\data", deep + "\\bull.pcb"};
+  const auto result = conference.run(options);
+  EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
+  EXPECT_EQ(readFile(deep + "/bull.pcb"), bulletinOfAPlainRun(conference));
+}
+
+#ifndef _WIN32
 TEST(Run, ACharacterDeviceTakesTheBulletin) {
   const Conference conference;
   RunOptions options;
   options.arguments = {"c", conference.confPath(), conference.dataPath(), "/dev/null"};
   EXPECT_EQ(conference.run(options).exitCode, 0);
 }
+#endif
+
+// As DOS took it: the device, whatever the case, the extension or the
+// directory before it; no file of that name is made.
+TEST(Run, NulTakesTheBulletinAsDosTookIt) {
+  const Conference conference;
+  const auto& directory = conference.directory();
+  for (const std::string& name : std::vector<std::string>{"NUL", "nul", "Nul.pcb", directory / "NUL", directory / "nul.txt"}) {
+    RunOptions options;
+    options.arguments = {"c", conference.confPath(), conference.dataPath(), name};
+    options.workingDirectory = directory.path();
+    const auto result = conference.run(options);
+    EXPECT_EQ(result.exitCode, 0) << name << ": " << result.standardOutput;
+    EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul").empty()) << name;
+    EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul.pcb").empty()) << name;
+    EXPECT_TRUE(entriesSpeltLike(directory.path(), "nul.txt").empty()) << name;
+  }
+  EXPECT_TRUE(conference.inputsUnchanged());
+#ifndef _WIN32
+  // As on DOS, where "IF EXIST dir\NUL" tested for a directory; Windows
+  // takes the device whatever the directory.
+  RunOptions options;
+  options.arguments = {"c", conference.confPath(), conference.dataPath(), directory / "missing/NUL"};
+  EXPECT_EQ(conference.run(options).exitCode, 3);
+#endif
+}
+
 
 }  // namespace

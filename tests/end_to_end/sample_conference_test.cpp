@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fixtures/user_records.h"
+#include "support/conference.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -47,17 +48,18 @@ TEST(SampleConference, IsAPlausibleBoard) {
   }
 }
 
-// The committed bulletin was written on x86-64 from the committed users.cnf,
-// whose numbers are little-endian. Most of them read as other numbers in the
-// other byte order (12 as 201326592), so a build that read them in its
-// host's order would differ on a big-endian machine.
-TEST(SampleConference, BulletinIsByteForByteTheOneWrittenOnX86_64) {
-  const testing_support::TempDir directory;
+// The committed bulletin is what the program writes for the sample, on
+// every system it is built for: the Windows build's must be the same bytes.
+// It was written on x86-64 from the committed users.cnf, whose numbers are
+// little-endian; most of them read as other numbers in the other byte order
+// (12 as 201326592), so a build that read them in its host's order would
+// differ on a big-endian machine (s390x).
+TEST(SampleConference, TheProgramWritesTheCommittedBulletin) {
+  const testing_support::Conference conference(readFile(kSourceDir + "/examples/conf1/users.cnf"));
   testing_support::RunOptions options;
-  options.arguments = {"o/t_utils", kSourceDir + "/examples/conf1", kSourceDir + "/examples/data", directory / "bull1.pcb"};
-  const auto run = testing_support::runProgram(QUELLOX_BINARY, options);
-  ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
-  EXPECT_EQ(readFile(directory / "bull1.pcb"), readFile(kSourceDir + "/tests/end_to_end/sample_bulletin.pcb"));
+  options.arguments = {"o/t_utils", conference.confPath(), conference.dataPath(), conference.bulletin()};
+  ASSERT_EQ(conference.run(options).exitCode, 0);
+  EXPECT_EQ(readFile(conference.bulletin()), readFile(kSourceDir + "/examples/bull1.pcb"));
 }
 
 }  // namespace

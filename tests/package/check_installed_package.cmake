@@ -38,7 +38,7 @@ run(/usr/bin/quellox o/t_utils ${WORK_DIR}/conf1 ${WORK_DIR}/data ${WORK_DIR}/bu
 if(NOT result EQUAL 0)
   fail("the installed quellox failed (${result}):\n${out}")
 endif()
-run(${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/bull1.pcb ${SOURCE_DIR}/tests/end_to_end/sample_bulletin.pcb)
+run(${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/bull1.pcb ${SOURCE_DIR}/examples/bull1.pcb)
 if(NOT result EQUAL 0)
   fail("the installed quellox wrote another bulletin than the sample's: ${WORK_DIR}/bull1.pcb")
 endif()

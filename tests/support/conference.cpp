@@ -40,7 +40,7 @@ void Conference::openToEveryone() const {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_.path())) {
     const auto mode = entry.is_directory() ? 0777 : 0666;
     if (!entry.is_symlink()) {
-      changeMode(entry.path(), mode);
+      changeMode(entry.path().string(), mode);
     }
   }
 }

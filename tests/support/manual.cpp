@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -13,6 +14,10 @@ namespace {
 std::string withSingleBlanks(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
 
 std::string renderManual() {
+#ifdef QUELLOX_MANUAL_TEXT
+  // A Windows build's tests cannot run man: the build rendered the page.
+  return withSingleBlanks(readFile(QUELLOX_MANUAL_TEXT));
+#else
   RunOptions options;
   options.arguments = {"-l", QUELLOX_MANUAL};
   // Wide enough that no entry is broken or hyphenated; plain ASCII.
@@ -23,6 +28,7 @@ std::string renderManual() {
     throw std::runtime_error("man -l " QUELLOX_MANUAL " failed: " + rendered.standardError);
   }
   return withSingleBlanks(rendered.standardOutput);
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/resource.h>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,12 +8,14 @@
 
 namespace testing_support {
 
-/// How to start a program for an end-to-end test.
+/// How to start a program for an end-to-end test. On Windows the limits and
+/// the stop cannot be had (asking for one throws), and `unprivileged`
+/// changes nothing: the read-only attribute holds for every user there.
 struct RunOptions {
-  std::vector<std::string> arguments;      // after the program's name
-  std::optional<rlim_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
-  std::optional<rlim_t> openFilesLimit;    // RLIMIT_NOFILE
-  bool unprivileged = false;               // as nobody when run by root
+  std::vector<std::string> arguments;             // after the program's name
+  std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
+  std::optional<std::uint64_t> openFilesLimit;    // RLIMIT_NOFILE
+  bool unprivileged = false;                      // as nobody when run by root
   bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;

@@ -1,10 +1,12 @@
 #include "bulletin/bulletin.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,7 @@ using testing_support::captureWriteOperations;
 using testing_support::readFile;
 using testing_support::TempDir;
 
-off_t sizeOf(const std::string& path) {
-  struct stat status {};
-  ::stat(path.c_str(), &status);
-  return status.st_size;
-}
+std::uintmax_t sizeOf(const std::string& path) { return std::filesystem::file_size(path); }
 
 TEST(BulletinWriter, ADiskFileReceivesWholeBlocksAndTheRestAtTheClose) {
   const TempDir directory;
@@ -31,7 +29,7 @@ TEST(BulletinWriter, ADiskFileReceivesWholeBlocksAndTheRestAtTheClose) {
   ASSERT_EQ(bulletin.create(path, {}), platform::kNoError);
   std::string written;
   const std::vector<std::string> operations{std::string(127, 'a'), "b", "\r\n", std::string(300, 'c'), "d"};
-  const std::vector<off_t> sizesAfter{0, 128, 128, 384, 384};
+  const std::vector<std::uintmax_t> sizesAfter{0, 128, 128, 384, 384};
   for (std::size_t i = 0; i < operations.size(); ++i) {
     ASSERT_EQ(bulletin.write({operations[i]}), platform::kNoError);
     written += operations[i];
@@ -47,7 +45,7 @@ TEST(BulletinWriter, AnOperationsItemsGoInOrderAcrossBlockBoundaries) {
   Bulletin bulletin;
   ASSERT_EQ(bulletin.create(path, {}), platform::kNoError);
   ASSERT_EQ(bulletin.write({std::string(100, 'x'), std::string(50, 'y'), "", "z"}), platform::kNoError);
-  EXPECT_EQ(sizeOf(path), 128);
+  EXPECT_EQ(sizeOf(path), 128U);
   ASSERT_EQ(bulletin.close(), platform::kNoError);
   EXPECT_EQ(readFile(path), std::string(100, 'x') + std::string(50, 'y') + "z");
 }
@@ -59,9 +57,9 @@ TEST(BulletinWriter, RunsOfOneByteOperationsFillADiskFilesBlocksAsSingleOnesWoul
   ASSERT_EQ(bulletin.create(path, {}), platform::kNoError);
   ASSERT_EQ(bulletin.write({std::string(120, 'a')}), platform::kNoError);
   ASSERT_EQ(bulletin.writeEach(' ', 8), platform::kNoError);
-  EXPECT_EQ(sizeOf(path), 128);  // full, so handed over at once
+  EXPECT_EQ(sizeOf(path), 128U);  // full, so handed over at once
   ASSERT_EQ(bulletin.writeEach('\b', 300), platform::kNoError);
-  EXPECT_EQ(sizeOf(path), 384);
+  EXPECT_EQ(sizeOf(path), 384U);
   ASSERT_EQ(bulletin.writeEach(' ', 0), platform::kNoError);
   ASSERT_EQ(bulletin.close(), platform::kNoError);
   EXPECT_EQ(readFile(path), std::string(120, 'a') + std::string(8, ' ') + std::string(300, '\b'));
@@ -78,11 +76,15 @@ TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
                                                   "\r\n"}));
 }
 
+#ifndef _WIN32
+// Windows has no device that is always full; its disk-full codes are in the
+// error table's test.
 TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
   Bulletin full(platform::File::fromNativeHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
   EXPECT_EQ(full.write({"x"}), platform::kDiskWriteError);
   EXPECT_EQ(full.writeEach(' ', 2), platform::kDiskWriteError);
 }
+#endif
 
 TEST(BulletinWriter, AnExistingFileIsCutToNothingAndANamedInputIsRefused) {
   const TempDir directory;
@@ -98,7 +100,7 @@ TEST(BulletinWriter, AnExistingFileIsCutToNothingAndANamedInputIsRefused) {
   const std::string old = directory / "old.pcb";
   testing_support::writeFile(old, std::string(5000, 'o'));
   ASSERT_EQ(bulletin.create(old, {&opened}), platform::kNoError);
-  EXPECT_EQ(sizeOf(old), 0);
+  EXPECT_EQ(sizeOf(old), 0U);
 }
 
 }  // namespace

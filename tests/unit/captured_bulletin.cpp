@@ -1,31 +1,6 @@
 #include "captured_bulletin.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <stdexcept>
-
-#include "main/program_state.h"
-
 namespace testing_support {
-
-std::vector<std::string> captureWriteOperations(const std::function<void()>& write) {
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
-    throw std::runtime_error("socketpair failed");
-  }
-  program.bulletin = Bulletin(platform::File::fromNativeHandle(ends[0]));
-  write();
-  program.bulletin = Bulletin();  // closes the sending end
-  std::vector<std::string> operations;
-  char packet[1024];
-  ssize_t got = 0;
-  while ((got = ::recv(ends[1], packet, sizeof packet, 0)) > 0) {
-    operations.emplace_back(packet, static_cast<std::size_t>(got));
-  }
-  ::close(ends[1]);
-  return operations;
-}
 
 std::string captureBytes(const std::function<void()>& write) {
   std::string bytes;

@@ -105,7 +105,7 @@ void Console::open() {
 void Console::clear(std::uint8_t attribute) {
   TextBuffer out(sendToConsole);
   // The colour under the cursor is unknown, so the first clearing uses the
-  // terminal's own colours.
+  // terminal's own colours, whatever the attribute says.
   renderer_.clear(attribute, !clearedOnce_, out);
   clearedOnce_ = true;
   out.flush();

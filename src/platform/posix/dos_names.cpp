@@ -59,6 +59,34 @@ ErrorNumber appendEntryMatchingCase(const HostPath& directory, std::string_view 
   return kNoError;
 }
 
+struct DosDevice {
+  std::string_view name;
+  const char* path;
+};
+
+// The two that a sysop's batch file names as the bulletin: the console (the
+// terminal the program was started from, whatever its output streams were
+// sent to, as CON was on DOS) and the bit bucket.
+constexpr std::array kDosDevices{
+    DosDevice{"CON", "/dev/tty"},
+    DosDevice{"NUL", "/dev/null"},
+};
+
+/// The device that the last component names as DOS took it: any case, any
+/// extension.
+const DosDevice* dosDeviceNamedBy(std::string_view component) {
+  const std::string_view base = component.substr(0, component.find('.'));
+  for (const auto& device : kDosDevices) {
+    if (base.size() == device.name.size() &&
+        ::strncasecmp(base.data(), device.name.data(), device.name.size()) == 0) {
+      return &device;
+    }
+  }
+  return nullptr;
+}
+
+ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path);
+
 }  // namespace
 
 void HostPath::append(std::string_view bytes) {
@@ -87,7 +115,31 @@ void HostPath::cutTo(std::size_t length) {
   text_[length_] = '\0';
 }
 
+// A device name in a directory that does not exist names nothing, as on DOS
+// (where "IF EXIST dir\NUL" tested for the directory).
 ErrorNumber hostPathFor(std::string_view dosName, HostPath& path) {
+  const std::size_t separator = dosName.find_last_of("/\\");
+  const bool bare = separator == std::string_view::npos;
+  if (const DosDevice* device = dosDeviceNamedBy(dosName.substr(bare ? 0 : separator + 1))) {
+    HostPath directory;
+    if (!bare) {
+      if (const auto error = resolvedPathOf(dosName.substr(0, std::max<std::size_t>(separator, 1)), directory);
+          error != kNoError) {
+        return error;
+      }
+    }
+    if (bare || isDirectory(directory.c_str())) {
+      path.cutTo(0);
+      path.append(device->path);
+      return kNoError;
+    }
+  }
+  return resolvedPathOf(dosName, path);
+}
+
+namespace {
+
+ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path) {
   HostPath spelt;
   spelt.append(dosName);
   if (spelt.tooLong()) {
@@ -128,6 +180,8 @@ ErrorNumber hostPathFor(std::string_view dosName, HostPath& path) {
   }
   return path.tooLong() ? errorNumberFor(ENAMETOOLONG, FileOperation::open) : kNoError;
 }
+
+}  // namespace
 
 bool parentDirectoryExists(const HostPath& path) {
   const std::size_t slash = path.text().find_last_of('/');

@@ -37,6 +37,8 @@ class HostPath {
 /// looked up without regard to ASCII case, as DOS would find it. The exact
 /// spelling wins when both exist; a component that matches nothing is kept as
 /// spelt, with the rest of the name, so that a new file is created as named.
+/// CON and NUL as the last component (any case, any extension, in a
+/// directory that exists) are the console's terminal and /dev/null.
 /// A name too long for the system is 3; a directory that cannot be searched
 /// for want of memory or file handles fails the lookup with its error number.
 ErrorNumber hostPathFor(std::string_view dosName, HostPath& path);

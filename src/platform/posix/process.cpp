@@ -89,6 +89,13 @@ bool isClosed(int descriptor) { return ::fcntl(descriptor, F_GETFD) == -1 && err
 
 }  // namespace
 
+std::span<char* const> commandLineWords(int argc, char** argv) {
+  if (argc < 1) {
+    return {};
+  }
+  return {argv + 1, argv + argc};
+}
+
 ErrorNumber openClosedStandardStreams() {
   for (const int descriptor : kStandardDescriptors) {
     if (!isClosed(descriptor)) {

@@ -1,0 +1,134 @@
+#include "platform/console.h"
+
+#include <windows.h>
+
+
+#include "platform/standard_streams.h"
+#include "platform/text_sink.h"
+#include "platform/win32/console_writer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kConsoleStreamId = STD_ERROR_HANDLE;
+constexpr StandardStream kConsoleStream = StandardStream::error;
+constexpr std::uint8_t kAttributeBits = 0xFF;
+// Processed output, without the console's own wrapping (the writer wraps as
+// DOS did) and without escape sequences (code page 437 byte 27 is a glyph).
+constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
+
+// What Console::open changed, kept for the control handler, which must
+// restore the console on its own.
+struct SavedConsole {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD mode = 0;
+  WORD attributes = 0;
+};
+SavedConsole saved;
+volatile LONG consoleChanged = 0;
+
+HANDLE consoleHandle() { return ::GetStdHandle(kConsoleStreamId); }
+
+void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
+
+class ConsoleScreenBuffer final : public win32::ScreenBuffer {
+ public:
+  explicit ConsoleScreenBuffer(HANDLE handle) : handle_(handle) {}
+
+  int width() override { return information().dwSize.X; }
+  int cursorColumn() override { return information().dwCursorPosition.X; }
+
+  void setAttribute(std::uint8_t attribute) override { ::SetConsoleTextAttribute(handle_, attribute); }
+
+  void write(std::u16string_view text) override {
+    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+    std::size_t left = text.size();
+    while (left > 0) {
+      DWORD put = 0;
+      if (!::WriteConsoleW(handle_, units, static_cast<DWORD>(left), &put, nullptr) || put == 0) {
+        return;
+      }
+      units += put;
+      left -= put;
+    }
+  }
+
+  void clearWindow(std::uint8_t attribute) override {
+    const SMALL_RECT window = information().srWindow;
+    const auto columns = static_cast<DWORD>(window.Right - window.Left + 1);
+    for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+      DWORD done = 0;
+      const COORD start{window.Left, row};
+      ::FillConsoleOutputCharacterW(handle_, L' ', columns, start, &done);
+      ::FillConsoleOutputAttribute(handle_, attribute, columns, start, &done);
+    }
+    ::SetConsoleTextAttribute(handle_, attribute);
+    ::SetConsoleCursorPosition(handle_, COORD{window.Left, window.Top});
+  }
+
+ private:
+  CONSOLE_SCREEN_BUFFER_INFO information() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(handle_, &info);
+    return info;
+  }
+
+  HANDLE handle_;
+};
+
+}  // namespace
+
+void restoreTerminal() {
+  if (::InterlockedExchange(&consoleChanged, 0) != 0) {
+    ::SetConsoleTextAttribute(saved.handle, saved.attributes);
+    ::SetConsoleMode(saved.handle, saved.mode);
+  }
+}
+
+void Console::open() {
+  const HANDLE handle = consoleHandle();
+  DWORD mode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  isTerminal_ = ::GetConsoleMode(handle, &mode) && ::GetConsoleScreenBufferInfo(handle, &info);
+  if (!isTerminal_) {
+    return;
+  }
+  // DOS read the colour under the cursor from the screen; so does this.
+  attributeUnderCursor_ = static_cast<std::uint8_t>(info.wAttributes & kAttributeBits);
+  saved = {handle, mode, info.wAttributes};
+  ::InterlockedExchange(&consoleChanged, 1);
+  ::SetConsoleMode(handle, kOutputMode);
+}
+
+// The first clearing too is in the attribute: it is the colour that was
+// under the cursor, read from the console.
+void Console::clear(std::uint8_t attribute) {
+  if (isTerminal_) {
+    ConsoleScreenBuffer screen(consoleHandle());
+    win32::clearConsole(screen, attribute);
+  }
+}
+
+void Console::write(std::string_view text, std::uint8_t attribute) {
+  if (isTerminal_) {
+    ConsoleScreenBuffer screen(consoleHandle());
+    win32::writeToConsole(screen, text, attribute);
+    return;
+  }
+  TextBuffer out(sendToConsole);
+  renderer_.write(text, attribute, out);
+  out.flush();
+}
+
+void Console::discardWaitingKeystrokes() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (::GetConsoleMode(input, &mode)) {
+    ::FlushConsoleInputBuffer(input);
+  }
+}
+
+void Console::close() { restoreTerminal(); }
+
+}  // namespace platform

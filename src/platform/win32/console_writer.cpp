@@ -1,0 +1,108 @@
+#include "platform/win32/console_writer.h"
+
+#include <array>
+
+#include "platform/code_page_437.h"
+#include "platform/text_colours.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr char kBell = 7;
+constexpr char kBackspace = 8;
+constexpr char kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
+// Every glyph of the code page is in the Basic Multilingual Plane, so its
+// UTF-8 form is one to three bytes and it is one UTF-16 unit.
+char16_t codeUnitOf(std::string_view utf8) {
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  const auto continuation = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]) & 0x3FU; };
+  if (lead < 0x80) {
+    return lead;
+  }
+  if (lead < 0xE0) {
+    return static_cast<char16_t>(((lead & 0x1FU) << 6) | continuation(1));
+  }
+  return static_cast<char16_t>(((lead & 0x0FU) << 12) | (continuation(1) << 6) | continuation(2));
+}
+
+char16_t glyphUnitOf(char byte) { return codeUnitOf(glyphOf(static_cast<std::uint8_t>(byte))); }
+
+/// Text for the screen in a buffer of fixed size, handed over whenever it
+/// fills and at the end, so that showing text never needs the heap.
+class ScreenText {
+ public:
+  explicit ScreenText(ScreenBuffer& screen) : screen_(screen) {}
+  ~ScreenText() { flush(); }
+  ScreenText(const ScreenText&) = delete;
+  ScreenText& operator=(const ScreenText&) = delete;
+
+  ScreenText& operator+=(std::u16string_view text) {
+    for (const char16_t unit : text) {
+      if (count_ == units_.size()) {
+        flush();
+      }
+      units_[count_++] = unit;
+    }
+    return *this;
+  }
+  ScreenText& operator+=(char16_t unit) { return *this += std::u16string_view(&unit, 1); }
+
+ private:
+  void flush() {
+    if (count_ > 0) {
+      screen_.write({units_.data(), count_});
+      count_ = 0;
+    }
+  }
+
+  ScreenBuffer& screen_;
+  std::array<char16_t, 256> units_{};
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+std::uint8_t consoleAttributeFor(std::uint8_t attribute) { return attribute & static_cast<std::uint8_t>(~kBlinkBit); }
+
+void clearConsole(ScreenBuffer& screen, std::uint8_t attribute) {
+  screen.clearWindow(consoleAttributeFor(attribute));
+}
+
+void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t attribute) {
+  screen.setAttribute(consoleAttributeFor(attribute));
+  const int width = screen.width();
+  int column = screen.cursorColumn();
+  ScreenText text(screen);
+  for (const char byte : bytes) {
+    switch (byte) {
+      case kCarriageReturn:
+      case kLineFeed:
+        // The program's line ends are CR LF, so the console's return to
+        // column 0 at a line feed changes nothing.
+        text += static_cast<char16_t>(byte);
+        column = 0;
+        break;
+      case kBackspace:
+        if (column > 0) {
+          text += u'\b';
+          --column;
+        }
+        break;
+      case kBell:
+        text += u'\a';
+        break;
+      default:
+        text += glyphUnitOf(byte);
+        if (++column >= width) {
+          text += kLineEnd;
+          column = 0;
+        }
+    }
+  }
+}
+
+}  // namespace platform::win32

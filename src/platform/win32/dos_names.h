@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+/// Turns a DOS file name (bytes of the command line's code page) into the
+/// name to hand to CreateFileW. The system itself takes backslashes and
+/// slashes, any case and the device names (CON, NUL, LPT1 ...).
+std::wstring hostPathFor(std::string_view dosName);
+
+/// A name whose full path is longer than the system's classic limit gets
+/// the extended-length prefix, so that it works as a short one does; a
+/// short one is left as it is.
+std::wstring withoutLengthLimit(const std::wstring& name);
+
+}  // namespace platform::win32

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/error_numbers.h"
+
+/// The one place where Windows system error codes (GetLastError) become DOS
+/// error numbers; private to the Windows room of the platform. The codes of
+/// the DOS file errors are the DOS numbers themselves.
+namespace platform::win32 {
+
+/// Maps a system error code to its DOS error number.
+ErrorNumber errorNumberFor(std::uint32_t systemErrorCode);
+
+/// The DOS error number of the calling thread's last system error.
+ErrorNumber lastErrorNumber();
+
+/// The system's own words for a system error code ("Access is denied"), as
+/// strerror gives them on POSIX, for programs that show them to the user.
+std::string systemWordsFor(std::uint32_t systemErrorCode);
+
+}  // namespace platform::win32

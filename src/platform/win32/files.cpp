@@ -1,0 +1,238 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/win32/dos_names.h"
+#include "platform/win32/error_numbers.h"
+
+namespace platform {
+
+using win32::lastErrorNumber;
+
+namespace {
+
+// The inputs are opened without locks, as on DOS without SHARE: others may
+// read, write, rename or delete them meanwhile.
+constexpr DWORD kInputSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Others may open the bulletin to read it, none to write it: a second run
+// on the same bulletin is refused with 5.
+constexpr DWORD kBulletinSharing = FILE_SHARE_READ;
+constexpr DWORD kWholeFileLow = MAXDWORD;
+constexpr DWORD kWholeFileHigh = MAXDWORD;
+
+HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+NativeHandle nativeHandleOf(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+
+void closeQuietly(NativeHandle handle) { ::CloseHandle(windowsHandleOf(handle)); }
+
+std::uint64_t wordsAsNumber(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
+
+OVERLAPPED atOffset(std::int64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return position;
+}
+
+// A lock that another program holds on the bulletin refuses it, as a held
+// lock does on POSIX. The run itself keeps none, so that programs reading
+// the bulletin are not held up; the share mode keeps other writers out.
+ErrorNumber refuseLockedByOthers(HANDLE handle) {
+  OVERLAPPED start{};
+  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kWholeFileLow, kWholeFileHigh,
+                    &start)) {
+    return lastErrorNumber();
+  }
+  ::UnlockFileEx(handle, 0, kWholeFileLow, kWholeFileHigh, &start);
+  return kNoError;
+}
+
+}  // namespace
+
+File File::fromNativeHandle(NativeHandle handle) {
+  File file;
+  file.adopt(handle);
+  return file;
+}
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      isDevice_(other.isDevice_),
+      isReadOnly_(other.isReadOnly_),
+      identity_(other.identity_),
+      sizeWhenOpened_(other.sizeWhenOpened_),
+      position_(other.position_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (isOpen()) {
+      closeQuietly(handle_);
+    }
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    isDevice_ = other.isDevice_;
+    isReadOnly_ = other.isReadOnly_;
+    identity_ = other.identity_;
+    sizeWhenOpened_ = other.sizeWhenOpened_;
+    position_ = other.position_;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (isOpen()) {
+    closeQuietly(handle_);
+  }
+}
+
+ErrorNumber File::openExisting(std::string_view dosName) {
+  const std::wstring path = win32::hostPathFor(dosName);
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kInputSharing, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastErrorNumber();
+  }
+  File opened;
+  if (const auto error = opened.adopt(nativeHandleOf(handle)); error != kNoError) {
+    return error;
+  }
+  if (opened.isReadOnly_) {
+    return kAccessDenied;
+  }
+  *this = std::move(opened);
+  return kNoError;
+}
+
+ErrorNumber File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
+  const std::wstring path = win32::hostPathFor(dosName);
+  // Opened without cutting it, so that an input named again can be refused
+  // before a single byte of it is lost. A file with the read-only attribute
+  // fails here with 5, as on DOS.
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, kBulletinSharing, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastErrorNumber();
+  }
+  File created;
+  if (const auto error = created.adopt(nativeHandleOf(handle)); error != kNoError) {
+    return error;
+  }
+  for (const File* input : keep) {
+    if (created.isSameFileAs(*input)) {
+      return kAccessDenied;
+    }
+  }
+  // A file created just now has no attribute; one that was there keeps its.
+  if (created.isReadOnly_) {
+    return kAccessDenied;
+  }
+  if (!created.isDevice()) {
+    if (const auto error = refuseLockedByOthers(handle); error != kNoError) {
+      return error;
+    }
+    if (!::SetEndOfFile(handle)) {
+      return lastErrorNumber();
+    }
+  }
+  *this = std::move(created);
+  return kNoError;
+}
+
+// A device has no place to read from: as on POSIX, reading a record from
+// one is a seek error.
+ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
+  if (isDevice_) {
+    return kSeekError;
+  }
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    OVERLAPPED position = atOffset(offset + static_cast<std::int64_t>(filled));
+    DWORD got = 0;
+    if (!::ReadFile(windowsHandleOf(handle_), buffer.data() + filled, static_cast<DWORD>(buffer.size() - filled), &got,
+                    &position)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) {
+        break;
+      }
+      return lastErrorNumber();
+    }
+    if (got == 0) {
+      break;
+    }
+    filled += got;
+  }
+  position_ = offset + static_cast<std::int64_t>(filled);
+  return filled == buffer.size() ? kNoError : kDiskReadError;
+}
+
+ErrorNumber File::testEnd(bool& atEnd) const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(windowsHandleOf(handle_), &size)) {
+    return lastErrorNumber();
+  }
+  atEnd = position_ >= size.QuadPart;
+  return kNoError;
+}
+
+ErrorNumber File::write(std::span<const char> bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    DWORD put = 0;
+    if (!::WriteFile(windowsHandleOf(handle_), bytes.data() + written, static_cast<DWORD>(bytes.size() - written), &put,
+                     nullptr)) {
+      return lastErrorNumber();
+    }
+    if (put == 0) {
+      return isDevice_ ? kNoError : kDiskWriteError;
+    }
+    written += put;
+  }
+  return kNoError;
+}
+
+ErrorNumber File::close() {
+  const HANDLE handle = windowsHandleOf(std::exchange(handle_, kNoHandle));
+  if (!::CloseHandle(handle)) {
+    return lastErrorNumber();
+  }
+  return kNoError;
+}
+
+// Without its kind the run could not tell whether to cut the file, nor
+// whether it is one of the inputs: a failure here fails the open. A device
+// (the console, NUL, a printer port, a pipe) has no identity that a disk
+// file could share.
+ErrorNumber File::adopt(NativeHandle handle) {
+  const HANDLE windowsHandle = windowsHandleOf(handle);
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(windowsHandle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
+    const auto error = lastErrorNumber();
+    closeQuietly(handle);
+    return error;
+  }
+  FileIdentity identity{~std::uint64_t{0}, static_cast<std::uint64_t>(handle)};
+  bool readOnly = false;
+  std::int64_t size = 0;
+  if (type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(windowsHandle, &information)) {
+      const auto error = lastErrorNumber();
+      closeQuietly(handle);
+      return error;
+    }
+    identity = {information.dwVolumeSerialNumber,
+                wordsAsNumber(information.nFileIndexHigh, information.nFileIndexLow)};
+    readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    size = static_cast<std::int64_t>(wordsAsNumber(information.nFileSizeHigh, information.nFileSizeLow));
+  }
+  handle_ = handle;
+  isDevice_ = type != FILE_TYPE_DISK;
+  isReadOnly_ = readOnly;
+  identity_ = identity;
+  sizeWhenOpened_ = size;
+  return kNoError;
+}
+
+}  // namespace platform

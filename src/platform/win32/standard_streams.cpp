@@ -1,0 +1,103 @@
+#include "platform/standard_streams.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/error_numbers.h"
+#include "platform/win32/wide_text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultHeight = 25;
+
+HANDLE handleOf(StandardStream stream) {
+  return ::GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+SMALL_RECT consoleWindow(StandardStream stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(handleOf(stream), &info)) {
+    return SMALL_RECT{};
+  }
+  return info.srWindow;
+}
+
+constexpr char kEscape = '\x1b';
+
+// Text for a terminal is UTF-8, with escape sequences from the viewer; a
+// console takes it as UTF-16, and escape sequences once it is told to.
+StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
+  DWORD mode = 0;
+  if (bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode)) {
+    ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  const std::wstring text = win32::wideFromUtf8(bytes);
+  std::wstring_view left = text;
+  while (!left.empty()) {
+    DWORD put = 0;
+    if (!::WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &put, nullptr) || put == 0) {
+      return {StreamWrite::Outcome::failed, win32::systemWordsFor(::GetLastError())};
+    }
+    left.remove_prefix(put);
+  }
+  return {};
+}
+
+bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
+
+}  // namespace
+
+bool isTerminal(StandardStream stream) { return isConsole(handleOf(stream)); }
+
+int terminalWidth(StandardStream stream) {
+  const SMALL_RECT window = consoleWindow(stream);
+  const int columns = window.Right - window.Left + 1;
+  return window.Right > 0 ? columns : kDefaultWidth;
+}
+
+int terminalHeight(StandardStream stream) {
+  const SMALL_RECT window = consoleWindow(stream);
+  const int rows = window.Bottom - window.Top + 1;
+  return window.Bottom > 0 ? rows : kDefaultHeight;
+}
+
+StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
+  const HANDLE handle = handleOf(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return {StreamWrite::Outcome::failed, win32::systemWordsFor(ERROR_INVALID_HANDLE)};
+  }
+  if (isConsole(handle)) {
+    return writeToConsole(handle, bytes);
+  }
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (isBrokenPipe(error)) {
+        return {StreamWrite::Outcome::brokenPipe, {}};
+      }
+      return {StreamWrite::Outcome::failed, win32::systemWordsFor(error)};
+    }
+    if (put == 0) {
+      return {StreamWrite::Outcome::failed, "nothing written"};
+    }
+    bytes.remove_prefix(put);
+  }
+  return {};
+}
+
+void writeAll(StandardStream stream, std::string_view bytes) { writeAllChecked(stream, bytes); }
+
+// Windows has no signal for a broken pipe: the write fails, always.
+void failOnBrokenPipes() {}
+
+}  // namespace platform

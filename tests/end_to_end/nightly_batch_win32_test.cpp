@@ -1,0 +1,83 @@
+// The nightly batch file that README gives, run by cmd.exe as the Task
+// Scheduler would: only a complete bulletin is ever put in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/checked_calls.h"
+#include "support/conference.h"
+#include "support/run_program.h"
+
+namespace {
+
+using testing_support::Conference;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+constexpr std::string_view kDirectory = "C:\\BBS";
+constexpr std::string_view kProgram = "C:\\BBS\\QUELLOX.EXE";
+
+std::string replaced(std::string text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The batch file as README shows it, for a board in `directory`.
+std::string batchFileFor(const std::string& directory) {
+  const std::string readme = readFile(std::string(QUELLOX_SOURCE_DIR) + "/README.md");
+  const std::size_t start = readme.find("@echo off\n");
+  const std::size_t end = readme.find("```", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    throw std::runtime_error("README holds no batch file");
+  }
+  std::string batch = readme.substr(start, end - start);
+  batch = replaced(batch, kProgram, QUELLOX_BINARY);
+  return replaced(replaced(batch, kDirectory, directory), "\n", "\r\n");
+}
+
+class NightlyBatch : public testing::Test {
+ protected:
+  NightlyBatch() {
+    testing_support::makeDirectory(board_ + "\\CONF1");
+    testing_support::makeDirectory(board_ + "\\DATA");
+    writeFile(board_ + "\\CONF1\\users.cnf", readFile(conference_.conferenceUserFile()));
+    writeFile(board_ + "\\DATA\\users.dat", readFile(conference_.mainUserFile()));
+    writeFile(board_ + "\\NIGHTLY.BAT", batchFileFor(board_));
+  }
+
+  int runNight() const {
+    testing_support::RunOptions options;
+    options.arguments = {"/c", board_ + "\\NIGHTLY.BAT"};
+    return testing_support::runProgram("C:\\windows\\system32\\cmd.exe", options).exitCode;
+  }
+
+  Conference conference_;
+  const std::string board_ = conference_.directory() / "BBS";
+};
+
+TEST_F(NightlyBatch, PutsACompleteBulletinInPlaceAndKeepsTheLog) {
+  writeFile(board_ + "\\BULL1.NEW", "a night that never ended");
+  runNight();
+  testing_support::RunOptions plain;
+  plain.arguments = {"o/t_utils", board_ + "\\CONF1", board_ + "\\DATA", conference_.bulletin()};
+  ASSERT_EQ(conference_.run(plain).exitCode, 0);
+  EXPECT_EQ(readFile(board_ + "\\BULL1.PCB"), readFile(conference_.bulletin()));
+  EXPECT_FALSE(std::filesystem::exists(board_ + "\\BULL1.NEW"));
+  EXPECT_NE(readFile(board_ + "\\QUELLOX.LOG").find("Processing Bottom...Done"), std::string::npos);
+}
+
+// A record cut short stops the run in its users phase, with the new
+// bulletin begun: it must not take yesterday's place.
+TEST_F(NightlyBatch, AFailedNightKeepsYesterdaysBulletin) {
+  writeFile(board_ + "\\BULL1.PCB", "yesterday's bulletin");
+  const std::string record = readFile(board_ + "\\CONF1\\users.cnf");
+  writeFile(board_ + "\\CONF1\\users.cnf", record + record.substr(0, 123));
+  runNight();
+  EXPECT_EQ(readFile(board_ + "\\BULL1.PCB"), "yesterday's bulletin");
+  EXPECT_NE(readFile(board_ + "\\QUELLOX.LOG").find("Runtime error 100"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "captured_bulletin.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "main/program_state.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr DWORD kPipeBufferSize = 64 * 1024;
+
+// A message pipe keeps the boundaries of what it is handed, as a
+// sequenced-packet socket does on POSIX.
+std::wstring uniquePipeName() {
+  static unsigned counter = 0;
+  return L"\\\\.\\pipe\\quellox-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+}
+
+std::vector<std::string> messagesFrom(HANDLE pipe) {
+  std::vector<std::string> messages;
+  std::string message;
+  char buffer[1024];
+  for (;;) {
+    DWORD got = 0;
+    const BOOL whole = ::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr);
+    message.append(buffer, got);
+    if (whole) {
+      messages.push_back(std::move(message));
+      message.clear();
+    } else if (::GetLastError() != ERROR_MORE_DATA) {
+      break;
+    }
+  }
+  return messages;
+}
+
+}  // namespace
+
+std::vector<std::string> captureWriteOperations(const std::function<void()>& write) {
+  const std::wstring name = uniquePipeName();
+  const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                           1, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
+  if (server == INVALID_HANDLE_VALUE) {
+    throw std::runtime_error("CreateNamedPipeW failed");
+  }
+  const HANDLE client = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (client == INVALID_HANDLE_VALUE) {
+    ::CloseHandle(server);
+    throw std::runtime_error("cannot open the pipe");
+  }
+  std::vector<std::string> operations;
+  std::thread reader([&] { operations = messagesFrom(server); });
+  program.bulletin = Bulletin(platform::File::fromNativeHandle(reinterpret_cast<platform::NativeHandle>(client)));
+  write();
+  program.bulletin = Bulletin();  // closes the sending end
+  reader.join();
+  ::CloseHandle(server);
+  return operations;
+}
+
+}  // namespace testing_support

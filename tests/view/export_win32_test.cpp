@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::TempDir;
+
+const std::string kSample = std::string(QUELLOX_SOURCE_DIR) + "/examples/bull1.pcb";
+
+RunOptions exportOf(const std::string& format, const std::string& output) {
+  RunOptions options;
+  options.arguments = {"-f", format, "-o", output, kSample};
+  return options;
+}
+
+// The output replaces the named file only once complete, through a passing
+// file in the same directory that does not stay behind.
+TEST(WindowsExport, ReplacesTheOutputOnceCompleteAndLeavesNothingElse) {
+  const TempDir directory;
+  const std::string output = directory / "bull1.ans";
+  testing_support::writeFile(output, "old");
+  RunOptions toStandardOutput;
+  toStandardOutput.arguments = {"-f", "ansi", kSample};
+  const auto expected = testing_support::runProgram(QUELLOX_VIEW_BINARY, toStandardOutput);
+  ASSERT_EQ(expected.exitCode, 0);
+  ASSERT_EQ(testing_support::runProgram(QUELLOX_VIEW_BINARY, exportOf("ansi", output)).exitCode, 0);
+  EXPECT_EQ(readFile(output), expected.standardOutput);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(WindowsExport, AReadOnlyOutputIsNotReplaced) {
+  const TempDir directory;
+  const std::string output = directory / "bull1.txt";
+  testing_support::writeFile(output, "kept");
+  std::filesystem::permissions(output, std::filesystem::perms::owner_read);
+  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, exportOf("text", output));
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.standardError.find("bull1.txt"), std::string::npos) << result.standardError;
+  EXPECT_EQ(readFile(output), "kept");
+}
+
+}  // namespace
