@@ -79,6 +79,9 @@ class File {
   /// not, which file, and its size. When that cannot be learnt, the handle is closed
   /// again and the error is the result.
   ErrorNumber adopt(NativeHandle handle);
+  /// Closes the handle without a word and leaves the file closed; each
+  /// system's room does it its own way.
+  void closeHandle();
   bool isSameFileAs(const File& other) const { return other.isOpen() && identity_ == other.identity_; }
 
   NativeHandle handle_ = kNoHandle;

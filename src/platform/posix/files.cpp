@@ -47,41 +47,7 @@ int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-// A descriptor that a test has just made: its status is always there.
-File File::fromNativeHandle(NativeHandle handle) {
-  File file;
-  file.adopt(handle);
-  return file;
-}
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      isDevice_(other.isDevice_),
-      isReadOnly_(other.isReadOnly_),
-      identity_(other.identity_),
-      sizeWhenOpened_(other.sizeWhenOpened_),
-      position_(other.position_) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (isOpen()) {
-      ::close(descriptorOf(handle_));
-    }
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    isDevice_ = other.isDevice_;
-    isReadOnly_ = other.isReadOnly_;
-    identity_ = other.identity_;
-    sizeWhenOpened_ = other.sizeWhenOpened_;
-    position_ = other.position_;
-  }
-  return *this;
-}
-
-File::~File() {
-  if (isOpen()) {
-    ::close(descriptorOf(handle_));
-  }
-}
+void File::closeHandle() { ::close(descriptorOf(std::exchange(handle_, kNoHandle))); }
 
 ErrorNumber File::openExisting(std::string_view dosName) {
   posix::HostPath path;

@@ -52,40 +52,7 @@ ErrorNumber refuseLockedByOthers(HANDLE handle) {
 
 }  // namespace
 
-File File::fromNativeHandle(NativeHandle handle) {
-  File file;
-  file.adopt(handle);
-  return file;
-}
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      isDevice_(other.isDevice_),
-      isReadOnly_(other.isReadOnly_),
-      identity_(other.identity_),
-      sizeWhenOpened_(other.sizeWhenOpened_),
-      position_(other.position_) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (isOpen()) {
-      closeQuietly(handle_);
-    }
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    isDevice_ = other.isDevice_;
-    isReadOnly_ = other.isReadOnly_;
-    identity_ = other.identity_;
-    sizeWhenOpened_ = other.sizeWhenOpened_;
-    position_ = other.position_;
-  }
-  return *this;
-}
-
-File::~File() {
-  if (isOpen()) {
-    closeQuietly(handle_);
-  }
-}
+void File::closeHandle() { closeQuietly(std::exchange(handle_, kNoHandle)); }
 
 ErrorNumber File::openExisting(std::string_view dosName) {
   const std::wstring path = win32::hostPathFor(dosName);

@@ -151,27 +151,6 @@ OutputFile OutputFile::create(const std::string& path, Failure& failure) {
   return OutputFile(nativeHandleOf(handle), win32::dosFromWide(passingPath), path, true);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)),
-      passingPath_(std::move(other.passingPath_)),
-      finalPath_(std::move(other.finalPath_)),
-      owned_(std::exchange(other.owned_, false)) {
-  other.passingPath_.clear();
-}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    abandon();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    passingPath_ = std::exchange(other.passingPath_, {});
-    finalPath_ = std::move(other.finalPath_);
-    owned_ = std::exchange(other.owned_, false);
-  }
-  return *this;
-}
-
-OutputFile::~OutputFile() { abandon(); }
-
 void OutputFile::abandon() {
   if (owned_) {
     ::CloseHandle(windowsHandleOf(handle_));

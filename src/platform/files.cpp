@@ -1,0 +1,45 @@
+#include "platform/files.h"
+
+#include <utility>
+
+// What is the same on every system: a File owns its handle, and moving it
+// hands the handle on. Each system's room closes the handle its own way.
+namespace platform {
+
+// A handle that a test has just made: its status is always there.
+File File::fromNativeHandle(NativeHandle handle) {
+  File file;
+  file.adopt(handle);
+  return file;
+}
+
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      isDevice_(other.isDevice_),
+      isReadOnly_(other.isReadOnly_),
+      identity_(other.identity_),
+      sizeWhenOpened_(other.sizeWhenOpened_),
+      position_(other.position_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (isOpen()) {
+      closeHandle();
+    }
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    isDevice_ = other.isDevice_;
+    isReadOnly_ = other.isReadOnly_;
+    identity_ = other.identity_;
+    sizeWhenOpened_ = other.sizeWhenOpened_;
+    position_ = other.position_;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (isOpen()) {
+    closeHandle();
+  }
+}
+
+}  // namespace platform
