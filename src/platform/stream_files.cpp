@@ -2,9 +2,30 @@
 
 #include <utility>
 
-// What is the same on every system: moving an output hands on its handle and
-// its passing file. Each system's room abandons an output its own way.
+// What is the same on every system: moving a stream hands on its handle,
+// and moving an output its passing file too. Each system's room closes a
+// handle and abandons an output its own way.
 namespace platform {
+
+InputStream::InputStream(InputStream&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)), owned_(std::exchange(other.owned_, false)) {}
+
+InputStream& InputStream::operator=(InputStream&& other) noexcept {
+  if (this != &other) {
+    if (owned_) {
+      closeHandle();
+    }
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+InputStream::~InputStream() {
+  if (owned_) {
+    closeHandle();
+  }
+}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),

@@ -31,6 +31,8 @@ class InputStream {
 
  private:
   InputStream(NativeHandle handle, bool owned) : handle_(handle), owned_(owned) {}
+  /// Closes the handle this stream owns; each system's room does it its own way.
+  void closeHandle();
 
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;

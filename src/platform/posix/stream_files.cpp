@@ -122,25 +122,7 @@ InputStream InputStream::open(const std::string& path, Failure& failure) {
   return InputStream(descriptor, descriptor >= 0);
 }
 
-InputStream::InputStream(InputStream&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), owned_(std::exchange(other.owned_, false)) {}
-
-InputStream& InputStream::operator=(InputStream&& other) noexcept {
-  if (this != &other) {
-    if (owned_) {
-      ::close(descriptorOf(handle_));
-    }
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    owned_ = std::exchange(other.owned_, false);
-  }
-  return *this;
-}
-
-InputStream::~InputStream() {
-  if (owned_) {
-    ::close(descriptorOf(handle_));
-  }
-}
+void InputStream::closeHandle() { ::close(descriptorOf(handle_)); }
 
 Failure InputStream::read(std::string& piece) {
   piece.resize(kPieceSize);

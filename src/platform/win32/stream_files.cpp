@@ -80,25 +80,7 @@ InputStream InputStream::open(const std::string& path, Failure& failure) {
   return InputStream(nativeHandleOf(handle), handle != INVALID_HANDLE_VALUE);
 }
 
-InputStream::InputStream(InputStream&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), owned_(std::exchange(other.owned_, false)) {}
-
-InputStream& InputStream::operator=(InputStream&& other) noexcept {
-  if (this != &other) {
-    if (owned_) {
-      ::CloseHandle(windowsHandleOf(handle_));
-    }
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    owned_ = std::exchange(other.owned_, false);
-  }
-  return *this;
-}
-
-InputStream::~InputStream() {
-  if (owned_) {
-    ::CloseHandle(windowsHandleOf(handle_));
-  }
-}
+void InputStream::closeHandle() { ::CloseHandle(windowsHandleOf(handle_)); }
 
 Failure InputStream::read(std::string& piece) {
   piece.resize(kPieceSize);
