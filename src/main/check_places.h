@@ -19,44 +19,44 @@
 /// On a disk file the bulletin's bytes reach the file in 128-byte blocks,
 /// so a failed write shows at the write operation that filled the block.
 #define QUELLOX_CHECK_PLACES(PLACE)                                                                             \
-  PLACE(openConferenceUserFile, users, 0x0001, "opening confpath\\users.cnf for reading and writing")          \
-  PLACE(readFirstRecord, users, 0x0002, "reading the first 500-byte record of users.cnf")                      \
-  PLACE(openMainUserFile, users, 0x0003, "opening datapath\\users.dat for reading and writing")                \
+  PLACE(openConferenceUserFile, users, 0x0001, "opening confpath\\users.cnf for reading and writing")           \
+  PLACE(readFirstRecord, users, 0x0002, "reading the first 500-byte record of users.cnf")                       \
+  PLACE(openMainUserFile, users, 0x0003, "opening datapath\\users.dat for reading and writing")                 \
   PLACE(createBulletin, users, 0x0004, "creating pcbfile, or emptying the existing file")                       \
   PLACE(readListedRecord, users, 0x0005, "reading the next 500-byte record of users.cnf in the listing")        \
   PLACE(testEndOfUserFile, users, 0x0006, "learning the size of users.cnf after a record (end of the listing)") \
-  PLACE(countUserFileRecords, users, 0x0007, "counting the records of users.cnf as it is opened")            \
-  PLACE(countListedRecord, users, 0x0008, "counting the next record of users.cnf in the listing")              \
-  PLACE(writeHeaderTop, bulletin, 0x0101, "writing the header's first line")                        \
-  PLACE(writeHeaderUpper, bulletin, 0x0102, "writing the header's second line")                     \
-  PLACE(writeHeaderBoxOpening, bulletin, 0x0103, "writing the start of the header's box line")      \
-  PLACE(writeConferenceName, bulletin, 0x0104, "writing the conference name")                       \
-  PLACE(writeConferenceNameSpace, bulletin, 0x0105, "writing the space after a long conference name")          \
-  PLACE(writeConferenceNameFill, bulletin, 0x0106, "writing the fill spaces after the conference name")        \
-  PLACE(writeHeaderBoxClosing, bulletin, 0x0107, "writing the end of the header's box line")        \
-  PLACE(writeHeaderLower, bulletin, 0x0108, "writing the header's fourth line")                     \
-  PLACE(writeColumnTitles, bulletin, 0x0109, "writing the column titles")                           \
-  PLACE(writeHeaderEnd, bulletin, 0x010A, "writing the header's empty last line")                   \
-  PLACE(writeUserLineStart, bulletin, 0x0201, "writing the start of a user line")                   \
-  PLACE(writeFullTextColumn, bulletin, 0x0202, "writing a name or location that fills its column")             \
-  PLACE(writeText, bulletin, 0x0203, "writing a name or location")                                  \
-  PLACE(writeTextBackspaces, bulletin, 0x0204, "writing the backspaces after a long name or location")         \
-  PLACE(writeTextFill, bulletin, 0x0205, "writing the fill spaces after a short name or location")             \
-  PLACE(writeTextSeparator, bulletin, 0x0206, "writing the space after a name or location")                    \
-  PLACE(writeWideNumber, bulletin, 0x0207, "writing a number that fills its column, with its space")           \
-  PLACE(writeNumberFill, bulletin, 0x0208, "writing the fill spaces before a number")                          \
-  PLACE(writeNumber, bulletin, 0x0209, "writing a number and its space")                            \
-  PLACE(writeLastNumber, bulletin, 0x020A, "writing the messages posted, the line's last number")              \
-  PLACE(writeUserLineEnd, bulletin, 0x020B, "writing the line end of a user line")                  \
-  PLACE(writeFooterTop, bulletin, 0x0301, "writing the footer's first line")                        \
-  PLACE(writeFooterUpper, bulletin, 0x0302, "writing the footer's second line")                     \
-  PLACE(writeFooterBoxOpening, bulletin, 0x0303, "writing the start of the footer's count line")               \
-  PLACE(writeCountBackspaces, bulletin, 0x0304, "writing the backspaces before the user count")                \
-  PLACE(writeCountLine, bulletin, 0x0305, "writing the user count and the rest of its line")                   \
-  PLACE(writeFooterLower, bulletin, 0x0306, "writing the footer's last box line")                   \
-  PLACE(writeClosingByte, bulletin, 0x0307, "writing the closing byte 1 and its line end")                     \
-  PLACE(writeTrailingSpaces, bulletin, 0x0308, "writing the first 84 of the closing spaces")                   \
-  PLACE(writeLastTrailingSpaces, bulletin, 0x0309, "writing the last 51 of the closing spaces")                \
+  PLACE(countUserFileRecords, users, 0x0007, "counting the records of users.cnf as it is opened")               \
+  PLACE(countListedRecord, users, 0x0008, "counting the next record of users.cnf in the listing")               \
+  PLACE(writeHeaderTop, bulletin, 0x0101, "writing the header's first line")                                    \
+  PLACE(writeHeaderUpper, bulletin, 0x0102, "writing the header's second line")                                 \
+  PLACE(writeHeaderBoxOpening, bulletin, 0x0103, "writing the start of the header's box line")                  \
+  PLACE(writeConferenceName, bulletin, 0x0104, "writing the conference name")                                   \
+  PLACE(writeConferenceNameSpace, bulletin, 0x0105, "writing the space after a long conference name")           \
+  PLACE(writeConferenceNameFill, bulletin, 0x0106, "writing the fill spaces after the conference name")         \
+  PLACE(writeHeaderBoxClosing, bulletin, 0x0107, "writing the end of the header's box line")                    \
+  PLACE(writeHeaderLower, bulletin, 0x0108, "writing the header's fourth line")                                 \
+  PLACE(writeColumnTitles, bulletin, 0x0109, "writing the column titles")                                       \
+  PLACE(writeHeaderEnd, bulletin, 0x010A, "writing the header's empty last line")                               \
+  PLACE(writeUserLineStart, bulletin, 0x0201, "writing the start of a user line")                               \
+  PLACE(writeFullTextColumn, bulletin, 0x0202, "writing a name or location that fills its column")              \
+  PLACE(writeText, bulletin, 0x0203, "writing a name or location")                                              \
+  PLACE(writeTextBackspaces, bulletin, 0x0204, "writing the backspaces after a long name or location")          \
+  PLACE(writeTextFill, bulletin, 0x0205, "writing the fill spaces after a short name or location")              \
+  PLACE(writeTextSeparator, bulletin, 0x0206, "writing the space after a name or location")                     \
+  PLACE(writeWideNumber, bulletin, 0x0207, "writing a number that fills its column, with its space")            \
+  PLACE(writeNumberFill, bulletin, 0x0208, "writing the fill spaces before a number")                           \
+  PLACE(writeNumber, bulletin, 0x0209, "writing a number and its space")                                        \
+  PLACE(writeLastNumber, bulletin, 0x020A, "writing the messages posted, the line's last number")               \
+  PLACE(writeUserLineEnd, bulletin, 0x020B, "writing the line end of a user line")                              \
+  PLACE(writeFooterTop, bulletin, 0x0301, "writing the footer's first line")                                    \
+  PLACE(writeFooterUpper, bulletin, 0x0302, "writing the footer's second line")                                 \
+  PLACE(writeFooterBoxOpening, bulletin, 0x0303, "writing the start of the footer's count line")                \
+  PLACE(writeCountBackspaces, bulletin, 0x0304, "writing the backspaces before the user count")                 \
+  PLACE(writeCountLine, bulletin, 0x0305, "writing the user count and the rest of its line")                    \
+  PLACE(writeFooterLower, bulletin, 0x0306, "writing the footer's last box line")                               \
+  PLACE(writeClosingByte, bulletin, 0x0307, "writing the closing byte 1 and its line end")                      \
+  PLACE(writeTrailingSpaces, bulletin, 0x0308, "writing the first 84 of the closing spaces")                    \
+  PLACE(writeLastTrailingSpaces, bulletin, 0x0309, "writing the last 51 of the closing spaces")                 \
   PLACE(closeBulletin, bulletin, 0x030A, "closing pcbfile: its last bytes are handed over")
 
 /// The first half of a place: the part of the program that makes the check.
