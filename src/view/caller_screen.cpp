@@ -23,13 +23,25 @@ ScreenRow blankRow(std::uint8_t attribute) {
 
 CallerScreen::CallerScreen(RowTaker takeRow) : takeRow_(std::move(takeRow)), row_(blankRow(kOrdinaryText)) {}
 
-void CallerScreen::show(const DisplayPiece& piece) {
-  std::visit(Overloaded{
-                 [&](const ShownBytes& shown) { write(shown.bytes); },
-                 [&](const ColourCode& colour) { attribute_ = colour.attribute; },
-                 [&](const ClearScreen&) { clearScreen(); },
-             },
-             piece);
+void CallerScreen::show(std::string_view part) {
+  splitter_.split(part, pieces_);
+  showPieces();
+}
+
+void CallerScreen::endFile() {
+  splitter_.finish(pieces_);
+  showPieces();
+}
+
+void CallerScreen::showPieces() {
+  for (const DisplayPiece& piece : pieces_) {
+    std::visit(Overloaded{
+                   [&](const ShownBytes& shown) { write(shown.bytes); },
+                   [&](const ColourCode& colour) { attribute_ = colour.attribute; },
+                   [&](const ClearScreen&) { clearScreen(); },
+               },
+               piece);
+  }
 }
 
 void CallerScreen::finish() {

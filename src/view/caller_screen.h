@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "view/display_codes.h"
 
@@ -39,7 +40,11 @@ class CallerScreen {
 
   explicit CallerScreen(RowTaker takeRow);
 
-  void show(const DisplayPiece& piece);
+  /// Shows the next part of a display file; a code cut in two by the end of
+  /// the part waits for the next one.
+  void show(std::string_view part);
+  /// The end of a file: a code still held back is shown as it stands.
+  void endFile();
   /// Hands on the row the cursor is in, if anything was written to it.
   void finish();
 
@@ -47,12 +52,15 @@ class CallerScreen {
   long long rows() const { return rows_; }
 
  private:
+  void showPieces();
   void write(std::string_view bytes);
   void put(std::uint8_t byte);
   void clearScreen();
   void endRow();
 
   RowTaker takeRow_;
+  DisplayCodeSplitter splitter_;
+  std::vector<DisplayPiece> pieces_;
   ScreenRow row_{};
   int column_ = 1;
   bool rowWritten_ = false;

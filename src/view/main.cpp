@@ -10,7 +10,6 @@
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 #include "view/caller_screen.h"
-#include "view/display_codes.h"
 #include "view/display_file_view.h"
 #include "view/png_picture.h"
 #include "view/screen_exports.h"
@@ -88,12 +87,6 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return true;
 }
 
-void showPieces(view::CallerScreen& screen, const std::vector<view::DisplayPiece>& pieces) {
-  for (const view::DisplayPiece& piece : pieces) {
-    screen.show(piece);
-  }
-}
-
 int showOnTerminal(std::span<const std::string> paths) {
   view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
   int exitCode = kAllShown;
@@ -124,13 +117,10 @@ int showAsText(std::span<const std::string> paths) {
   std::string out;
   view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
   int exitCode = kAllShown;
-  std::vector<view::DisplayPiece> pieces;
   for (const std::string& path : paths) {
-    view::DisplayCodeSplitter splitter;
     bool written = true;
     const bool read = readInParts(path, [&](std::string_view part) {
-      splitter.split(part, pieces);
-      showPieces(screen, pieces);
+      screen.show(part);
       written = writeOutput(out);
       out.clear();
       return written;
@@ -138,8 +128,7 @@ int showAsText(std::span<const std::string> paths) {
     if (!written) {
       return kSomethingFailed;
     }
-    splitter.finish(pieces);
-    showPieces(screen, pieces);
+    screen.endFile();
     if (!read) {
       exitCode = kSomethingFailed;
     }
@@ -223,18 +212,14 @@ class ExportRun {
       return kSomethingFailed;
     }
     export_->begin(out_);
-    view::DisplayCodeSplitter splitter;
-    std::vector<view::DisplayPiece> pieces;
     const bool read = readInParts(options_.files.front(), [&](std::string_view part) {
-      splitter.split(part, pieces);
-      showPieces(screen_, pieces);
+      screen_.show(part);
       return fitsInPicture() && writeOut(kOutputFlushSize);
     });
     if (!read) {
       return kSomethingFailed;
     }
-    splitter.finish(pieces);
-    showPieces(screen_, pieces);
+    screen_.endFile();
     screen_.finish();
     export_->end(out_);
     if (!fitsInPicture() || !drawPicture() || !writeOut(0)) {

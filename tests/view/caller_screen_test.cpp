@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "view/display_codes.h"
 
 namespace {
 
@@ -17,16 +16,8 @@ using view::ScreenRow;
 std::vector<ScreenRow> screenOf(std::string_view file) {
   std::vector<ScreenRow> rows;
   view::CallerScreen screen([&](const ScreenRow& row) { rows.push_back(row); });
-  view::DisplayCodeSplitter splitter;
-  std::vector<view::DisplayPiece> pieces;
-  splitter.split(file, pieces);
-  for (const auto& piece : pieces) {
-    screen.show(piece);
-  }
-  splitter.finish(pieces);
-  for (const auto& piece : pieces) {
-    screen.show(piece);
-  }
+  screen.show(file);
+  screen.endFile();
   screen.finish();
   EXPECT_EQ(screen.rows(), static_cast<long long>(rows.size()));
   return rows;

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
-
-#include "view/display_codes.h"
 
 namespace {
 
@@ -18,16 +15,8 @@ std::string exportOf(view::ScreenExport& screenExport, std::string_view file) {
   std::string out;
   screenExport.begin(out);
   view::CallerScreen screen([&](const view::ScreenRow& row) { screenExport.row(row, out); });
-  view::DisplayCodeSplitter splitter;
-  std::vector<view::DisplayPiece> pieces;
-  splitter.split(file, pieces);
-  for (const auto& piece : pieces) {
-    screen.show(piece);
-  }
-  splitter.finish(pieces);
-  for (const auto& piece : pieces) {
-    screen.show(piece);
-  }
+  screen.show(file);
+  screen.endFile();
   screen.finish();
   screenExport.end(out);
   return out;
