@@ -18,12 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One .exe each, without the compiler's runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under Wine, in a prefix of the build's own, quiet and
-# without a display. Without Wine the programs alone build
-# (-DQUELLOX_TESTS=OFF).
+# The tests run under Wine (cmake/wine.cmake), in a prefix of the build's
+# own, made when the build is configured. Without Wine, or with
+# -DQUELLOX_WINE=OFF, the programs alone build (-DQUELLOX_TESTS=OFF).
 find_program(QUELLOX_WINE wine)
-if(QUELLOX_WINE)
+find_program(QUELLOX_WINESERVER wineserver)
+if(QUELLOX_WINE AND QUELLOX_WINESERVER)
+  include(${CMAKE_CURRENT_LIST_DIR}/../wine.cmake)
   set(QUELLOX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      env -u DISPLAY WINEPREFIX=${QUELLOX_WINE_PREFIX} WINEDEBUG=-all ${QUELLOX_WINE})
+  quellox_wine_command(${QUELLOX_WINE} ${QUELLOX_WINE_PREFIX} CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
