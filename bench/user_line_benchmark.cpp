@@ -13,7 +13,7 @@
 #include "bulletin/user_line.h"
 #include "fixtures/user_records.h"
 #include "made_up_users.h"
-#include "main/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "main/command_line.h"
-#include "main/program_state.h"
+#include "state/command_line.h"
+#include "state/program_state.h"
 #include "memory_file.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "bulletin/bulletin.h"
+#include "state/bulletin_file.h"
 #include "memory_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bulletin/user_line.h"
-#include "main/program_state.h"
+#include "state/program_state.h"
 #include "memory_file.h"
 #include "support/display_model.h"
 

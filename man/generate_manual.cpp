@@ -1,6 +1,6 @@
 // generate_manual: writes quellox(1) from its template, putting the table of
 // error places where the template has the line @CHECK_PLACES@. The table
-// comes from the program's own (main/check_places.h), so the manual says
+// comes from the program's own (state/check_places.h), so the manual says
 // what the program reports.
 //
 //   generate_manual TEMPLATE OUTPUT
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/check_places.h"
+#include "state/check_places.h"
 
 namespace {
 
@@ -40,17 +40,17 @@ std::string hex4(unsigned value) {
 // One place a line, without space between them.
 void writePlaceTable(std::ostream& out) {
   out << ".PD 0\n";
-  for (const RoomEntry& room : kRooms) {
+  for (const CheckAreaEntry& area : kCheckAreas) {
     bool headed = false;
     for (const CheckPlaceEntry& entry : kCheckPlaces) {
-      if (entry.room != room.room) {
+      if (entry.area != area.area) {
         continue;
       }
       if (!headed) {
-        out << ".SS \"" << hex4(static_cast<unsigned>(room.room)) << ": " << roffText(room.description) << "\"\n";
+        out << ".SS \"" << hex4(static_cast<unsigned>(area.area)) << ": " << roffText(area.description) << "\"\n";
         headed = true;
       }
-      out << ".TP 11\n.B " << hex4(static_cast<unsigned>(entry.room)) << ':' << hex4(entry.check) << '\n'
+      out << ".TP 11\n.B " << hex4(static_cast<unsigned>(entry.area)) << ':' << hex4(entry.check) << '\n'
           << roffText(entry.operation) << ".\n";
     }
   }

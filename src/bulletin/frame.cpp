@@ -2,9 +2,9 @@
 
 #include "bulletin/bulletin.h"
 #include "bulletin/decimal_form.h"
-#include "main/command_line.h"
-#include "main/halt.h"
-#include "main/program_state.h"
+#include "state/command_line.h"
+#include "state/halt.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ void writeHeader() {
 void writeConferenceName() {
   const std::string_view name = commandArgument(1);
   writeToBulletin({name}, CheckPlace::writeConferenceName);
-  if (name.size() >= kConferenceNameRoom) {
+  if (name.size() >= kConferenceNameWidth) {
     writeToBulletin({kSpace}, CheckPlace::writeConferenceNameSpace);
     return;
   }
-  writeEachToBulletin(' ', kConferenceNameRoom - name.size(), CheckPlace::writeConferenceNameFill);
+  writeEachToBulletin(' ', kConferenceNameWidth - name.size(), CheckPlace::writeConferenceNameFill);
 }
 
 void writeFooter() {

@@ -7,8 +7,8 @@
 inline constexpr std::string_view kFooterCredit = "Written by Ossi Varjola";
 static_assert(kFooterCredit.size() == 23);
 
-/// The room that the header's box gives the conference name and its spaces.
-inline constexpr std::size_t kConferenceNameRoom = 35;
+/// The width that the header's box gives the conference name and its spaces.
+inline constexpr std::size_t kConferenceNameWidth = 35;
 
 /// Appends the drawn header to the empty bulletin: the box with the
 /// conference name and the program's name and version, then the column
@@ -16,7 +16,7 @@ inline constexpr std::size_t kConferenceNameRoom = 35;
 void writeHeader();
 
 /// Appends the conference name (the first argument) and the spaces that
-/// fill its room; a name too long for the room gets one space.
+/// fill that width; a name too long for it gets one space.
 void writeConferenceName();
 
 /// Appends the footer box with the number of users listed, the closing

@@ -1,7 +1,7 @@
 #include "console/screen.h"
 
-#include "main/program_state.h"
-#include "platform/text_colours.h"
+#include "state/program_state.h"
+#include "dos_screen/text_colours.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr std::uint8_t kBackgroundColourBits = 0x07;
 
 void setupConsole() {
   program.console.open();
-  program.textAttribute = program.console.attributeUnderCursor() & static_cast<std::uint8_t>(~platform::kBlinkBit);
+  program.textAttribute = program.console.attributeUnderCursor() & static_cast<std::uint8_t>(~dos_screen::kBlinkBit);
 }
 
 void setColours(std::uint8_t foreground, std::uint8_t background) {
@@ -21,18 +21,18 @@ void setColours(std::uint8_t foreground, std::uint8_t background) {
 }
 
 void setTextColour(std::uint8_t colour) {
-  std::uint8_t attribute = program.textAttribute & platform::kBackgroundBits;
-  attribute |= colour & platform::kForegroundBits;
+  std::uint8_t attribute = program.textAttribute & dos_screen::kBackgroundBits;
+  attribute |= colour & dos_screen::kForegroundBits;
   if (colour > kLastPlainColour) {
-    attribute |= platform::kBlinkBit;
+    attribute |= dos_screen::kBlinkBit;
   }
   program.textAttribute = attribute;
 }
 
 void setTextBackground(std::uint8_t colour) {
-  const auto keep = static_cast<std::uint8_t>(program.textAttribute & ~platform::kBackgroundBits);
+  const auto keep = static_cast<std::uint8_t>(program.textAttribute & ~dos_screen::kBackgroundBits);
   program.textAttribute =
-      keep | static_cast<std::uint8_t>((colour & kBackgroundColourBits) << platform::kBackgroundShift);
+      keep | static_cast<std::uint8_t>((colour & kBackgroundColourBits) << dos_screen::kBackgroundShift);
 }
 
 void clearScreen() { program.console.clear(program.textAttribute); }

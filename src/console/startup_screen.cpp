@@ -1,9 +1,9 @@
 #include "console/startup_screen.h"
 
 #include "console/screen.h"
-#include "main/command_line.h"
-#include "main/console_output.h"
-#include "main/halt.h"
+#include "state/command_line.h"
+#include "state/console_writes.h"
+#include "state/halt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main/program_state.h"
+#include "state/program_state.h"
 #include "main/run_sequence.h"
 #include "platform/process.h"
 

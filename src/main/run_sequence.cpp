@@ -6,9 +6,9 @@
 #include "bulletin/frame.h"
 #include "console/screen.h"
 #include "console/startup_screen.h"
-#include "main/console_output.h"
-#include "main/halt.h"
-#include "main/program_state.h"
+#include "state/console_writes.h"
+#include "state/halt.h"
+#include "state/program_state.h"
 #include "platform/process.h"
 #include "users/user_files.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 /// DOS error numbers: what every file operation of the program yields, and
-/// the program's exit code after a runtime error stop. Each system's room of
+/// the program's exit code after a runtime error stop. Each system's layer of
 /// the platform maps its own errors onto them, in one table of its own.
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 // What is the same on every system: a File owns its handle, and moving it
-// hands the handle on. Each system's room closes the handle its own way.
+// hands the handle on. Each system's layer closes the handle its own way.
 namespace platform {
 
 // A handle that a test has just made: its status is always there.

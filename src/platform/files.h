@@ -80,7 +80,7 @@ class File {
   /// again and the error is the result.
   ErrorNumber adopt(NativeHandle handle);
   /// Closes the handle without a word and leaves the file closed; each
-  /// system's room does it its own way.
+  /// system's layer does it its own way.
   void closeHandle();
   bool isSameFileAs(const File& other) const { return other.isOpen() && identity_ == other.identity_; }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 // What is the same on every system: moving a stream hands on its handle,
-// and moving an output its passing file too. Each system's room closes a
+// and moving an output its passing file too. Each system's layer closes a
 // handle and abandons an output its own way.
 namespace platform {
 

@@ -31,7 +31,7 @@ class InputStream {
 
  private:
   InputStream(NativeHandle handle, bool owned) : handle_(handle), owned_(owned) {}
-  /// Closes the handle this stream owns; each system's room does it its own way.
+  /// Closes the handle this stream owns; each system's layer does it its own way.
   void closeHandle();
 
   NativeHandle handle_ = kNoHandle;

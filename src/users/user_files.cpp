@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "bulletin/user_line.h"
-#include "main/command_line.h"
-#include "main/halt.h"
-#include "main/program_state.h"
+#include "state/command_line.h"
+#include "state/halt.h"
+#include "state/program_state.h"
 
 namespace {
 

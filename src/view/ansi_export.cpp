@@ -2,8 +2,8 @@
 #include <array>
 #include <map>
 
-#include "platform/code_page_437.h"
-#include "platform/text_colours.h"
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -53,7 +53,7 @@ std::uint8_t writableByte(std::uint8_t byte) {
 
 bool isPlainBlank(const ScreenCell& cell) {
   const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
-  return blankGlyph && (cell.attribute & platform::kBackgroundBits) == 0;
+  return blankGlyph && (cell.attribute & dos_screen::kBackgroundBits) == 0;
 }
 
 // The cells up to the last one that shows anything on black.
@@ -63,19 +63,19 @@ std::size_t shownLength(const ScreenRow& row) {
 }
 
 void appendArtSgr(std::uint8_t attribute, std::string& out) {
-  const int foreground = attribute & platform::kForegroundBits;
-  const int background = (attribute & platform::kBackgroundBits) >> platform::kBackgroundShift;
+  const int foreground = attribute & dos_screen::kForegroundBits;
+  const int background = (attribute & dos_screen::kBackgroundBits) >> dos_screen::kBackgroundShift;
   out += "\x1b[0;";
-  if ((foreground & platform::kBrightBit) != 0) {
+  if ((foreground & dos_screen::kBrightBit) != 0) {
     out += "1;";
   }
-  if ((attribute & platform::kBlinkBit) != 0) {
+  if ((attribute & dos_screen::kBlinkBit) != 0) {
     out += "5;";
   }
   out += '3';
-  out += std::to_string(platform::kAnsiColourOfIbm[foreground & platform::kBaseColourBits]);
+  out += std::to_string(dos_screen::kAnsiColourOfIbm[foreground & dos_screen::kBaseColourBits]);
   out += ";4";
-  out += std::to_string(platform::kAnsiColourOfIbm[background]);
+  out += std::to_string(dos_screen::kAnsiColourOfIbm[background]);
   out += 'm';
 }
 
@@ -109,7 +109,7 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
     writeCell(row[column], out);
   }
   if (length < row.size()) {
-    if (shownAttribute_ && (*shownAttribute_ & (platform::kBackgroundBits | platform::kBlinkBit)) != 0) {
+    if (shownAttribute_ && (*shownAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
       out += kOrdinaryColours;  // a line end in colour colours the next row on some terminals
       shownAttribute_ = kOrdinaryText;
     }
@@ -156,7 +156,7 @@ std::string codePage437Of(std::string_view utf8) {
     std::map<std::string_view, std::uint8_t> glyphs;
     // Byte 32 comes after byte 0, whose glyph is a blank too, and wins.
     for (int byte = 0; byte <= 255; ++byte) {
-      glyphs[platform::glyphOf(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
+      glyphs[dos_screen::glyphOf(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
     }
     return glyphs;
   }();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text_colours.h"
+#include "dos_screen/text_colours.h"
 #include "view/overloaded.h"
 
 namespace view {
@@ -16,8 +16,8 @@ constexpr bool kTerminalColours = false;  // "@CLS@" clears in the current colou
 
 DisplayFileView::DisplayFileView(int terminalWidth, int terminalHeight)
     : terminalHeight_(terminalHeight),
-      renderer_(platform::ConsoleRenderer::Target::terminal, std::min(terminalWidth, kScreenColumns),
-                platform::ConsoleRenderer::Source::displayFile) {}
+      renderer_(dos_screen::ConsoleRenderer::Target::terminal, std::min(terminalWidth, kScreenColumns),
+                dos_screen::ConsoleRenderer::Source::displayFile) {}
 
 void DisplayFileView::show(std::string_view part, std::string& out) {
   splitter_.split(part, pieces_);
@@ -51,7 +51,7 @@ void DisplayFileView::finish(std::string& out) {
   if (!renderer_.atStartOfRow()) {
     renderer_.write(kLineEnd, attribute_, out);
   }
-  platform::appendDefaultColours(out);
+  dos_screen::appendDefaultColours(out);
 }
 
 }  // namespace view

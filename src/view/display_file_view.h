@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_renderer.h"
+#include "dos_screen/console_renderer.h"
 #include "view/caller_screen.h"
 #include "view/display_codes.h"
 
@@ -36,7 +36,7 @@ class DisplayFileView {
   void clearScreen(std::string& out);
 
   int terminalHeight_;
-  platform::ConsoleRenderer renderer_;
+  dos_screen::ConsoleRenderer renderer_;
   std::uint8_t attribute_ = kOrdinaryText;
   DisplayCodeSplitter splitter_;
   std::vector<DisplayPiece> pieces_;

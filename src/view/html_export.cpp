@@ -1,7 +1,7 @@
 #include <array>
 
-#include "platform/code_page_437.h"
-#include "platform/text_colours.h"
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -60,10 +60,10 @@ void appendPaletteClasses(std::string& out) {
 
 void openSpan(std::uint8_t attribute, std::string& out) {
   out += "<span class=\"f";
-  out += std::to_string(attribute & platform::kForegroundBits);
+  out += std::to_string(attribute & dos_screen::kForegroundBits);
   out += " b";
-  out += std::to_string((attribute & platform::kBackgroundBits) >> platform::kBackgroundShift);
-  if ((attribute & platform::kBlinkBit) != 0) {
+  out += std::to_string((attribute & dos_screen::kBackgroundBits) >> dos_screen::kBackgroundShift);
+  if ((attribute & dos_screen::kBlinkBit) != 0) {
     out += " k";
   }
   out += "\">";
@@ -94,7 +94,7 @@ void HtmlExport::row(const ScreenRow& row, std::string& out) {
     const std::uint8_t attribute = row[column].attribute;
     openSpan(attribute, out);
     for (; column < row.size() && row[column].attribute == attribute; ++column) {
-      appendEscaped(platform::glyphOf(row[column].byte), out);
+      appendEscaped(dos_screen::glyphOf(row[column].byte), out);
     }
     out += "</span>";
   }

@@ -17,15 +17,15 @@ using testing_support::placeInManual;
 
 std::string placeText(const CheckPlaceEntry& entry) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(entry.room), static_cast<unsigned>(entry.check));
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(entry.area), static_cast<unsigned>(entry.check));
   return text;
 }
 
 TEST(ErrorPlaces, EveryCheckHasAPlaceOfItsOwn) {
-  std::set<std::pair<Room, std::uint16_t>> places;
+  std::set<std::pair<CheckArea, std::uint16_t>> places;
   std::set<std::string_view> operations;
   for (const CheckPlaceEntry& entry : kCheckPlaces) {
-    EXPECT_TRUE(places.insert({entry.room, entry.check}).second) << placeText(entry) << " twice";
+    EXPECT_TRUE(places.insert({entry.area, entry.check}).second) << placeText(entry) << " twice";
     EXPECT_TRUE(operations.insert(entry.operation).second) << entry.operation << " twice";
   }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/check_places.h"
+#include "state/check_places.h"
 
 namespace testing_support {
 

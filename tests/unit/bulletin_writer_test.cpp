@@ -1,4 +1,4 @@
-#include "bulletin/bulletin.h"
+#include "state/bulletin_file.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "captured_bulletin.h"
-#include "main/program_state.h"
+#include "state/program_state.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "main/program_state.h"
+#include "state/program_state.h"
 
 namespace testing_support {
 

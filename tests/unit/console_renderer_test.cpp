@@ -1,15 +1,15 @@
-#include "platform/console_renderer.h"
+#include "dos_screen/console_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/code_page_437.h"
-#include "platform/text_colours.h"
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 
 namespace {
 
-using platform::ConsoleRenderer;
+using dos_screen::ConsoleRenderer;
 
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 constexpr std::uint8_t kWhiteOnBlue = 0x1F;
@@ -40,8 +40,8 @@ TEST(ConsoleRenderer, BackspaceStopsAtTheFirstColumn) {
 TEST(ConsoleRenderer, ShowsCodePage437Glyphs) {
   ConsoleRenderer renderer(ConsoleRenderer::Target::log, 80);
   EXPECT_EQ(rendered(renderer, "\x01\x1b\xb0\xdb\x7f\xe1 A"), "☺←░█⌂ß A");
-  EXPECT_EQ(platform::glyphOf(0), " ");
-  EXPECT_EQ(platform::glyphOf(0xff), "\u00a0");
+  EXPECT_EQ(dos_screen::glyphOf(0), " ");
+  EXPECT_EQ(dos_screen::glyphOf(0xff), "\u00a0");
 }
 
 TEST(ConsoleRenderer, SendsColoursOnlyWhenTheyChange) {

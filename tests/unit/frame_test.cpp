@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "captured_bulletin.h"
-#include "main/program_state.h"
+#include "state/program_state.h"
 #include "support/display_model.h"
 
 namespace {

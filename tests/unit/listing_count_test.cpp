@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/program_state.h"
+#include "state/program_state.h"
 #include "support/sparse_file.h"
 #include "support/temp_dir.h"
 #include "users/user_files.h"

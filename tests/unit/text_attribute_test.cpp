@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/screen.h"
-#include "main/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

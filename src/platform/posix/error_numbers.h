@@ -3,7 +3,7 @@
 #include "platform/error_numbers.h"
 
 /// The one place where errno values become DOS error numbers; private to the
-/// POSIX room of the platform.
+/// POSIX layer of the platform.
 namespace platform::posix {
 
 /// What was being done when errno was set; EIO, ENOENT and EWOULDBLOCK mean

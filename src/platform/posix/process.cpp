@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/console.h"
+#include "platform/console_device.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/standard_streams.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
-#include "platform/text_colours.h"
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 
 namespace platform::win32 {
 
@@ -29,7 +29,7 @@ char16_t codeUnitOf(std::string_view utf8) {
   return static_cast<char16_t>(((lead & 0x0FU) << 12) | (continuation(1) << 6) | continuation(2));
 }
 
-char16_t glyphUnitOf(char byte) { return codeUnitOf(glyphOf(static_cast<std::uint8_t>(byte))); }
+char16_t glyphUnitOf(char byte) { return codeUnitOf(dos_screen::glyphOf(static_cast<std::uint8_t>(byte))); }
 
 /// Text for the screen in a buffer of fixed size, handed over whenever it
 /// fills and at the end, so that showing text never needs the heap.
@@ -66,7 +66,7 @@ class ScreenText {
 
 }  // namespace
 
-std::uint8_t consoleAttributeFor(std::uint8_t attribute) { return attribute & static_cast<std::uint8_t>(~kBlinkBit); }
+std::uint8_t consoleAttributeFor(std::uint8_t attribute) { return attribute & static_cast<std::uint8_t>(~dos_screen::kBlinkBit); }
 
 void clearConsole(ScreenBuffer& screen, std::uint8_t attribute) {
   screen.clearWindow(consoleAttributeFor(attribute));

@@ -6,7 +6,7 @@
 #include "platform/error_numbers.h"
 
 /// The one place where Windows system error codes (GetLastError) become DOS
-/// error numbers; private to the Windows room of the platform. The codes of
+/// error numbers; private to the Windows layer of the platform. The codes of
 /// the DOS file errors are the DOS numbers themselves.
 namespace platform::win32 {
 

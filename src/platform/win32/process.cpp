@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console_device.h"
 #include "platform/standard_streams.h"
 #include "platform/win32/command_tail.h"
 #include "platform/win32/wide_text.h"

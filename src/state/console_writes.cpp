@@ -1,7 +1,7 @@
-#include "main/console_output.h"
+#include "state/console_writes.h"
 
-#include "main/halt.h"
-#include "main/program_state.h"
+#include "state/halt.h"
+#include "state/program_state.h"
 
 namespace {
 

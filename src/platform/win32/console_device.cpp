@@ -1,10 +1,10 @@
-#include "platform/console.h"
+#include "platform/console_device.h"
 
 #include <windows.h>
 
 
 #include "platform/standard_streams.h"
-#include "platform/text_sink.h"
+#include "dos_screen/text_sink.h"
 #include "platform/win32/console_writer.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ constexpr std::uint8_t kAttributeBits = 0xFF;
 // DOS did) and without escape sequences (code page 437 byte 27 is a glyph).
 constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 
-// What Console::open changed, kept for the control handler, which must
+// What ConsoleDevice::open changed, kept for the control handler, which must
 // restore the console on its own.
 struct SavedConsole {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -86,7 +86,7 @@ void restoreTerminal() {
   }
 }
 
-void Console::open() {
+void ConsoleDevice::open() {
   const HANDLE handle = consoleHandle();
   DWORD mode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -103,25 +103,25 @@ void Console::open() {
 
 // The first clearing too is in the attribute: it is the colour that was
 // under the cursor, read from the console.
-void Console::clear(std::uint8_t attribute) {
+void ConsoleDevice::clear(std::uint8_t attribute) {
   if (isTerminal_) {
     ConsoleScreenBuffer screen(consoleHandle());
     win32::clearConsole(screen, attribute);
   }
 }
 
-void Console::write(std::string_view text, std::uint8_t attribute) {
+void ConsoleDevice::write(std::string_view text, std::uint8_t attribute) {
   if (isTerminal_) {
     ConsoleScreenBuffer screen(consoleHandle());
     win32::writeToConsole(screen, text, attribute);
     return;
   }
-  TextBuffer out(sendToConsole);
+  dos_screen::TextBuffer out(sendToConsole);
   renderer_.write(text, attribute, out);
   out.flush();
 }
 
-void Console::discardWaitingKeystrokes() {
+void ConsoleDevice::discardWaitingKeystrokes() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (::GetConsoleMode(input, &mode)) {
@@ -129,6 +129,6 @@ void Console::discardWaitingKeystrokes() {
   }
 }
 
-void Console::close() { restoreTerminal(); }
+void ConsoleDevice::close() { restoreTerminal(); }
 
 }  // namespace platform

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_sink.h"
+#include "dos_screen/text_sink.h"
 
-namespace platform {
+namespace dos_screen {
 
 /// Turns DOS console output (code page 437 bytes in a text attribute) into
 /// what a terminal or a log file is sent. Entirely passive: it only appends
@@ -52,4 +52,4 @@ class ConsoleRenderer {
   std::optional<std::uint8_t> shownAttribute_;  // none: the terminal's own colours
 };
 
-}  // namespace platform
+}  // namespace dos_screen

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_renderer.h"
+#include "dos_screen/console_renderer.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ namespace platform {
 /// in the console's own attributes. Anywhere else (cron, a log file) it
 /// writes the plain text. Console writes never fail: a closed or broken
 /// standard error is ignored.
-class Console {
+class ConsoleDevice {
  public:
   void open();
   /// The colour of the cell under the cursor, once open. A terminal cannot
@@ -32,14 +32,14 @@ class Console {
   void close();
 
  private:
-  ConsoleRenderer renderer_{ConsoleRenderer::Target::log, 0};
+  dos_screen::ConsoleRenderer renderer_{dos_screen::ConsoleRenderer::Target::log, 0};
   bool isTerminal_ = false;
   bool clearedOnce_ = false;
   std::uint8_t attributeUnderCursor_ = 0x07;
 };
 
 /// Async-signal-safe: on a terminal, returns to its own colours (SGR 0)
-/// after the last console text, and puts back the modes that Console::open
+/// after the last console text, and puts back the modes that ConsoleDevice::open
 /// changed. In the background only while the terminal still has the
 /// program's modes: a job-control shell that stopped the run has put back
 /// its own.

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/text_sink.h"
+#include "dos_screen/text_sink.h"
 
 /// The IBM PC text attribute: bits 0-3 the foreground (0-15), bits 4-6 the
 /// background (0-7), bit 7 blinking; and how a terminal is told to show it.
-namespace platform {
+namespace dos_screen {
 
 inline constexpr std::uint8_t kForegroundBits = 0x0F;
 inline constexpr std::uint8_t kBackgroundBits = 0x70;
@@ -25,4 +25,4 @@ void appendSgrFor(std::uint8_t attribute, TextSink out);
 /// Appends the SGR sequence that returns to the terminal's own colours.
 void appendDefaultColours(TextSink out);
 
-}  // namespace platform
+}  // namespace dos_screen

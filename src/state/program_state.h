@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <span>
 
-#include "bulletin/bulletin.h"
-#include "platform/console.h"
+#include "state/bulletin_file.h"
+#include "platform/console_device.h"
 #include "platform/files.h"
-#include "users/conference_user_record.h"
+#include "state/conference_user_record.h"
 
 /// Everything the steps of a run share, in one place. It is a static object,
 /// so it is zero (every file closed and without a name) before the first
 /// step of the run, and it lives until the process ends.
 struct ProgramState {
   std::span<char* const> commandLineWords;  // what followed the program's name
-  platform::Console console;
+  platform::ConsoleDevice console;
   std::uint8_t textAttribute = 0;
   std::atomic<bool> breakPending = false;  // set by the break key's handler only
   platform::File conferenceUserFile;

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "main/check_places.h"
+#include "state/check_places.h"
 #include "platform/error_numbers.h"
 
 inline constexpr std::uint8_t kNormalExitCode = 0;
 inline constexpr std::uint8_t kBreakExitCode = 255;
 
-/// Where a runtime error stop happened, shown as "XXXX:XXXX": the room of
+/// Where a runtime error stop happened, shown as "XXXX:XXXX": the area of
 /// the check that failed and the check's number in it (main/check_places.h).
 struct ErrorLocation {
-  std::uint16_t room;
+  std::uint16_t area;
   std::uint16_t check;
 };
 

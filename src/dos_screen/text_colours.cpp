@@ -1,9 +1,9 @@
-#include "platform/text_colours.h"
+#include "dos_screen/text_colours.h"
 
 #include <array>
 #include <charconv>
 
-namespace platform {
+namespace dos_screen {
 
 namespace {
 
@@ -36,4 +36,4 @@ void appendSgrFor(std::uint8_t attribute, TextSink out) {
 
 void appendDefaultColours(TextSink out) { out += "\x1b[0m"; }
 
-}  // namespace platform
+}  // namespace dos_screen

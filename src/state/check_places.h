@@ -12,8 +12,8 @@
 /// check sits in the source, so a sysop can look up a night's log line in
 /// the manual of any build. Never renumber a place; add new ones.
 ///
-/// Each row: the place's name in the code, its room (the part of the
-/// program that makes the check), the check's number within the room, and
+/// Each row: the place's name in the code, its area (the part of the
+/// program that makes the check), the check's number within the area, and
 /// which operation on which file failed, as the manual says it.
 ///
 /// On a disk file the bulletin's bytes reach the file in 128-byte blocks,
@@ -61,41 +61,41 @@
 
 /// The first half of a place: the part of the program that makes the check.
 /// The run sequence and the console make no check that can fail (console
-/// writes never fail), so their rooms hold no place yet.
-enum class Room : std::uint16_t {
+/// writes never fail), so their areas hold no place yet.
+enum class CheckArea : std::uint16_t {
   run = 0x0001,
   users = 0x0002,
   bulletin = 0x0003,
   console = 0x0004,
 };
 
-struct RoomEntry {
-  Room room;
+struct CheckAreaEntry {
+  CheckArea area;
   std::string_view description;
 };
 
-/// What each room's checks are about, as the manual heads them.
-inline constexpr std::array kRooms{
-    RoomEntry{Room::run, "the run sequence"},
-    RoomEntry{Room::users, "opening the files, and the listing of users.cnf"},
-    RoomEntry{Room::bulletin, "writing the bulletin, pcbfile"},
-    RoomEntry{Room::console, "the console"},
+/// What each area's checks are about, as the manual heads them.
+inline constexpr std::array kCheckAreas{
+    CheckAreaEntry{CheckArea::run, "the run sequence"},
+    CheckAreaEntry{CheckArea::users, "opening the files, and the listing of users.cnf"},
+    CheckAreaEntry{CheckArea::bulletin, "writing the bulletin, pcbfile"},
+    CheckAreaEntry{CheckArea::console, "the console"},
 };
 
-#define QUELLOX_PLACE_NAME(name, room, check, operation) name,
+#define QUELLOX_PLACE_NAME(name, area, check, operation) name,
 enum class CheckPlace { QUELLOX_CHECK_PLACES(QUELLOX_PLACE_NAME) };
 #undef QUELLOX_PLACE_NAME
 
 /// One row of the table; kCheckPlaces holds them in the order of CheckPlace.
 struct CheckPlaceEntry {
   std::string_view name;
-  Room room;
+  CheckArea area;
   std::uint16_t check;
   std::string_view operation;
 };
 
-#define QUELLOX_PLACE_ENTRY(name, room, check, operation) \
-  CheckPlaceEntry{#name, Room::room, check, operation},
+#define QUELLOX_PLACE_ENTRY(name, area, check, operation) \
+  CheckPlaceEntry{#name, CheckArea::area, check, operation},
 inline constexpr std::array kCheckPlaces{QUELLOX_CHECK_PLACES(QUELLOX_PLACE_ENTRY)};
 #undef QUELLOX_PLACE_ENTRY
 

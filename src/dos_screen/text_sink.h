@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace dos_screen {
 
 /// A buffer of fixed size for console text: whenever it fills, and at
 /// flush, its bytes go to `handOver`. The run builds its console text here,
@@ -41,4 +41,4 @@ class TextSink {
   TextBuffer* buffer_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace dos_screen

@@ -1,6 +1,6 @@
-#include "main/command_line.h"
+#include "state/command_line.h"
 
-#include "main/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/code_page_437.h"
+#include "dos_screen/code_page_437.h"
 
 #include <array>
 
-namespace platform {
+namespace dos_screen {
 
 namespace {
 
@@ -44,4 +44,4 @@ constexpr std::array<std::string_view, 256> kGlyphs{
 
 std::string_view glyphOf(std::uint8_t byte) { return kGlyphs[byte]; }
 
-}  // namespace platform
+}  // namespace dos_screen

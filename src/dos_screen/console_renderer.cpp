@@ -1,9 +1,9 @@
-#include "platform/console_renderer.h"
+#include "dos_screen/console_renderer.h"
 
-#include "platform/code_page_437.h"
-#include "platform/text_colours.h"
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 
-namespace platform {
+namespace dos_screen {
 
 namespace {
 
@@ -103,4 +103,4 @@ void ConsoleRenderer::writeToLog(std::uint8_t byte, TextSink out) {
 
 bool ConsoleRenderer::isBell(std::uint8_t byte) const { return byte == kBell && source_ == Source::program; }
 
-}  // namespace platform
+}  // namespace dos_screen

@@ -1,11 +1,11 @@
-#include "main/halt.h"
+#include "state/halt.h"
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "main/console_output.h"
-#include "main/program_state.h"
+#include "state/console_writes.h"
+#include "state/program_state.h"
 #include "platform/process.h"
 
 namespace {
@@ -33,12 +33,12 @@ struct RuntimeError {
 
 ErrorLocation errorLocationOf(CheckPlace place) {
   const CheckPlaceEntry& entry = entryOf(place);
-  return {static_cast<std::uint16_t>(entry.room), entry.check};
+  return {static_cast<std::uint16_t>(entry.area), entry.check};
 }
 
 RuntimeErrorReport::RuntimeErrorReport(platform::ErrorNumber errorNumber, ErrorLocation location) {
   const int length = std::snprintf(text_.data(), text_.size(), "Runtime error %03u at %04X:%04X.\r\n",
-                                   static_cast<unsigned>(errorNumber), static_cast<unsigned>(location.room),
+                                   static_cast<unsigned>(errorNumber), static_cast<unsigned>(location.area),
                                    static_cast<unsigned>(location.check));
   length_ = static_cast<std::size_t>(length);
 }

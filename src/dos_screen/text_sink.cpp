@@ -1,8 +1,8 @@
-#include "platform/text_sink.h"
+#include "dos_screen/text_sink.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace dos_screen {
 
 void TextBuffer::append(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -32,4 +32,4 @@ TextSink& TextSink::operator+=(std::string_view bytes) {
   return *this;
 }
 
-}  // namespace platform
+}  // namespace dos_screen

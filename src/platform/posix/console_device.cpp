@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/console_device.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "platform/standard_streams.h"
-#include "platform/text_sink.h"
+#include "dos_screen/text_sink.h"
 
 namespace platform {
 
@@ -93,17 +93,17 @@ void restoreTerminal() {
   modesChanged = 0;
 }
 
-void Console::open() {
+void ConsoleDevice::open() {
   isTerminal_ = isTerminal(kConsoleStream);
   if (isTerminal_) {
-    renderer_ = ConsoleRenderer(ConsoleRenderer::Target::terminal, terminalWidth(kConsoleStream));
+    renderer_ = dos_screen::ConsoleRenderer(dos_screen::ConsoleRenderer::Target::terminal, terminalWidth(kConsoleStream));
     coloursChanged = 1;
     quietTerminal();
   }
 }
 
-void Console::clear(std::uint8_t attribute) {
-  TextBuffer out(sendToConsole);
+void ConsoleDevice::clear(std::uint8_t attribute) {
+  dos_screen::TextBuffer out(sendToConsole);
   // The colour under the cursor is unknown, so the first clearing uses the
   // terminal's own colours, whatever the attribute says.
   renderer_.clear(attribute, !clearedOnce_, out);
@@ -111,13 +111,13 @@ void Console::clear(std::uint8_t attribute) {
   out.flush();
 }
 
-void Console::write(std::string_view text, std::uint8_t attribute) {
-  TextBuffer out(sendToConsole);
+void ConsoleDevice::write(std::string_view text, std::uint8_t attribute) {
+  dos_screen::TextBuffer out(sendToConsole);
   renderer_.write(text, attribute, out);
   out.flush();
 }
 
-void Console::discardWaitingKeystrokes() {
+void ConsoleDevice::discardWaitingKeystrokes() {
   if (!isTerminal_) {
     return;
   }
@@ -127,6 +127,6 @@ void Console::discardWaitingKeystrokes() {
   }
 }
 
-void Console::close() { restoreTerminal(); }
+void ConsoleDevice::close() { restoreTerminal(); }
 
 }  // namespace platform

@@ -1,3 +1,0 @@
-#include "main/program_state.h"
-
-ProgramState program;

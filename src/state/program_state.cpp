@@ -1,0 +1,3 @@
+#include "state/program_state.h"
+
+ProgramState program;
