@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_screen/message_text.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
@@ -44,8 +45,10 @@ constexpr int kAllShown = 0;
 constexpr int kSomethingFailed = 1;
 constexpr int kBadUsage = 2;
 
+// The subject is the caller's (a file's name, an option), shown escaped; the
+// reason is the system's words or the program's own.
 void report(std::string_view subject, std::string_view reason) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(subject) + ": " +
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(subject) + ": " +
                                       std::string(reason) + "\n");
 }
 
@@ -59,8 +62,9 @@ bool writeOutput(std::string_view bytes) {
   return written.outcome == platform::StreamWrite::Outcome::written;
 }
 
+// A mistake may quote the caller's words, so it is shown escaped.
 void reportMistake(std::string_view mistake) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(mistake) + " (" +
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + " (" +
                                       std::string(kProgramName) + " --help shows the usage)\n");
 }
 
