@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ErrorOnUsersCnfWithoutAPcbFile", "2>>conf/users.cnf", ReportOn::output, false}),
     [](const auto& info) { return info.param.name; });
 
-// The same streams on other files, and on a users.cnf of another
-// directory than the one named, are written as ever.
-TEST(StandardStreamOnAnInput, AFileBesideTheInputsTakesTheRunsText) {
+// A copy of users.cnf is another file: it takes the console text as ever.
+TEST(StandardStreamOnAnInput, ACopyOfAnInputTakesTheConsoleText) {
   const Conference conference;
   const std::string directory = conference.directory().path();
   std::filesystem::copy_file(conference.conferenceUserFile(), directory + "/copy.cnf");
