@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The wrap and the line end each go down a row: an empty row between.
         CursorCase{"AFullRowThenALineEndGoesDownTwice", 4, 0, "abcd\r\n",
                    {kPrinted, kPrinted, kPrinted, kWrapped, kRowStart, kDown}, 0},
-        CursorCase{"ARowOneShortThenALineEndGoesDownOnce", 4, 0, "abc\r\n", {kPrinted, kPrinted, kPrinted, kRowStart, kDown}, 0},
-        CursorCase{"BackspaceMovesLeftAndStopsAtColumn0", 4, 0, "ab\b\b\b", {kPrinted, kPrinted, kLeft, kLeft, kStayed}, 0},
+        CursorCase{"ARowOneShortThenALineEndGoesDownOnce", 4, 0, "abc\r\n",
+                   {kPrinted, kPrinted, kPrinted, kRowStart, kDown}, 0},
+        CursorCase{"BackspaceMovesLeftAndStopsAtColumn0", 4, 0, "ab\b\b\b",
+                   {kPrinted, kPrinted, kLeft, kLeft, kStayed}, 0},
         CursorCase{"BackspaceAfterAWrapStaysOnTheNewRow", 2, 0, "ab\b", {kPrinted, kWrapped, kStayed}, 0},
         CursorCase{"BackspaceFromTheLastColumn", 4, 3, "\b", {kLeft}, 2},
         CursorCase{"ALineFeedKeepsTheColumn", 4, 0, "ab\n", {kPrinted, kPrinted, kDown}, 2},
