@@ -46,6 +46,11 @@ class InputStream {
   FileIdentity identity_;
 };
 
+/// "input file is output file" when standard output writes the very file
+/// that `input` reads, as `quellox-view in.pcb >> in.pcb` would: read on, it
+/// would grow as fast as it is read. Nothing otherwise.
+Failure refuseStandardOutputAsInput(const InputStream& input);
+
 /// A file that a program writes whole as its result, opened by name and put
 /// in place of the named file only once complete. By what the name is:
 /// - "-", a name of an open descriptor (/dev/stdout, /dev/fd/N), or a name

@@ -109,6 +109,9 @@ template <class ShowPart>
 bool readInParts(const std::string& path, ShowPart showPart) {
   Failure failure;
   platform::InputStream input = platform::InputStream::open(path, failure);
+  if (!failure) {
+    failure = platform::refuseStandardOutputAsInput(input);
+  }
   if (failure) {
     report(nameOfInput(path), *failure);
     return false;

@@ -315,6 +315,15 @@ Failure InputStream::read(std::string& piece) {
   }
 }
 
+Failure refuseStandardOutputAsInput(const InputStream& input) {
+  struct stat output {};
+  if (whyUnusable(StandardStream::output) || ::fstat(STDOUT_FILENO, &output) != 0 ||
+      identityOf(output) != input.identity()) {
+    return std::nullopt;
+  }
+  return std::string(kInputIsOutput);
+}
+
 OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
   const std::optional<int> stream = path == kStandardStreamName ? STDOUT_FILENO : descriptorNamed(path);
   if (stream) {

@@ -132,6 +132,14 @@ Failure InputStream::read(std::string& piece) {
   return std::nullopt;
 }
 
+Failure refuseStandardOutputAsInput(const InputStream& input) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || identityOf(output) != input.identity()) {
+    return std::nullopt;
+  }
+  return std::string(kInputIsOutput);
+}
+
 OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
   const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (path == kStandardStreamName) {
