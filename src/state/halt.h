@@ -14,7 +14,7 @@ inline constexpr std::uint8_t kNormalExitCode = 0;
 inline constexpr std::uint8_t kBreakExitCode = 255;
 
 /// Where a runtime error stop happened, shown as "XXXX:XXXX": the area of
-/// the check that failed and the check's number in it (main/check_places.h).
+/// the check that failed and the check's number in it (state/check_places.h).
 struct ErrorLocation {
   std::uint16_t area;
   std::uint16_t check;
