@@ -31,7 +31,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       passingPath_(std::move(other.passingPath_)),
       finalPath_(std::move(other.finalPath_)),
-      owned_(std::exchange(other.owned_, false)) {
+      owned_(std::exchange(other.owned_, false)),
+      errorNumber_(other.errorNumber_) {
   other.passingPath_.clear();
 }
 
@@ -42,10 +43,17 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     passingPath_ = std::exchange(other.passingPath_, {});
     finalPath_ = std::move(other.finalPath_);
     owned_ = std::exchange(other.owned_, false);
+    errorNumber_ = other.errorNumber_;
   }
   return *this;
 }
 
 OutputFile::~OutputFile() { abandon(); }
+
+OutputFile OutputFile::refused(ErrorNumber errorNumber) {
+  OutputFile output(kNoHandle, "", "", false);
+  output.errorNumber_ = errorNumber;
+  return output;
+}
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 
 /// Files read and written front to back a piece at a time, for programs that
@@ -62,16 +63,30 @@ class OutputFile {
   Failure write(std::string_view bytes);
   /// Puts the file in place of the named one, its bytes on the disk first.
   Failure complete();
+  /// Gives the output up before it is complete: the named file stays as it
+  /// was, and nothing is left behind.
+  void abandon();
+
+  /// The DOS error number of the last failure (of create too), for a
+  /// program that reports as DOS programs did; 0 before any.
+  ErrorNumber errorNumber() const { return errorNumber_; }
 
  private:
   OutputFile(NativeHandle handle, std::string passingPath, std::string finalPath, bool owned)
       : handle_(handle), passingPath_(std::move(passingPath)), finalPath_(std::move(finalPath)), owned_(owned) {}
-  void abandon();
+  /// An output that could not be made, with the DOS error number of why.
+  static OutputFile refused(ErrorNumber errorNumber);
+  /// Notes the DOS error number of a failure, and gives its words back.
+  Failure failedWith(ErrorNumber errorNumber, Failure words) {
+    errorNumber_ = errorNumber;
+    return words;
+  }
 
   NativeHandle handle_ = kNoHandle;
   std::string passingPath_;  // empty: written directly
   std::string finalPath_;
   bool owned_ = false;
+  ErrorNumber errorNumber_ = kNoError;
 };
 
 }  // namespace platform

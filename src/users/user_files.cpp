@@ -64,21 +64,34 @@ platform::ErrorNumber readRecord(std::int32_t index) {
 }  // namespace
 
 void openFiles() {
-  checkFileResult(FileNameIn(commandArgument(2), kConferenceUserFileName).openExisting(program.conferenceUserFile),
-                  CheckPlace::openConferenceUserFile);
-  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
-  checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
-  checkFileResult(FileNameIn(commandArgument(3), kMainUserFileName).openExisting(program.mainUserFile),
-                  CheckPlace::openMainUserFile);
+  openUserFiles();
   checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}),
                   CheckPlace::createBulletin);
 }
 
+void openUserFiles(std::string_view confpath, std::string_view datapath) {
+  checkFileResult(FileNameIn(confpath, kConferenceUserFileName).openExisting(program.conferenceUserFile),
+                  CheckPlace::openConferenceUserFile);
+  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
+  checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
+  checkFileResult(FileNameIn(datapath, kMainUserFileName).openExisting(program.mainUserFile),
+                  CheckPlace::openMainUserFile);
+}
+
+void openUserFiles() { openUserFiles(commandArgument(2), commandArgument(3)); }
+
 void writeUserLines() {
+  struct LineWriter final : RecordTaker {
+    void take(const ConferenceUserRecord& record) override { writeUserLine(record); }
+  } lines;
+  listUserRecords(lines);
+}
+
+void listUserRecords(RecordTaker& taker) {
   bool atEnd = false;
   do {
     checkFileResult(readRecord(program.recordNumber), CheckPlace::readListedRecord);
-    writeUserLine(program.recordBuffer);
+    taker.take(program.recordBuffer);
     ++program.recordNumber;
     checkFileResult(program.conferenceUserFile.testEnd(atEnd), CheckPlace::testEndOfUserFile);
     if (!atEnd) {

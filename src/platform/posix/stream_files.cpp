@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/error_numbers.h"
+
 namespace platform {
 
 namespace {
@@ -142,42 +144,51 @@ Failure InputStream::read(std::string& piece) {
 
 OutputFile OutputFile::standardOutput() { return OutputFile(STDOUT_FILENO, "", "", false); }
 
+namespace {
+
+using posix::errorNumberFor;
+using posix::FileOperation;
+
+}  // namespace
+
 OutputFile OutputFile::create(const std::string& path, Failure& failure) {
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) {
     failure = failureOf(EISDIR);
-    return OutputFile(kNoHandle, "", "", false);
+    return refused(errorNumberFor(EISDIR, FileOperation::create));
   }
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a FIFO cannot be replaced, and must not be.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
       failure = failureOf(errno);
+      return refused(errorNumberFor(errno, FileOperation::open));
     }
-    return OutputFile(descriptor, "", path, descriptor >= 0);
+    return OutputFile(descriptor, "", path, true);
   }
   // A file without a write bit is read-only, for root too, as on DOS; it is
   // not replaced behind its owner's back.
   if (exists && ((existing.st_mode & kWriteBits) == 0 || ::access(path.c_str(), W_OK) != 0)) {
     failure = failureOf(EACCES);
-    return OutputFile(kNoHandle, "", "", false);
+    return refused(kAccessDenied);
   }
   const std::string finalPath = exists ? resolvedPath(path) : path;
   std::string passingPath = directoryOf(finalPath) + "/." + baseNameOf(finalPath) + ".XXXXXX";
   const int descriptor = ::mkostemp(passingPath.data(), O_CLOEXEC);
   if (descriptor < 0) {
     failure = failureOf(errno);
-    return OutputFile(kNoHandle, "", "", false);
+    return refused(errorNumberFor(errno, FileOperation::create));
   }
   guardPassingFile(passingPath);
   const mode_t mode = exists ? existing.st_mode & kPermissionBits : kNewFileMode & ~currentUmask();
   if (::fchmod(descriptor, mode) != 0) {
-    failure = failureOf(errno);
+    const int error = errno;
+    failure = failureOf(error);
     ::close(descriptor);
     ::unlink(passingPath.c_str());
     releasePassingFile();
-    return OutputFile(kNoHandle, "", "", false);
+    return refused(errorNumberFor(error, FileOperation::create));
   }
   return OutputFile(descriptor, passingPath, finalPath, true);
 }
@@ -202,9 +213,11 @@ Failure OutputFile::write(std::string_view bytes) {
       continue;
     }
     if (put < 0) {
+      errorNumber_ = errorNumberFor(errno, FileOperation::write);
       return failureOf(errno);
     }
     if (put == 0) {
+      errorNumber_ = kDiskWriteError;
       return failureOf(ENOSPC);
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
@@ -217,6 +230,7 @@ Failure OutputFile::complete() {
     const bool close = owned_;
     owned_ = false;
     if (close && ::close(descriptorOf(handle_)) != 0) {
+      errorNumber_ = errorNumberFor(errno, FileOperation::write);
       return failureOf(errno);
     }
     return std::nullopt;
@@ -225,11 +239,13 @@ Failure OutputFile::complete() {
   owned_ = false;
   if (::fsync(descriptor) != 0) {
     closeKeepingErrno(descriptor);
+    errorNumber_ = errorNumberFor(errno, FileOperation::write);
     const Failure failure = failureOf(errno);
     abandon();
     return failure;
   }
   if (::close(descriptor) != 0 || ::rename(passingPath_.c_str(), finalPath_.c_str()) != 0) {
+    errorNumber_ = errorNumberFor(errno, FileOperation::write);
     const Failure failure = failureOf(errno);
     abandon();
     return failure;

@@ -107,7 +107,7 @@ OutputFile OutputFile::create(const std::string& path, Failure& failure) {
   // is, are not replaced.
   if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     failure = failureOf(ERROR_ACCESS_DENIED);
-    return OutputFile(kNoHandle, "", "", false);
+    return refused(kAccessDenied);
   }
   // A device (NUL, a printer port) cannot be replaced, and must not be.
   const HANDLE existing = openToWrite(finalPath, OPEN_EXISTING);
@@ -119,15 +119,17 @@ OutputFile OutputFile::create(const std::string& path, Failure& failure) {
   }
   std::array<wchar_t, MAX_PATH> passing{};
   if (::GetTempFileNameW(directoryOf(finalPath).c_str(), kPassingPrefix, 0, passing.data()) == 0) {
-    failure = lastFailure();
-    return OutputFile(kNoHandle, "", "", false);
+    const DWORD error = ::GetLastError();
+    failure = failureOf(error);
+    return refused(win32::errorNumberFor(error));
   }
   const std::wstring passingPath = passing.data();
   const HANDLE handle = openToWrite(passingPath, TRUNCATE_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
-    failure = lastFailure();
+    const DWORD error = ::GetLastError();
+    failure = failureOf(error);
     ::DeleteFileW(passingPath.c_str());
-    return OutputFile(kNoHandle, "", "", false);
+    return refused(win32::errorNumberFor(error));
   }
   guardPassingFile(passingPath);
   return OutputFile(nativeHandleOf(handle), win32::dosFromWide(passingPath), path, true);
@@ -150,10 +152,11 @@ Failure OutputFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD put = 0;
     if (!::WriteFile(windowsHandleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
-      return lastFailure();
+      const DWORD error = ::GetLastError();
+      return failedWith(win32::errorNumberFor(error), failureOf(error));
     }
     if (put == 0) {
-      return failureOf(ERROR_DISK_FULL);
+      return failedWith(kDiskWriteError, failureOf(ERROR_DISK_FULL));
     }
     bytes.remove_prefix(put);
   }
@@ -165,7 +168,8 @@ Failure OutputFile::complete() {
     const bool close = owned_;
     owned_ = false;
     if (close && !::CloseHandle(windowsHandleOf(handle_))) {
-      return lastFailure();
+      const DWORD error = ::GetLastError();
+      return failedWith(win32::errorNumberFor(error), failureOf(error));
     }
     return std::nullopt;
   }
@@ -177,9 +181,9 @@ Failure OutputFile::complete() {
   if (!::CloseHandle(handle) || !flushed ||
       !::MoveFileExW(passingPath.c_str(), hostPathOf(finalPath_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const Failure failure = flushed ? lastFailure() : failureOf(flushError);
+    const DWORD error = flushed ? ::GetLastError() : flushError;
     abandon();
-    return failure;
+    return failedWith(win32::errorNumberFor(error), failureOf(error));
   }
   passingPath_.clear();
   releasePassingFile();
