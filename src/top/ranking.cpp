@@ -73,24 +73,24 @@ void Ranking::take(const ConferenceUserRecord& record, std::int64_t order) {
   if (value <= 0 || (isFull() && value <= users_.front().value) || isSkipped(record)) {
     return;
   }
-  RankedUser user{order,
-                  value,
-                  std::string(record.name()),
-                  std::string(record.location()),
-                  record.monthFiles(),
-                  record.monthUploadK(),
-                  record.posted()};
-  if (count_ == 0) {
-    users_.push_back(std::move(user));
-    return;
-  }
+  // The worst user kept makes room, and the new one takes over its texts'
+  // storage: a full ranking allocates nothing more.
   if (isFull()) {
     std::ranges::pop_heap(users_, ranksAbove);
-    users_.back() = std::move(user);
   } else {
-    users_.push_back(std::move(user));
+    users_.emplace_back();
   }
-  std::ranges::push_heap(users_, ranksAbove);
+  RankedUser& user = users_.back();
+  user.order = order;
+  user.value = value;
+  user.name.assign(record.name());
+  user.location.assign(record.location());
+  user.monthFiles = record.monthFiles();
+  user.monthUploadK = record.monthUploadK();
+  user.posted = record.posted();
+  if (count_ != 0) {
+    std::ranges::push_heap(users_, ranksAbove);
+  }
 }
 
 std::vector<RankedUser> Ranking::takeList() {

@@ -339,6 +339,9 @@ void makeSparseBoard(const Conference& conference, std::int64_t records) {
 }
 
 TEST(Memory, StaysFlatFrom10kTo1MRecordsAtCount10) {
+#ifdef QUELLOX_SANITIZED
+  GTEST_SKIP() << "AddressSanitizer's own bookkeeping grows with the work (about 1.3 MiB here)";
+#endif
   constexpr long kToleranceKiB = 1024;
   std::vector<long> peaks;
   for (const std::int64_t records : {10'000, 1'000'000}) {
