@@ -27,6 +27,8 @@
   PLACE(testEndOfUserFile, users, 0x0006, "learning the size of users.cnf after a record (end of the listing)") \
   PLACE(countUserFileRecords, users, 0x0007, "counting the records of users.cnf as it is opened")               \
   PLACE(countListedRecord, users, 0x0008, "counting the next record of users.cnf in the listing")               \
+  PLACE(standardStreamIsInput, users, 0x0009,                                                                   \
+        "finding that standard output or error is users.cnf or users.dat, so nothing is shown")                 \
   PLACE(writeHeaderTop, bulletin, 0x0101, "writing the header's first line")                                    \
   PLACE(writeHeaderUpper, bulletin, 0x0102, "writing the header's second line")                                 \
   PLACE(writeHeaderBoxOpening, bulletin, 0x0103, "writing the start of the header's box line")                  \

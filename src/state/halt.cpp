@@ -46,6 +46,15 @@ RuntimeErrorReport::RuntimeErrorReport(platform::ErrorNumber errorNumber, ErrorL
 
 void haltRun(std::uint8_t exitCode) { endRun(exitCode, std::nullopt); }
 
+void stopBeforeConsole(platform::ErrorNumber errorNumber, CheckPlace place,
+                       std::optional<platform::StandardStream> reportTo) {
+  platform::removeBreakHandling();
+  if (reportTo) {
+    platform::writeAll(*reportTo, RuntimeErrorReport(errorNumber, errorLocationOf(place)).text());
+  }
+  platform::endProcess(errorNumber);
+}
+
 void checkFileResult(platform::ErrorNumber errorNumber, CheckPlace place) {
   if (errorNumber != platform::kNoError) {
     endRun(errorNumber, RuntimeError{errorNumber, errorLocationOf(place)});

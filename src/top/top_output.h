@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,14 +15,19 @@ namespace top {
 /// the viewer's -o. Every failure is its DOS error number.
 class TopOutput final : public BulletinDestination {
  public:
-  platform::ErrorNumber create(const std::string& path);
+  /// Refuses, with 5, a file that is one of `inputs`.
+  platform::ErrorNumber create(const std::string& path, std::span<const platform::FileIdentity> inputs);
   platform::ErrorNumber write(std::span<const char> bytes) override;
-  void abandon() override { file_.abandon(); }
+  void abandon() override {
+    if (file_) {
+      file_->abandon();
+    }
+  }
   /// Puts the complete output in the named file's place.
   platform::ErrorNumber complete();
 
  private:
-  platform::OutputFile file_ = platform::OutputFile::standardOutput();  // until created
+  std::optional<platform::OutputFile> file_;  // none until created
 };
 
 }  // namespace top

@@ -102,7 +102,8 @@ void runTop(std::span<const std::string_view> words) {
 
   openUserFiles(options.confpath, options.datapath);
   TopOutput output;
-  checkFileResult(output.create(options.output), CheckPlace::createOutput);
+  const std::array inputs{program.conferenceUserFile.identity(), program.mainUserFile.identity()};
+  checkFileResult(output.create(options.output, inputs), CheckPlace::createOutput);
   program.bulletin = Bulletin(output);
 
   writeConsole(kRankingText);

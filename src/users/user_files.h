@@ -4,6 +4,14 @@
 
 #include "state/conference_user_record.h"
 
+/// Stops the run with 5 before anything is written when standard output or
+/// standard error is users.cnf or users.dat (found as openFiles finds
+/// them, by whatever name or link): the console would write into an input.
+/// The report goes to whichever of the two is not an input, output first.
+/// Only the paths given can name an input, so it runs before the argument
+/// check.
+void checkStandardStreams();
+
 /// Opens users.cnf in the conference path and reads its first record, opens
 /// users.dat in the data path (it must exist, and is never read), then
 /// creates the bulletin. Each step is checked before the next, so a run that

@@ -249,6 +249,8 @@ TEST_P(Failures, StopWithTheirNumberAndKeepTheOldOutput) {
   RunOptions options;
   GetParam().arrange(conference, options, output);
   conference.rememberInputs();
+  const bool outputIsAFile = testing_support::fileExists(output) && !std::filesystem::is_directory(output);
+  const std::string outputBefore = outputIsAFile ? readFile(output) : "";
   const std::set<std::string> listing = listingOf(conference.directory().path());
   const RunResult result = runTop(topArguments(conference, {"--count", "0"}, output), options);
   EXPECT_EQ(result.exitCode, GetParam().errorNumber);
@@ -256,8 +258,8 @@ TEST_P(Failures, StopWithTheirNumberAndKeepTheOldOutput) {
   EXPECT_EQ(result.standardOutput, testing_support::reportInText(topManual(), GetParam().errorNumber, GetParam().place));
   EXPECT_TRUE(conference.inputsUnchanged());
   EXPECT_EQ(listingOf(conference.directory().path()), listing);
-  if (testing_support::fileExists(output) && !std::filesystem::is_directory(output)) {
-    EXPECT_EQ(readFile(output), kOldOutput);
+  if (outputIsAFile) {
+    EXPECT_EQ(readFile(output), outputBefore);
   }
 }
 
@@ -301,6 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The ninth block is due at the end of a user line.
         TopFailure{"DiskFullInTheList", [](Conference&, RunOptions& o, std::string&) { o.fileSizeLimit = 1024; }, 101,
                    CheckPlace::writeRankedLineEnd},
+        TopFailure{"OutputIsUsersCnf",
+                   [](Conference& c, RunOptions&, std::string& output) { output = c.conferenceUserFile(); }, 5,
+                   CheckPlace::createOutput},
+        TopFailure{"OutputIsALinkToUsersDat",
+                   [](Conference& c, RunOptions&, std::string& output) {
+                     output = c.directory() / "link.pcb";
+                     std::filesystem::create_hard_link(c.mainUserFile(), output);
+                   },
+                   5, CheckPlace::createOutput},
         TopFailure{"NoFileHandleForUsersDat", [](Conference&, RunOptions& o, std::string&) { o.openFilesLimit = 4; }, 4,
                    CheckPlace::openMainUserFile}),
     [](const auto& info) { return info.param.what; });
