@@ -22,6 +22,7 @@ struct RuntimeError {
     error.reset();
   }
   program.console.close();
+  program.bulletin.abandon();
   platform::removeBreakHandling();
   if (error) {
     platform::writeStandardOutput(RuntimeErrorReport(error->errorNumber, error->location).text());

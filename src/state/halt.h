@@ -35,7 +35,8 @@ class RuntimeErrorReport {
 };
 
 /// Ends the run: the console is closed (a pending break still turns the end
-/// into exit code 255), the break handling removed, and the process ends.
+/// into exit code 255), an output not yet complete is abandoned, the break
+/// handling removed, and the process ends.
 [[noreturn]] void haltRun(std::uint8_t exitCode);
 
 /// The runtime error stop of a check made before the console is set up,

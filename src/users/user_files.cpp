@@ -97,23 +97,35 @@ void checkStandardStreams() {
 }
 
 void openFiles() {
-  checkFileResult(
-      FileNameIn(commandArgument(kConfPathArgument), kConferenceUserFileName).openExisting(program.conferenceUserFile),
-      CheckPlace::openConferenceUserFile);
-  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
-  checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
-  checkFileResult(FileNameIn(commandArgument(kDataPathArgument), kMainUserFileName).openExisting(program.mainUserFile),
-                  CheckPlace::openMainUserFile);
+  openUserFiles();
   checkFileResult(program.bulletin.create(commandArgument(kPcbFileArgument),
                                           {&program.conferenceUserFile, &program.mainUserFile}),
                   CheckPlace::createBulletin);
 }
 
+void openUserFiles(std::string_view confpath, std::string_view datapath) {
+  checkFileResult(FileNameIn(confpath, kConferenceUserFileName).openExisting(program.conferenceUserFile),
+                  CheckPlace::openConferenceUserFile);
+  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
+  checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
+  checkFileResult(FileNameIn(datapath, kMainUserFileName).openExisting(program.mainUserFile),
+                  CheckPlace::openMainUserFile);
+}
+
+void openUserFiles() { openUserFiles(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument)); }
+
 void writeUserLines() {
+  struct LineWriter final : RecordTaker {
+    void take(const ConferenceUserRecord& record) override { writeUserLine(record); }
+  } lines;
+  listUserRecords(lines);
+}
+
+void listUserRecords(RecordTaker& taker) {
   bool atEnd = false;
   do {
     checkFileResult(readRecord(program.recordNumber), CheckPlace::readListedRecord);
-    writeUserLine(program.recordBuffer);
+    taker.take(program.recordBuffer);
     ++program.recordNumber;
     checkFileResult(program.conferenceUserFile.testEnd(atEnd), CheckPlace::testEndOfUserFile);
     if (!atEnd) {
