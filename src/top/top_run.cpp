@@ -88,9 +88,10 @@ void writeList(const RankedList& list, ListFormat format) {
 void runTop(std::span<const std::string_view> words) {
   platform::installBreakHandling(program.breakPending, kBreakExitCode);
   platform::installDeviceFaultHandling();
+  ParsedTopOptions parsed = parseTopOptions(words);
+  checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
   setupConsole();
   showBanner(kNameLine);
-  ParsedTopOptions parsed = parseTopOptions(words);
   if (parsed.help) {
     showUsage(kNormalExitCode);
   }
