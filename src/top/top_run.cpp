@@ -20,7 +20,7 @@ namespace top {
 namespace {
 
 constexpr std::string_view kNameLine =
-    "      Orvane Teleris  Quellox-Top v1.0  Top lists by Ossi Varjola of Zelk 1996";
+    "      Orvane Teleris  Quellox-Top v1.0  Top lists of a conference's users";
 
 constexpr std::array<std::string_view, 9> kUsage{
     "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
