@@ -61,10 +61,10 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
+// Nothing is reserved ahead: a count larger than the users takes only what
+// the users who make the list need.
 Ranking::Ranking(RankedField by, std::size_t count, std::vector<std::string> skips)
-    : by_(by), count_(count), skips_(std::move(skips)) {
-  users_.reserve(count_);
-}
+    : by_(by), count_(count), skips_(std::move(skips)) {}
 
 // The cheap tests come first: most records of a large file rank below the
 // worst one kept and cost no more than reading their figure.
