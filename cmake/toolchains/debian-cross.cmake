@@ -1,12 +1,14 @@
 # What the Linux cross toolchains share: Debian's cross compiler for the
-# triplet in QUELLOX_TARGET_TRIPLET, its libraries in /usr/<triplet>, and
-# qemu-user to run what it builds (tests, and the test discovery), with that
-# directory as the target's root for its dynamic loader and libraries.
+# triplet in QUELLOX_TARGET_TRIPLET, its libraries in /usr/<triplet> and
+# those of the target's multiarch packages (libansilove-dev:arm64) in
+# /usr/lib/<triplet>, and qemu-user to run what it builds (tests, and the
+# test discovery), with /usr/<triplet> as the target's root for its dynamic
+# loader and libraries.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${QUELLOX_TARGET_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${QUELLOX_TARGET_TRIPLET}-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${QUELLOX_TARGET_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH /usr/${QUELLOX_TARGET_TRIPLET} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
