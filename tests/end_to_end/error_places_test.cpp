@@ -31,6 +31,7 @@ TEST(ErrorPlaces, EveryCheckHasAPlaceOfItsOwn) {
 }
 
 TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
+  QUELLOX_NEEDS_MAN();
   for (const CheckPlaceEntry& entry : kCheckPlaces) {
     EXPECT_EQ(placeInManual(entry.operation), placeText(entry)) << entry.name << ": " << entry.operation;
   }
@@ -39,6 +40,7 @@ TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
 // The manual's own example, and the first line of every sysop's log of a
 // missing users.dat: a place must not move when the code does.
 TEST(ErrorPlaces, AMissingUsersDatIsReportedAt00020003WhateverTheBuild) {
+  QUELLOX_NEEDS_MAN();
   testing_support::Conference conference;
   testing_support::removeFile(conference.mainUserFile());
   EXPECT_EQ(conference.run().standardOutput, "Runtime error 002 at 0002:0003.\r\n");

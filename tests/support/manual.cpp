@@ -33,6 +33,14 @@ std::string renderManual() {
 
 }  // namespace
 
+bool manIsInstalled() {
+#ifdef QUELLOX_MANUAL_TEXT
+  return true;
+#else
+  return isInstalled(QUELLOX_MAN);
+#endif
+}
+
 const std::string& manualText() {
   static const std::string text = renderManual();
   return text;
