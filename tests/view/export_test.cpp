@@ -341,7 +341,9 @@ TEST(PngExport, RefusesAScreenWithoutRows) {
 #else
 
 // The pictures themselves go untested in this build.
-TEST(PngExport, DrawsPictures) { QUELLOX_NEEDS_TOOL(false, "libansilove (libansilove-dev, before the build is configured)"); }
+TEST(PngExport, DrawsPictures) {
+  QUELLOX_NEEDS_TOOL(false, "libansilove (libansilove-dev, before the build is configured)");
+}
 
 TEST(PngExport, WithoutLibansiloveSaysSoAndEndsWithTwo) {
   TempDir dir;
