@@ -87,35 +87,9 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return true;
 }
 
-int showOnTerminal(std::span<const std::string> paths) {
-  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
-  int exitCode = kAllShown;
-  std::string out;
-  for (const std::string& path : paths) {
-    bool written = true;
-    const bool read = readInParts(path, [&](std::string_view part) {
-      screen.show(part, out);
-      written = writeOutput(out);
-      out.clear();
-      return written;
-    });
-    if (!written) {
-      return kSomethingFailed;
-    }
-    screen.endFile(out);
-    if (!read) {
-      exitCode = kSomethingFailed;
-    }
-  }
-  screen.finish(out);
-  return writeOutput(out) ? exitCode : kSomethingFailed;
-}
-
-// Off a terminal the files are the text of the screen they make together.
-int showAsText(std::span<const std::string> paths) {
-  view::TextExport text;
-  std::string out;
-  view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
+// Shows the files one after another on the screen, handing on what it
+// makes in `out` after each part.
+int showFiles(std::span<const std::string> paths, view::DisplayFileScreen& screen, std::string& out) {
   int exitCode = kAllShown;
   for (const std::string& path : paths) {
     bool written = true;
@@ -135,6 +109,20 @@ int showAsText(std::span<const std::string> paths) {
   }
   screen.finish();
   return writeOutput(out) ? exitCode : kSomethingFailed;
+}
+
+int showOnTerminal(std::span<const std::string> paths) {
+  std::string out;
+  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
+  return showFiles(paths, screen, out);
+}
+
+// Off a terminal the files are the text of the screen they make together.
+int showAsText(std::span<const std::string> paths) {
+  view::TextExport text;
+  std::string out;
+  view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
+  return showFiles(paths, screen, out);
 }
 
 std::string todaysDate() {
