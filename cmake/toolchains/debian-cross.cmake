@@ -14,6 +14,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUELLOX_QEMU} -L /usr/${QUELLOX_TARGET_TRIPLET})
+# The target's multiarch packages bring a C library of their own, of another
+# build than the cross compiler's, under /lib/<triplet>, and the machine's
+# loader cache names it: the loader under /usr/<triplet> is taken with its
+# own C library first, since a loader and C library of different builds
+# hang at fork.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUELLOX_QEMU} -L /usr/${QUELLOX_TARGET_TRIPLET}
+    -E LD_LIBRARY_PATH=/usr/${QUELLOX_TARGET_TRIPLET}/lib)
 # qemu-user's option that sets a variable for the emulated program only.
 set(QUELLOX_EMULATOR_ENVIRONMENT_OPTION -E)
