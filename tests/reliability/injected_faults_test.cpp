@@ -215,6 +215,7 @@ std::string consoleEndFor(Stage stage) {
 class InjectedFaults : public testing::TestWithParam<Case> {};
 
 TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
+  QUELLOX_NEEDS_MAN();
   const auto& [place, fault] = GetParam();
   Conference conference(testing_support::numberedUsers(kUsers));
   writeFile(conference.bulletin(), kOldBulletin);

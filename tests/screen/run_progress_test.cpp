@@ -86,6 +86,7 @@ TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
 }
 
 TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
+  QUELLOX_NEEDS_MAN();
   const testing_support::Conference conference(fewUsers());
   testing_support::removeFile(conference.conferenceUserFile());
   TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(conference.arguments()));
