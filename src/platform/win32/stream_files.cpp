@@ -6,6 +6,7 @@
 
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
+#include "platform/win32/path_names.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -14,7 +15,8 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr std::string_view kStandardInputName = "-";
-constexpr wchar_t kPassingPrefix[] = L"qxv";
+constexpr std::wstring_view kPassingPrefix = L"qxv";
+constexpr std::wstring_view kPassingSuffix = L".tmp";
 
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 NativeHandle nativeHandleOf(HANDLE handle) {
@@ -28,37 +30,77 @@ Failure lastFailure() { return failureOf(::GetLastError()); }
 // A host path from the C runtime's arguments: the ANSI code page.
 std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromAnsi(path)); }
 
-std::wstring directoryOf(const std::wstring& path) {
-  const auto separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
-}
+// A program writes one output at a time, so the one passing file's path is
+// kept here, wide as the system takes it, where the control handler can
+// reach it: the break key or a closing console window, which end the
+// process, remove the file first. It has room for the longest path that the
+// system takes.
+constexpr std::size_t kLongestHostPath = 32767;
+std::array<wchar_t, kLongestHostPath + 1> passingFilePath{};
+volatile LONG passingFileGuarded = 0;
 
-// While a passing file exists, the break key or a closing console window,
-// which end the process, remove it first. A program writes one output at a
-// time, so one passing file is kept here, where the handler can reach it.
-std::array<wchar_t, 32768> guardedPath{};
-volatile LONG pathGuarded = 0;
+// Names tried for a passing file before giving up. Each run's names carry
+// its process number, so only files that earlier runs left are met.
+constexpr DWORD kPassingNameAttempts = 1000;
 
 BOOL WINAPI removePassingFile(DWORD) {
-  if (::InterlockedExchange(&pathGuarded, 0) != 0) {
-    ::DeleteFileW(guardedPath.data());
+  if (::InterlockedExchange(&passingFileGuarded, 0) != 0) {
+    ::DeleteFileW(passingFilePath.data());
   }
   return FALSE;  // the process then ends as it would have
 }
 
-void guardPassingFile(const std::wstring& path) {
-  if (path.size() >= guardedPath.size()) {
-    return;
-  }
-  path.copy(guardedPath.data(), path.size());
-  guardedPath[path.size()] = L'\0';
-  ::InterlockedExchange(&pathGuarded, 1);
-  ::SetConsoleCtrlHandler(removePassingFile, TRUE);
-}
-
 void releasePassingFile() {
   ::SetConsoleCtrlHandler(removePassingFile, FALSE);
-  ::InterlockedExchange(&pathGuarded, 0);
+  ::InterlockedExchange(&passingFileGuarded, 0);
+}
+
+std::wstring hexOf(DWORD number) {
+  constexpr std::size_t kDigits = 2 * sizeof number;
+  std::wstring digits(kDigits, L'0');
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit, number >>= 4) {
+    *digit = L"0123456789abcdef"[number & 0xFU];
+  }
+  return digits;
+}
+
+// A passing file's path in the output's directory (GetTempFileNameW would
+// make one, but takes no directory longer than MAX_PATH).
+std::wstring passingPathFor(std::wstring_view outputPath, DWORD attempt) {
+  const std::wstring directory(outputPath.substr(0, win32::directoryLength(outputPath)));
+  return win32::withoutLengthLimit(directory + std::wstring(kPassingPrefix) + hexOf(::GetCurrentProcessId()) + L"-" +
+                                   hexOf(attempt) + std::wstring(kPassingSuffix));
+}
+
+// Makes a new passing file, never one that is there already, and guards it;
+// its path is then in `passingFilePath`.
+HANDLE createPassingFile(std::wstring_view outputPath) {
+  for (DWORD attempt = 0; attempt < kPassingNameAttempts; ++attempt) {
+    const std::wstring path = passingPathFor(outputPath, attempt);
+    if (path.size() > kLongestHostPath) {
+      ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      path.copy(passingFilePath.data(), path.size());
+      passingFilePath[path.size()] = L'\0';
+      ::InterlockedExchange(&passingFileGuarded, 1);
+      ::SetConsoleCtrlHandler(removePassingFile, TRUE);
+      return handle;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Removes the passing file (in `passingFilePath`) once it is closed.
+void removeClosedPassingFile() {
+  releasePassingFile();
+  ::DeleteFileW(passingFilePath.data());
 }
 
 HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
@@ -117,20 +159,14 @@ OutputFile OutputFile::create(const std::string& path, Failure& failure) {
   if (existing != INVALID_HANDLE_VALUE) {
     ::CloseHandle(existing);
   }
-  std::array<wchar_t, MAX_PATH> passing{};
-  if (::GetTempFileNameW(directoryOf(finalPath).c_str(), kPassingPrefix, 0, passing.data()) == 0) {
-    failure = lastFailure();
-    return OutputFile(kNoHandle, "", "", false);
-  }
-  const std::wstring passingPath = passing.data();
-  const HANDLE handle = openToWrite(passingPath, TRUNCATE_EXISTING);
+  const HANDLE handle = createPassingFile(finalPath);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
-    ::DeleteFileW(passingPath.c_str());
     return OutputFile(kNoHandle, "", "", false);
   }
-  guardPassingFile(passingPath);
-  return OutputFile(nativeHandleOf(handle), win32::dosFromWide(passingPath), path, true);
+  // The wide path in `passingFilePath` is the one the system is handed;
+  // the output keeps its UTF-8 form only to know that there is one.
+  return OutputFile(nativeHandleOf(handle), win32::utf8FromWide(passingFilePath.data()), path, true);
 }
 
 void OutputFile::abandon() {
@@ -139,9 +175,8 @@ void OutputFile::abandon() {
     owned_ = false;
   }
   if (!passingPath_.empty()) {
-    ::DeleteFileW(win32::wideFromDos(passingPath_).c_str());
+    removeClosedPassingFile();
     passingPath_.clear();
-    releasePassingFile();
   }
   handle_ = kNoHandle;
 }
@@ -171,11 +206,10 @@ Failure OutputFile::complete() {
   }
   const HANDLE handle = windowsHandleOf(handle_);
   owned_ = false;
-  const std::wstring passingPath = win32::wideFromDos(passingPath_);
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
   if (!::CloseHandle(handle) || !flushed ||
-      !::MoveFileExW(passingPath.c_str(), hostPathOf(finalPath_).c_str(),
+      !::MoveFileExW(passingFilePath.data(), hostPathOf(finalPath_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
