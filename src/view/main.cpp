@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
@@ -151,8 +152,7 @@ std::string defaultTitle(const std::string& path) {
   if (path == kStandardInput) {
     return "standard input";
   }
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(platform::nameWithoutDirectory(path));
 }
 
 // The SAUCE record's fields in code page 437, or the mistake of one too long.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,18 @@ TEST(WindowsExport, AReadOnlyOutputIsNotReplaced) {
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.standardError.find("bull1.txt"), std::string::npos) << result.standardError;
   EXPECT_EQ(readFile(output), "kept");
+}
+
+// The default title is the file's name without its directory, which
+// Windows writes with backslashes after a drive.
+TEST(WindowsExport, TheDefaultTitleIsTheNameWithoutItsWindowsDirectory) {
+  std::string windowsPath = "Z:" + kSample;
+  std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+  RunOptions options;
+  options.arguments = {"-f", "html", windowsPath};
+  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_NE(result.standardOutput.find("<title>bull1.pcb</title>"), std::string::npos);
 }
 
 // A directory below the test's, named by the case: long names in parts
