@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/attribute_console.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 #include "view/caller_screen.h"
+#include "view/console_file_view.h"
 #include "view/display_file_view.h"
 #include "view/png_picture.h"
 #include "view/screen_exports.h"
@@ -88,7 +90,29 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return true;
 }
 
+// A Windows console is drawn through the console API, in the attributes.
+int showOnConsole(std::span<const std::string> paths) {
+  platform::AttributeConsole console(view::kScreenColumns);
+  view::ConsoleFileView screen(console);
+  int exitCode = kAllShown;
+  for (const std::string& path : paths) {
+    const bool read = readInParts(path, [&](std::string_view part) {
+      screen.show(part);
+      return true;
+    });
+    screen.endFile();
+    if (!read) {
+      exitCode = kSomethingFailed;
+    }
+  }
+  screen.finish();
+  return exitCode;
+}
+
 int showOnTerminal(std::span<const std::string> paths) {
+  if (platform::AttributeConsole::onStandardOutput()) {
+    return showOnConsole(paths);
+  }
   view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
   int exitCode = kAllShown;
   std::string out;
