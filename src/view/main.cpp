@@ -90,36 +90,14 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return true;
 }
 
-// A Windows console is drawn through the console API, in the attributes.
-int showOnConsole(std::span<const std::string> paths) {
-  platform::AttributeConsole console(view::kScreenColumns);
-  view::ConsoleFileView screen(console);
+// Shows the files one after another on the screen, handing on what it
+// makes in `out` after each part.
+int showFiles(std::span<const std::string> paths, view::DisplayFileScreen& screen, std::string& out) {
   int exitCode = kAllShown;
-  for (const std::string& path : paths) {
-    const bool read = readInParts(path, [&](std::string_view part) {
-      screen.show(part);
-      return true;
-    });
-    screen.endFile();
-    if (!read) {
-      exitCode = kSomethingFailed;
-    }
-  }
-  screen.finish();
-  return exitCode;
-}
-
-int showOnTerminal(std::span<const std::string> paths) {
-  if (platform::AttributeConsole::onStandardOutput()) {
-    return showOnConsole(paths);
-  }
-  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
-  int exitCode = kAllShown;
-  std::string out;
   for (const std::string& path : paths) {
     bool written = true;
     const bool read = readInParts(path, [&](std::string_view part) {
-      screen.show(part, out);
+      screen.show(part);
       written = writeOutput(out);
       out.clear();
       return written;
@@ -127,13 +105,25 @@ int showOnTerminal(std::span<const std::string> paths) {
     if (!written) {
       return kSomethingFailed;
     }
-    screen.endFile(out);
+    screen.endFile();
     if (!read) {
       exitCode = kSomethingFailed;
     }
   }
-  screen.finish(out);
+  screen.finish();
   return writeOutput(out) ? exitCode : kSomethingFailed;
+}
+
+int showOnTerminal(std::span<const std::string> paths) {
+  std::string out;
+  // A Windows console is drawn through the console API, in the attributes.
+  if (platform::AttributeConsole::onStandardOutput()) {
+    platform::AttributeConsole console(view::kScreenColumns);
+    view::ConsoleFileView screen(console);
+    return showFiles(paths, screen, out);
+  }
+  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
+  return showFiles(paths, screen, out);
 }
 
 // Off a terminal the files are the text of the screen they make together.
@@ -141,25 +131,7 @@ int showAsText(std::span<const std::string> paths) {
   view::TextExport text;
   std::string out;
   view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
-  int exitCode = kAllShown;
-  for (const std::string& path : paths) {
-    bool written = true;
-    const bool read = readInParts(path, [&](std::string_view part) {
-      screen.show(part);
-      written = writeOutput(out);
-      out.clear();
-      return written;
-    });
-    if (!written) {
-      return kSomethingFailed;
-    }
-    screen.endFile();
-    if (!read) {
-      exitCode = kSomethingFailed;
-    }
-  }
-  screen.finish();
-  return writeOutput(out) ? exitCode : kSomethingFailed;
+  return showFiles(paths, screen, out);
 }
 
 std::string todaysDate() {
