@@ -45,10 +45,6 @@ std::vector<std::string> rowsFrom(const TerminalSession& screen, int first, int 
   return rows;
 }
 
-std::vector<fixtures::UserEntry> manyUsers() {
-  return std::vector<fixtures::UserEntry>(2000, {"Caller", "Somewhere", 1, 2, 3});
-}
-
 constexpr std::string_view kPrompt = "C:\\BBS";
 
 // cmd.exe sets the console's colours to white on blue, runs the program
@@ -129,20 +125,39 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, WineConsoleColours,
                                          Ending{"RuntimeError", false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The break key while the run waits on the held bulletin in its users
-// phase: the phase finishes, then "^C" and 255.
-TEST(WineConsole, TheBreakKeyInTheUsersPhaseEndsTheRunAfterItWhereWineEchoesTheTypedCaretC) {
-  const Conference conference(manyUsers());
+// The break key while the run waits on the held bulletin, in its users
+// phase or, with fewer users, in its footer: the phase finishes, then "^C"
+// and 255.
+struct HeldPhase {
+  const char* name;
+  int users;
+  std::vector<std::string> rows;  // below the banner
+};
+
+class WineConsoleBreak : public testing::TestWithParam<HeldPhase> {};
+
+TEST_P(WineConsoleBreak, EndsTheRunAfterThePhaseWhereWineEchoesTheTypedCaretC) {
+  const Conference conference(std::vector<fixtures::UserEntry>(GetParam().users, {"Caller", "Somewhere", 1, 2, 3}));
   const FifoBulletin bulletin(conference.bulletin(), kHeld);
   TerminalSession screen(QUELLOX_BINARY, testing_support::terminalOptionsWith(conference.arguments()));
-  ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
+  const std::string& phase = GetParam().rows.back();
+  ASSERT_TRUE(screen.waitForText(phase.substr(0, phase.find('^')))) << screen.screenText();
   screen.type("\x03");
   ASSERT_TRUE(screen.waitForText("^C")) << screen.screenText();
   bulletin.drain();
   EXPECT_EQ(screen.waitForExit(), 255);
-  EXPECT_EQ(rowsFrom(screen, kFirstRowBelowBanner, 4),
-            (std::vector<std::string>{kProgressRows[0], "Processing Users....^CDone", "^C", ""}))
+  std::vector<std::string> expected = GetParam().rows;
+  expected.insert(expected.end(), {"^C", ""});
+  EXPECT_EQ(rowsFrom(screen, kFirstRowBelowBanner, static_cast<int>(expected.size())), expected)
       << screen.screenText();
 }
+
+// 2000 user lines overfill the pipe many times; 40 fill it only with the
+// footer.
+INSTANTIATE_TEST_SUITE_P(
+    HeldPhases, WineConsoleBreak,
+    testing::Values(HeldPhase{"Users", 2000, {kProgressRows[0], "Processing Users....^CDone"}},
+                    HeldPhase{"Bottom", 40, {kProgressRows[0], kProgressRows[1], "Processing Bottom...^CDone"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
