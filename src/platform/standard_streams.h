@@ -1,11 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-enum class StandardStream { output, error };
+enum class StandardStream { input, output, error };
+
+/// Why the stream cannot be used as a program uses it (standard input read,
+/// the others written), in the system's words ("Bad file descriptor" for one
+/// closed at start, see holdClosedStandardStreams); nothing when it can.
+std::optional<std::string> whyUnusable(StandardStream stream);
 
 /// Whether the stream goes to a terminal.
 bool isTerminal(StandardStream stream);

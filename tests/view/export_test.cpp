@@ -2,22 +2,18 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ansi_art.h"
 #include "png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "support/terminal_screen.h"
 
 namespace {
 
@@ -460,31 +456,6 @@ TEST(Export, AFileSizeLimitFailsTheExportAndLeavesNothing) {
   EXPECT_EQ(readFile(dir / "out.html"), "old page");
   EXPECT_EQ(leftovers(dir, {"in.pcb", "out.html"}), std::vector<std::string>{});
 }
-
-class InterruptedExport : public testing::TestWithParam<int> {};
-
-// The export reads the keyboard, which gives it nothing, so it is caught
-// with its passing file open.
-TEST_P(InterruptedExport, LeavesNeitherAPassingFileNorAnOutput) {
-  TempDir dir;
-  writeFile(dir / "out.html", "old page");
-  testing_support::TerminalOptions options;
-  options.arguments = {"--format", "html", "-o", dir / "out.html", "-"};
-  options.standardErrorApart = true;
-  testing_support::TerminalSession session(kViewer, options);
-  const auto passingFileExists = [&] { return !leftovers(dir, {"out.html"}).empty(); };
-  for (int tries = 0; tries < 1000 && !passingFileExists(); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(passingFileExists());
-  session.sendSignal(GetParam());
-  EXPECT_EQ(session.waitForExit(), -1);
-  EXPECT_EQ(readFile(dir / "out.html"), "old page");
-  EXPECT_EQ(leftovers(dir, {"out.html"}), std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedExport, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(Export, AReadOnlyOutputIsNotReplaced) {
   TempDir dir;

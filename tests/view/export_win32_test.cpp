@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "support/checked_calls.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -26,8 +27,8 @@ RunOptions exportOf(const std::string& format, const std::string& output) {
   return options;
 }
 
-// The output replaces the named file only once complete, through a passing
-// file in the same directory that does not stay behind.
+// The output replaces the named file only once complete, through a
+// temporary file in the same directory that does not stay behind.
 TEST(WindowsExport, ReplacesTheOutputOnceCompleteAndLeavesNothingElse) {
   const TempDir directory;
   const std::string output = directory / "bull1.ans";
@@ -109,7 +110,7 @@ std::set<std::wstring> namesIn(const std::filesystem::path& directory) {
   return names;
 }
 
-// The export replaces its output through a passing file beside it, whose
+// The export replaces its output through a temporary file beside it, whose
 // path the system must be handed in full and as it is.
 TEST_P(WindowsExportInto, WritesTheOutputAndLeavesNothingElse) {
   const TempDir base;
@@ -138,5 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputDirectoryCase{"FarLongerThanTheClassicLimit", std::u8string(200, u8'd'), 4},
                     OutputDirectoryCase{"OutsideTheConsolesCodePage", u8"Vorm\u20ac", 1}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The file being exported is not its own output, by any spelling or link:
+// refused, the file and its directory as they were.
+TEST(WindowsExport, TheInputAsOutputIsRefused) {
+  const TempDir directory;
+  const std::string input = directory / "bull1.pcb";
+  testing_support::writeFile(input, readFile(kSample));
+  testing_support::makeHardLink(input, directory / "link.pcb");
+  for (const std::string& output : {input, directory / "BULL1.PCB", directory / "link.pcb"}) {
+    SCOPED_TRACE(output);
+    RunOptions options;
+    options.arguments = {"-f", "text", "-o", output, input};
+    const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "quellox-view: " + output + ": input file is output file\n");
+    EXPECT_EQ(readFile(input), readFile(kSample));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+      ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+  }
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/standard_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -16,7 +17,15 @@ constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
 int descriptorOf(StandardStream stream) {
-  return stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO;
+  switch (stream) {
+    case StandardStream::input:
+      return STDIN_FILENO;
+    case StandardStream::output:
+      return STDOUT_FILENO;
+    case StandardStream::error:
+      return STDERR_FILENO;
+  }
+  return STDERR_FILENO;
 }
 
 winsize terminalSize(StandardStream stream) {
@@ -28,6 +37,18 @@ winsize terminalSize(StandardStream stream) {
 }
 
 }  // namespace
+
+std::optional<std::string> whyUnusable(StandardStream stream) {
+  const int flags = ::fcntl(descriptorOf(stream), F_GETFL);
+  if (flags < 0) {
+    return std::strerror(errno);
+  }
+  const int unusableAccess = stream == StandardStream::input ? O_WRONLY : O_RDONLY;
+  if ((flags & O_ACCMODE) == unusableAccess) {
+    return std::strerror(EBADF);
+  }
+  return std::nullopt;
+}
 
 bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 

@@ -15,8 +15,18 @@ constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
 HANDLE handleOf(StandardStream stream) {
-  return ::GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  switch (stream) {
+    case StandardStream::input:
+      return ::GetStdHandle(STD_INPUT_HANDLE);
+    case StandardStream::output:
+      return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    case StandardStream::error:
+      return ::GetStdHandle(STD_ERROR_HANDLE);
+  }
+  return nullptr;
 }
+
+bool isMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -56,6 +66,14 @@ bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == E
 
 }  // namespace
 
+// A process started without a stream has no handle for it.
+std::optional<std::string> whyUnusable(StandardStream stream) {
+  if (isMissing(handleOf(stream))) {
+    return win32::systemWordsFor(ERROR_INVALID_HANDLE);
+  }
+  return std::nullopt;
+}
+
 bool isTerminal(StandardStream stream) { return isConsole(handleOf(stream)); }
 
 int terminalWidth(StandardStream stream) {
@@ -72,7 +90,7 @@ int terminalHeight(StandardStream stream) {
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = handleOf(stream);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+  if (isMissing(handle)) {
     return {StreamWrite::Outcome::failed, win32::systemWordsFor(ERROR_INVALID_HANDLE)};
   }
   if (isConsole(handle)) {

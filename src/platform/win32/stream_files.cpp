@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 
+#include "platform/standard_streams.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/path_names.h"
@@ -14,9 +16,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr std::string_view kStandardInputName = "-";
-constexpr std::wstring_view kPassingPrefix = L"qxv";
-constexpr std::wstring_view kPassingSuffix = L".tmp";
+constexpr std::string_view kStandardStreamName = "-";
+constexpr std::wstring_view kTemporaryPrefix = L"qxv";
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+constexpr std::string_view kInputIsOutput = "input file is output file";
 
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 NativeHandle nativeHandleOf(HANDLE handle) {
@@ -30,29 +33,60 @@ Failure lastFailure() { return failureOf(::GetLastError()); }
 // A host path from the C runtime's arguments: the ANSI code page.
 std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromAnsi(path)); }
 
-// A program writes one output at a time, so the one passing file's path is
-// kept here, wide as the system takes it, where the control handler can
+// Which file a handle is open on: volume serial number and file index for a
+// disk file, whatever its name's spelling; nothing a disk file could share
+// for a pipe or a device.
+FileIdentity identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &information)) {
+    return {~std::uint64_t{0}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))};
+  }
+  return {information.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+// The identity of the disk file a name leads to, looked at without opening
+// it for reading or writing; nothing when there is none.
+std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const bool isDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  const FileIdentity identity = identityOf(handle);
+  ::CloseHandle(handle);
+  return isDisk ? std::optional(identity) : std::nullopt;
+}
+
+bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
+  return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
+}
+
+// A program writes one output at a time, so the one temporary file's path
+// is kept here, wide as the system takes it, where the control handler can
 // reach it: the break key or a closing console window, which end the
-// process, remove the file first. It has room for the longest path that the
-// system takes.
+// process, remove the file first. It has room for the longest path that
+// the system takes.
 constexpr std::size_t kLongestHostPath = 32767;
-std::array<wchar_t, kLongestHostPath + 1> passingFilePath{};
-volatile LONG passingFileGuarded = 0;
+std::array<wchar_t, kLongestHostPath + 1> temporaryFilePath{};
+volatile LONG temporaryFileGuarded = 0;
 
-// Names tried for a passing file before giving up. Each run's names carry
+// Names tried for a temporary file before giving up. Each run's names carry
 // its process number, so only files that earlier runs left are met.
-constexpr DWORD kPassingNameAttempts = 1000;
+constexpr DWORD kTemporaryNameAttempts = 1000;
 
-BOOL WINAPI removePassingFile(DWORD) {
-  if (::InterlockedExchange(&passingFileGuarded, 0) != 0) {
-    ::DeleteFileW(passingFilePath.data());
+BOOL WINAPI removeTemporaryFile(DWORD) {
+  if (::InterlockedExchange(&temporaryFileGuarded, 0) != 0) {
+    ::DeleteFileW(temporaryFilePath.data());
   }
   return FALSE;  // the process then ends as it would have
 }
 
-void releasePassingFile() {
-  ::SetConsoleCtrlHandler(removePassingFile, FALSE);
-  ::InterlockedExchange(&passingFileGuarded, 0);
+void releaseTemporaryFile() {
+  ::SetConsoleCtrlHandler(removeTemporaryFile, FALSE);
+  ::InterlockedExchange(&temporaryFileGuarded, 0);
 }
 
 std::wstring hexOf(DWORD number) {
@@ -64,19 +98,19 @@ std::wstring hexOf(DWORD number) {
   return digits;
 }
 
-// A passing file's path in the output's directory (GetTempFileNameW would
-// make one, but takes no directory longer than MAX_PATH).
-std::wstring passingPathFor(std::wstring_view outputPath, DWORD attempt) {
+// A temporary file's path in the output's directory (GetTempFileNameW
+// would make one, but takes no directory longer than MAX_PATH).
+std::wstring temporaryPathFor(std::wstring_view outputPath, DWORD attempt) {
   const std::wstring directory(outputPath.substr(0, win32::directoryLength(outputPath)));
-  return win32::withoutLengthLimit(directory + std::wstring(kPassingPrefix) + hexOf(::GetCurrentProcessId()) + L"-" +
-                                   hexOf(attempt) + std::wstring(kPassingSuffix));
+  return win32::withoutLengthLimit(directory + std::wstring(kTemporaryPrefix) + hexOf(::GetCurrentProcessId()) +
+                                   L"-" + hexOf(attempt) + std::wstring(kTemporarySuffix));
 }
 
-// Makes a new passing file, never one that is there already, and guards it;
-// its path is then in `passingFilePath`.
-HANDLE createPassingFile(std::wstring_view outputPath) {
-  for (DWORD attempt = 0; attempt < kPassingNameAttempts; ++attempt) {
-    const std::wstring path = passingPathFor(outputPath, attempt);
+// Makes a new temporary file, never one that is there already, and guards
+// it; its path is then in `temporaryFilePath`.
+HANDLE createTemporaryFile(std::wstring_view outputPath) {
+  for (DWORD attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::wstring path = temporaryPathFor(outputPath, attempt);
     if (path.size() > kLongestHostPath) {
       ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
       return INVALID_HANDLE_VALUE;
@@ -84,10 +118,10 @@ HANDLE createPassingFile(std::wstring_view outputPath) {
     const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-      path.copy(passingFilePath.data(), path.size());
-      passingFilePath[path.size()] = L'\0';
-      ::InterlockedExchange(&passingFileGuarded, 1);
-      ::SetConsoleCtrlHandler(removePassingFile, TRUE);
+      path.copy(temporaryFilePath.data(), path.size());
+      temporaryFilePath[path.size()] = L'\0';
+      ::InterlockedExchange(&temporaryFileGuarded, 1);
+      ::SetConsoleCtrlHandler(removeTemporaryFile, TRUE);
       return handle;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) {
@@ -95,12 +129,6 @@ HANDLE createPassingFile(std::wstring_view outputPath) {
     }
   }
   return INVALID_HANDLE_VALUE;
-}
-
-// Removes the passing file (in `passingFilePath`) once it is closed.
-void removeClosedPassingFile() {
-  releasePassingFile();
-  ::DeleteFileW(passingFilePath.data());
 }
 
 HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
@@ -111,15 +139,18 @@ HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
 }  // namespace
 
 InputStream InputStream::open(const std::string& path, Failure& failure) {
-  if (path == kStandardInputName) {
-    return InputStream(nativeHandleOf(::GetStdHandle(STD_INPUT_HANDLE)), false);
+  if (path == kStandardStreamName) {
+    failure = whyUnusable(StandardStream::input);
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    return InputStream(nativeHandleOf(input), false, identityOf(input));
   }
   const HANDLE handle = ::CreateFileW(hostPathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
+    return InputStream(kNoHandle, false, {});
   }
-  return InputStream(nativeHandleOf(handle), handle != INVALID_HANDLE_VALUE);
+  return InputStream(nativeHandleOf(handle), true, identityOf(handle));
 }
 
 void InputStream::closeHandle() { ::CloseHandle(windowsHandleOf(handle_)); }
@@ -137,36 +168,52 @@ Failure InputStream::read(std::string& piece) {
   return std::nullopt;
 }
 
-OutputFile OutputFile::standardOutput() {
-  return OutputFile(nativeHandleOf(::GetStdHandle(STD_OUTPUT_HANDLE)), "", "", false);
-}
-
-OutputFile OutputFile::create(const std::string& path, Failure& failure) {
+OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
+  const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (path == kStandardStreamName) {
+    failure = whyUnusable(StandardStream::output);
+    if (!failure && isOneOf(identityOf(standardOutput), inputs)) {
+      failure = std::string(kInputIsOutput);
+    }
+    return failure ? OutputFile(kNoHandle, false, false) : OutputFile(nativeHandleOf(standardOutput), false, true);
+  }
   const std::wstring finalPath = hostPathOf(path);
+  if (const auto identity = identityOfFileNamed(finalPath)) {
+    if (isOneOf(*identity, inputs)) {
+      failure = std::string(kInputIsOutput);
+      return OutputFile(kNoHandle, false, false);
+    }
+    if (!whyUnusable(StandardStream::output) && *identity == identityOf(standardOutput)) {
+      return OutputFile(nativeHandleOf(standardOutput), false, true);
+    }
+  }
   const DWORD attributes = ::GetFileAttributesW(finalPath.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   // A directory, and a read-only file, whose owner meant it to stay as it
   // is, are not replaced.
   if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     failure = failureOf(ERROR_ACCESS_DENIED);
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
   // A device (NUL, a printer port) cannot be replaced, and must not be.
   const HANDLE existing = openToWrite(finalPath, OPEN_EXISTING);
   if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
-    return OutputFile(nativeHandleOf(existing), "", path, true);
+    return OutputFile(nativeHandleOf(existing), true, false);
   }
   if (existing != INVALID_HANDLE_VALUE) {
     ::CloseHandle(existing);
   }
-  const HANDLE handle = createPassingFile(finalPath);
+  const HANDLE handle = createTemporaryFile(finalPath);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
-  // The wide path in `passingFilePath` is the one the system is handed;
-  // the output keeps its UTF-8 form only to know that there is one.
-  return OutputFile(nativeHandleOf(handle), win32::utf8FromWide(passingFilePath.data()), path, true);
+  // The temporary file's path stays wide, in `temporaryFilePath`, from
+  // start to end; `temporaryPath_` is left empty here.
+  OutputFile output(nativeHandleOf(handle), true, false);
+  output.placing_ = Placing::renamed;
+  output.finalPath_ = path;
+  return output;
 }
 
 void OutputFile::abandon() {
@@ -174,10 +221,11 @@ void OutputFile::abandon() {
     ::CloseHandle(windowsHandleOf(handle_));
     owned_ = false;
   }
-  if (!passingPath_.empty()) {
-    removeClosedPassingFile();
-    passingPath_.clear();
+  if (placing_ == Placing::renamed) {
+    releaseTemporaryFile();
+    ::DeleteFileW(temporaryFilePath.data());
   }
+  placing_ = Placing::direct;
   handle_ = kNoHandle;
 }
 
@@ -196,7 +244,7 @@ Failure OutputFile::write(std::string_view bytes) {
 }
 
 Failure OutputFile::complete() {
-  if (passingPath_.empty()) {
+  if (placing_ == Placing::direct) {
     const bool close = owned_;
     owned_ = false;
     if (close && !::CloseHandle(windowsHandleOf(handle_))) {
@@ -209,14 +257,14 @@ Failure OutputFile::complete() {
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
   if (!::CloseHandle(handle) || !flushed ||
-      !::MoveFileExW(passingFilePath.data(), hostPathOf(finalPath_).c_str(),
+      !::MoveFileExW(temporaryFilePath.data(), hostPathOf(finalPath_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;
   }
-  passingPath_.clear();
-  releasePassingFile();
+  placing_ = Placing::direct;
+  releaseTemporaryFile();
   return std::nullopt;
 }
 
