@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_cases.h"
 #include "injected_fault.h"
 #include "support/bulletin_layout.h"
 #include "support/conference.h"
@@ -19,40 +20,23 @@
 
 namespace {
 
+using testing_support::addCases;
 using testing_support::afterUserLines;
 using testing_support::Conference;
-using testing_support::InjectedFault;
+using testing_support::Fault;
+using testing_support::FaultCase;
 using testing_support::kBlock;
 using testing_support::kBulletinFile;
 using testing_support::kConferenceUserFile;
 using testing_support::kMainUserFile;
+using testing_support::kWholeBulletin;
+using testing_support::Place;
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
+using testing_support::Stage;
 using testing_support::wholeBlocksOf;
-using testing_support::writeFile;
 
-constexpr int kUsers = 9;
-// The bulletin of nine users, 1707 bytes, reaches the file in 13 whole
-// blocks and the last 43 bytes at the close, as on POSIX.
-constexpr std::size_t kWholeBulletin = 1707;
-const std::string kOldBulletin(5000, 'o');  // longer than the new one, so that a bulletin not cut shows
-
-enum class Stage { openFiles, header, users, footer };
-
-struct Place {
-  std::string name;
-  InjectedFault call;  // without its effect
-  CheckPlace check;
-  Stage stage;
-  std::size_t bytesHandedOver = 0;  // in the bulletin, for a stage after openFiles
-};
-
-struct Fault {
-  std::string name;
-  std::string effect;
-  int errorNumber;  // 0: the run goes on and succeeds
-};
+constexpr int kUsers = testing_support::kFaultRunUsers;
 
 Fault failsWith(const std::string& name, DWORD errorCode, int errorNumber) {
   return {name, "error=" + std::to_string(errorCode), errorNumber};
@@ -136,26 +120,8 @@ Place sizeTest(int record) {
           wholeBlocksOf(afterUserLines(static_cast<std::size_t>(record) + 1))};
 }
 
-struct Case {
-  Place place;
-  Fault fault;
-};
-
-void PrintTo(const Case& testCase, std::ostream* out) {
-  *out << testCase.place.call.call << " #" << testCase.place.call.nth << " on " << testCase.place.call.path << ": "
-       << testCase.fault.effect;
-}
-
-void addCases(std::vector<Case>& cases, const std::vector<Place>& places, const std::vector<Fault>& faults) {
-  for (const auto& place : places) {
-    for (const auto& fault : faults) {
-      cases.push_back({place, fault});
-    }
-  }
-}
-
-std::vector<Case> allCases() {
-  std::vector<Case> cases;
+std::vector<FaultCase> allCases() {
+  std::vector<FaultCase> cases;
   addCases(cases,
            {beforeTheBulletin("OpenUsersCnf", "CreateFileW", kConferenceUserFile, CheckPlace::openConferenceUserFile),
             beforeTheBulletin("OpenUsersDat", "CreateFileW", kMainUserFile, CheckPlace::openMainUserFile)},
@@ -190,53 +156,10 @@ std::vector<Case> allCases() {
   return cases;
 }
 
-// The console in log mode, after the banner.
-std::string consoleEndFor(Stage stage) {
-  switch (stage) {
-    case Stage::openFiles:
-      break;
-    case Stage::header:
-      return "\nProcessing Header...";
-    case Stage::users:
-      return "\nProcessing Header...Done\nProcessing Users....";
-    case Stage::footer:
-      return "\nProcessing Header...Done\nProcessing Users....Done\nProcessing Bottom...";
-  }
-  return "";
-}
-
-class WindowsInjectedFaults : public testing::TestWithParam<Case> {};
+class WindowsInjectedFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(WindowsInjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
-  const auto& [place, fault] = GetParam();
-  Conference conference(testing_support::numberedUsers(kUsers));
-  writeFile(conference.bulletin(), kOldBulletin);
-  RunOptions options;
-  options.arguments = conference.arguments();
-  InjectedFault injected = place.call;
-  injected.effect = fault.effect;
-  testing_support::inject(injected, options);
-
-  const RunResult result = testing_support::runProgram(QUELLOX_FAULTS_BINARY, options);
-
-  EXPECT_TRUE(conference.inputsUnchanged());
-  const std::string bulletin = readFile(conference.bulletin());
-  if (fault.errorNumber == 0) {
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_TRUE(result.standardError.ends_with("Processing Bottom...Done\n")) << result.standardError;
-    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers));
-    return;
-  }
-  EXPECT_EQ(result.exitCode, fault.errorNumber);
-  EXPECT_EQ(result.standardOutput, testing_support::reportInManual(fault.errorNumber, place.check));
-  if (place.stage == Stage::openFiles) {
-    EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
-    EXPECT_EQ(bulletin, kOldBulletin);
-  } else {
-    EXPECT_TRUE(result.standardError.ends_with(consoleEndFor(place.stage))) << result.standardError;
-    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, place.bytesHandedOver));
-  }
+  testing_support::expectTheRunLosesNothing(QUELLOX_FAULTS_BINARY, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, WindowsInjectedFaults, testing::ValuesIn(allCases()),
