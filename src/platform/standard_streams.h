@@ -22,6 +22,12 @@ int terminalWidth(StandardStream stream);
 /// The rows of the terminal the stream goes to; 25 when it does not tell.
 int terminalHeight(StandardStream stream);
 
+/// Whether the stream is the file that `dosName` names, looked up as
+/// File::openExisting looks it up (platform/files.h): the same file by
+/// identity, whatever name, link or case reaches it. A name that names
+/// nothing, or a stream that is no disk file, is no match.
+bool isFileNamed(StandardStream stream, std::string_view dosName);
+
 /// Hands every byte to the stream; a closed or broken one is ignored.
 void writeAll(StandardStream stream, std::string_view bytes);
 

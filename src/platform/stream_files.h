@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 
 /// Files read and written front to back a piece at a time, for programs that
@@ -45,6 +46,11 @@ class InputStream {
   bool owned_ = false;
   FileIdentity identity_;
 };
+
+/// "input file is output file" when standard output writes the very file
+/// that `input` reads, as `quellox-view in.pcb >> in.pcb` would: read on, it
+/// would grow as fast as it is read. Nothing otherwise.
+Failure refuseStandardOutputAsInput(const InputStream& input);
 
 /// A file that a program writes whole as its result, opened by name and put
 /// in place of the named file only once complete. By what the name is:
@@ -88,6 +94,13 @@ class OutputFile {
   Failure write(std::string_view bytes);
   /// Puts the file in place of the named one, its bytes on the disk first.
   Failure complete();
+  /// Gives the output up before it is complete, as the destructor does: the
+  /// named file stays as it was, and nothing is left behind.
+  void abandon();
+
+  /// The DOS error number of the last failure that an output reported (of
+  /// open too), for a program that reports as DOS programs did.
+  static ErrorNumber lastErrorNumber();
 
  private:
   /// How the bytes reach the named file.
@@ -99,7 +112,6 @@ class OutputFile {
 
   OutputFile(NativeHandle handle, bool owned, bool isStandardOutput)
       : handle_(handle), owned_(owned), isStandardOutput_(isStandardOutput) {}
-  void abandon();
 
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;

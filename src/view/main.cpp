@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_screen/message_text.h"
 #include "platform/attribute_console.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
@@ -48,8 +49,10 @@ constexpr int kAllShown = 0;
 constexpr int kSomethingFailed = 1;
 constexpr int kBadUsage = 2;
 
+// The subject is the caller's (a file's name, an option), shown escaped; the
+// reason is the system's words or the program's own.
 void report(std::string_view subject, std::string_view reason) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(subject) + ": " +
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(subject) + ": " +
                                       std::string(reason) + "\n");
 }
 
@@ -78,8 +81,9 @@ std::string nameOfInput(const std::string& path) {
   return path == kStandardStream ? std::string(kStandardInputName) : path;
 }
 
+// A mistake may quote the caller's words, so it is shown escaped.
 void reportMistake(std::string_view mistake) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(mistake) + " (" +
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + " (" +
                                       std::string(kProgramName) + " --help shows the usage)\n");
 }
 
@@ -108,6 +112,9 @@ template <class ShowPart>
 bool readInParts(const std::string& path, ShowPart showPart) {
   Failure failure;
   platform::InputStream input = platform::InputStream::open(path, failure);
+  if (!failure) {
+    failure = platform::refuseStandardOutputAsInput(input);
+  }
   if (failure) {
     report(nameOfInput(path), *failure);
     return false;

@@ -16,13 +16,14 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result)
 get_filename_component(folder ${zips} NAME_WLE)
 set(folder ${WORK_DIR}/${folder})
-foreach(name quellox.exe quellox-view.exe README.txt quellox.txt quellox-view.txt examples/conf1/users.cnf
+foreach(name quellox.exe quellox-view.exe quellox-top.exe README.txt quellox.txt quellox-view.txt quellox-top.txt
+             examples/conf1/users.cnf
              examples/data/users.dat examples/bull1.pcb)
   if(NOT EXISTS ${folder}/${name})
     message(FATAL_ERROR "the zip holds no ${name}")
   endif()
 endforeach()
-foreach(text README.txt quellox.txt quellox-view.txt)
+foreach(text README.txt quellox.txt quellox-view.txt quellox-top.txt)
   # As bytes, one pair of hexadecimal digits each: CMake reads text without its CRs.
   file(READ ${folder}/${text} hex HEX)
   string(REGEX REPLACE "(..)" " \\1" bytes "${hex}")

@@ -255,6 +255,20 @@ TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
   EXPECT_EQ(closings, boxEnds);
 }
 
+// A title typed in Latin-1 keeps every letter that is UTF-8, each other
+// byte one "?" in the SAUCE record and one U+FFFD in the page.
+TEST_F(SampleBulletin, TitlesKeepTheTextAfterEachByteThatIsNotUtf8) {
+  const std::string ansi =
+      exported("ansi", {"--title", "\xff" "ABCDEF", "--author", "K\xe4ytt\xe4j\xe4t", "--group", "\xc3" "Board"});
+  const std::string sauce = ansi.substr(ansi.size() - 128);
+  EXPECT_EQ(sauce.substr(7, 35), "?ABCDEF" + std::string(28, ' '));
+  EXPECT_EQ(sauce.substr(42, 20), "K?ytt?j?t" + std::string(11, ' '));
+  EXPECT_EQ(sauce.substr(62, 20), "?Board" + std::string(14, ' '));
+  const std::string page = exported("html", {"--title", "\xff" "ABCDEF", "--author", "K\xe4ytt\xe4j\xe4t"});
+  EXPECT_NE(page.find("<title>\uFFFD" "ABCDEF</title>"), std::string::npos);
+  EXPECT_NE(page.find("content=\"K\uFFFDytt\uFFFDj\uFFFDt\""), std::string::npos);
+}
+
 TEST_F(SampleBulletin, HtmlHoldsTheCutNameAndTheTitlesAsText) {
   const std::string page = exported("html");
   EXPECT_NE(page.find("<title>bull1.pcb</title>"), std::string::npos);
@@ -415,6 +429,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "/dev/full: No space left on device"},
         FailedExportCase{"UnknownFormat", {"--format", "pdf", "-o", "OUT", "IN"}, 2,
                          "unknown format pdf (text, ansi, html or png)" + kHint},
+        // The caller's text in a message, its control characters escaped.
+        FailedExportCase{"MissingInputWithControlCharactersInItsName",
+                         {"--format", "text", "-o", "OUT", "DIR/x\x1b]0;PWNED\x07\x9b\\1"}, 1,
+                         "DIR/x\\033]0;PWNED\\007\\233\\\\1: No such file or directory"},
+        FailedExportCase{"UnknownFormatWithAnEscape", {"--format", "te\x1b[2Jxt", "-o", "OUT", "IN"}, 2,
+                         "unknown format te\\033[2Jxt (text, ansi, html or png)" + kHint},
+        FailedExportCase{"UnknownOptionWithABell", {"--format=text", "--\a", "IN"}, 2,
+                         "unknown option --\\007" + kHint},
         FailedExportCase{"NoValue", {"IN", "--format"}, 2, "option --format needs a value" + kHint},
         FailedExportCase{"AnEmptyOutputName", {"--format", "text", "--output=", "IN"}, 2,
                          "option --output needs a value" + kHint},

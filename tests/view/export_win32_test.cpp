@@ -163,4 +163,15 @@ TEST(WindowsExport, TheInputAsOutputIsRefused) {
   }
 }
 
+// The caller's name in a message shows its control characters escaped, so
+// that the console is told nothing by it.
+TEST(WindowsViewer, ControlCharactersInANameAreEscapedInItsErrorLine) {
+  RunOptions options;
+  options.arguments = {"x\x1b]0;PWNED\x07.pcb"};
+  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.standardError.starts_with("quellox-view: x\\033]0;PWNED\\007.pcb: ")) << result.standardError;
+  EXPECT_EQ(result.standardError.find('\x1b'), std::string::npos);
+}
+
 }  // namespace

@@ -222,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         InputAsOutputCase{"StandardInputFromIt", "exec \"$0\" --format text -o in.pcb - < in.pcb", "in.pcb"},
         InputAsOutputCase{"ItsDescriptor", "exec \"$0\" --format text -o /dev/stdin - < in.pcb", "/dev/stdin"},
         InputAsOutputCase{"StandardOutputAppendingToIt", "exec \"$0\" --format text in.pcb >> in.pcb",
-                          "standard output"}),
+                          "standard output"},
+        InputAsOutputCase{"TheTextViewAppendingToIt", "exec \"$0\" in.pcb >> in.pcb", "in.pcb"}),
     [](const testing::TestParamInfo<InputAsOutputCase>& info) { return info.param.name; });
 
 // The link stays as it was, and the file it names is made.

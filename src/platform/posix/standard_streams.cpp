@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "platform/posix/dos_names.h"
 
 namespace platform {
 
@@ -60,6 +63,14 @@ int terminalWidth(StandardStream stream) {
 int terminalHeight(StandardStream stream) {
   const int rows = terminalSize(stream).ws_row;
   return rows > 0 ? rows : kDefaultHeight;
+}
+
+bool isFileNamed(StandardStream stream, std::string_view dosName) {
+  posix::HostPath path;
+  struct stat named {};
+  struct stat opened {};
+  return posix::hostPathFor(dosName, path) == kNoError && ::stat(path.c_str(), &named) == 0 &&
+         ::fstat(descriptorOf(stream), &opened) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/posix/error_numbers.h"
 #include "platform/standard_streams.h"
 
 namespace platform {
@@ -37,7 +38,19 @@ constexpr int kMostNameTries = 100;
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
-Failure failureOf(int errorCode) { return std::string(std::strerror(errorCode)); }
+// What the last failure was in DOS's terms; an output is one at a time.
+ErrorNumber lastFailureNumber = kNoError;
+
+Failure failureOf(int errorCode) {
+  lastFailureNumber = posix::errorNumberFor(errorCode, posix::FileOperation::create);
+  return std::string(std::strerror(errorCode));
+}
+
+// The same file as an input: refused as DOS refused a file it could not share.
+Failure inputIsOutput() {
+  lastFailureNumber = kAccessDenied;
+  return std::string(kInputIsOutput);
+}
 
 FileIdentity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -315,6 +328,17 @@ Failure InputStream::read(std::string& piece) {
   }
 }
 
+Failure refuseStandardOutputAsInput(const InputStream& input) {
+  struct stat output {};
+  if (whyUnusable(StandardStream::output) || ::fstat(STDOUT_FILENO, &output) != 0 ||
+      identityOf(output) != input.identity()) {
+    return std::nullopt;
+  }
+  return std::string(kInputIsOutput);
+}
+
+ErrorNumber OutputFile::lastErrorNumber() { return lastFailureNumber; }
+
 OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
   const std::optional<int> stream = path == kStandardStreamName ? STDOUT_FILENO : descriptorNamed(path);
   if (stream) {
@@ -323,7 +347,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     if (!failure && ::fstat(*stream, &status) != 0) {
       failure = failureOf(errno);
     } else if (!failure && isOneOf(identityOf(status), inputs)) {
-      failure = std::string(kInputIsOutput);
+      failure = inputIsOutput();
     }
     return failure ? OutputFile(kNoHandle, false, false) : OutputFile(*stream, false, *stream == STDOUT_FILENO);
   }
@@ -334,7 +358,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   struct stat existing {};
   const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
   if (exists && isOneOf(identityOf(existing), inputs)) {
-    failure = std::string(kInputIsOutput);
+    failure = inputIsOutput();
     return OutputFile(kNoHandle, false, false);
   }
   if (exists && isStandardOutputFile(existing)) {

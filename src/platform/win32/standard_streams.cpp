@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/wide_text.h"
 
@@ -62,6 +63,17 @@ StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
   return {};
 }
 
+// The disk file's volume serial number and file index, which together say
+// which file it is, whatever name it was opened by.
+bool sameDiskFile(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return ::GetFileType(one) == FILE_TYPE_DISK && ::GetFileType(other) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandle(one, &first) && ::GetFileInformationByHandle(other, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
 
 }  // namespace
@@ -86,6 +98,19 @@ int terminalHeight(StandardStream stream) {
   const SMALL_RECT window = consoleWindow(stream);
   const int rows = window.Bottom - window.Top + 1;
   return window.Bottom > 0 ? rows : kDefaultHeight;
+}
+
+bool isFileNamed(StandardStream stream, std::string_view dosName) {
+  // Opened for its attributes alone, so that nobody's sharing is disturbed.
+  const HANDLE named = ::CreateFileW(win32::hostPathFor(dosName).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool same = sameDiskFile(named, handleOf(stream));
+  ::CloseHandle(named);
+  return same;
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {

@@ -26,7 +26,19 @@ NativeHandle nativeHandleOf(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
 
-Failure failureOf(DWORD errorCode) { return win32::systemWordsFor(errorCode); }
+// What the last failure was in DOS's terms; an output is one at a time.
+ErrorNumber lastFailureNumber = kNoError;
+
+Failure failureOf(DWORD errorCode) {
+  lastFailureNumber = win32::errorNumberFor(errorCode);
+  return win32::systemWordsFor(errorCode);
+}
+
+// The same file as an input: refused as DOS refused a file it could not share.
+Failure inputIsOutput() {
+  lastFailureNumber = kAccessDenied;
+  return std::string(kInputIsOutput);
+}
 
 Failure lastFailure() { return failureOf(::GetLastError()); }
 
@@ -168,19 +180,29 @@ Failure InputStream::read(std::string& piece) {
   return std::nullopt;
 }
 
+Failure refuseStandardOutputAsInput(const InputStream& input) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || identityOf(output) != input.identity()) {
+    return std::nullopt;
+  }
+  return std::string(kInputIsOutput);
+}
+
+ErrorNumber OutputFile::lastErrorNumber() { return lastFailureNumber; }
+
 OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
   const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (path == kStandardStreamName) {
     failure = whyUnusable(StandardStream::output);
     if (!failure && isOneOf(identityOf(standardOutput), inputs)) {
-      failure = std::string(kInputIsOutput);
+      failure = inputIsOutput();
     }
     return failure ? OutputFile(kNoHandle, false, false) : OutputFile(nativeHandleOf(standardOutput), false, true);
   }
   const std::wstring finalPath = hostPathOf(path);
   if (const auto identity = identityOfFileNamed(finalPath)) {
     if (isOneOf(*identity, inputs)) {
-      failure = std::string(kInputIsOutput);
+      failure = inputIsOutput();
       return OutputFile(kNoHandle, false, false);
     }
     if (!whyUnusable(StandardStream::output) && *identity == identityOf(standardOutput)) {
