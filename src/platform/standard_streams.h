@@ -16,7 +16,8 @@ int terminalWidth(StandardStream stream);
 /// The rows of the terminal the stream goes to; 25 when it does not tell.
 int terminalHeight(StandardStream stream);
 
-/// Hands every byte to the stream; a closed or broken one is ignored.
+/// Hands every byte to the stream; a closed or broken one is ignored. A
+/// failure builds no words, so that the console's writes need no heap.
 void writeAll(StandardStream stream, std::string_view bytes);
 
 /// How a checked write of a stream went.
