@@ -17,8 +17,6 @@ class Bulletin {
   static constexpr std::size_t kBufferSize = 128;
 
   Bulletin() = default;
-  /// Writes to a file that is already open.
-  explicit Bulletin(platform::File file) : file_(std::move(file)) {}
 
   /// Creates the file, or empties an existing one; refuses any of `keep`.
   platform::ErrorNumber create(std::string_view name, std::initializer_list<const platform::File*> keep);

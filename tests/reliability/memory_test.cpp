@@ -11,10 +11,12 @@
 #include "injected_fault.h"
 #include "support/checked_calls.h"
 #include "support/conference.h"
+#include "support/programs.h"
 
 namespace {
 
 using testing_support::Conference;
+using testing_support::contentOf;
 using testing_support::fileExists;
 using testing_support::isRuntimeErrorReport;
 using testing_support::readFile;
@@ -33,10 +35,6 @@ struct Scenario {
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-std::optional<std::string> contentOf(const std::string& path) {
-  return fileExists(path) ? std::optional(readFile(path)) : std::nullopt;
-}
-
 std::size_t allocationsAfterStart(const std::string& program, const std::vector<std::string>& arguments,
                                   const std::string& log) {
   RunOptions options;
@@ -51,7 +49,7 @@ std::size_t allocationsAfterStart(const std::string& program, const std::vector<
 bool allocationsAreSeen() {
   const Conference probe;
   EXPECT_EQ(probe.run().exitCode, 0);
-  return allocationsAfterStart(QUELLOX_VIEW_BINARY, {probe.bulletin()}, probe.directory() / "view.log") > 0;
+  return allocationsAfterStart(testing_support::kViewer, {probe.bulletin()}, probe.directory() / "view.log") > 0;
 }
 
 constexpr char kUnseenAllocations[] = "the fault library does not see this build's heap allocations";
@@ -76,7 +74,7 @@ TEST_P(EachAllocationFailed, EndsTheRunCleanlyAndLosesNothing) {
   const int normalExitCode = scenario.usersDatMissing ? 2 : 0;
 
   const std::string log = conference.directory() / "allocations.log";
-  const std::size_t count = allocationsAfterStart(QUELLOX_BINARY, conference.arguments(), log);
+  const std::size_t count = allocationsAfterStart(testing_support::kQuellox, conference.arguments(), log);
   RecordProperty("allocations", static_cast<int>(count));
   std::cout << "heap allocations after start: " << count << '\n';
 
@@ -123,7 +121,7 @@ TEST(ConsoleOnAFullDisk, NeedsNoMoreHeapThanAWorkingOne) {
   // Over an existing bulletin, so that neither run looks its name up.
   writeFile(conference.bulletin(), kOldBulletin);
   const std::string log = conference.directory() / "allocations.log";
-  const std::size_t working = allocationsAfterStart(QUELLOX_BINARY, conference.arguments(), log);
+  const std::size_t working = allocationsAfterStart(testing_support::kQuellox, conference.arguments(), log);
 
   const std::string fullLog = conference.directory() / "full-console.log";
   RunOptions options;

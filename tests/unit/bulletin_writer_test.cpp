@@ -1,9 +1,5 @@
 #include "state/bulletin_file.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,7 +76,8 @@ TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
 // Windows has no device that is always full; its disk-full codes are in the
 // error table's test.
 TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
-  Bulletin full(platform::File::fromNativeHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+  Bulletin full;
+  ASSERT_EQ(full.create("/dev/full", {}), platform::kNoError);
   EXPECT_EQ(full.write({"x"}), platform::kDiskWriteError);
   EXPECT_EQ(full.writeEach(' ', 2), platform::kDiskWriteError);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -12,7 +13,7 @@ using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::TempDir;
 
-const std::string kSample = std::string(QUELLOX_SOURCE_DIR) + "/examples/bull1.pcb";
+const std::string kSample = testing_support::kSourceDir + "/examples/bull1.pcb";
 
 RunOptions exportOf(const std::string& format, const std::string& output) {
   RunOptions options;
@@ -28,9 +29,9 @@ TEST(WindowsExport, ReplacesTheOutputOnceCompleteAndLeavesNothingElse) {
   testing_support::writeFile(output, "old");
   RunOptions toStandardOutput;
   toStandardOutput.arguments = {"-f", "ansi", kSample};
-  const auto expected = testing_support::runProgram(QUELLOX_VIEW_BINARY, toStandardOutput);
+  const auto expected = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
   ASSERT_EQ(expected.exitCode, 0);
-  ASSERT_EQ(testing_support::runProgram(QUELLOX_VIEW_BINARY, exportOf("ansi", output)).exitCode, 0);
+  ASSERT_EQ(testing_support::runProgram(testing_support::kViewer, exportOf("ansi", output)).exitCode, 0);
   EXPECT_EQ(readFile(output), expected.standardOutput);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory.path())) {
@@ -44,7 +45,7 @@ TEST(WindowsExport, AReadOnlyOutputIsNotReplaced) {
   const std::string output = directory / "bull1.txt";
   testing_support::writeFile(output, "kept");
   std::filesystem::permissions(output, std::filesystem::perms::owner_read);
-  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, exportOf("text", output));
+  const auto result = testing_support::runProgram(testing_support::kViewer, exportOf("text", output));
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.standardError.find("bull1.txt"), std::string::npos) << result.standardError;
   EXPECT_EQ(readFile(output), "kept");
