@@ -73,8 +73,8 @@ TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
 }
 
 #ifndef _WIN32
-// Windows has no device that is always full; its disk-full codes are in the
-// error table's test.
+// Windows has no device that is always full; its full disk is tested end to
+// end (disk_full_win32_test.cpp).
 TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
   Bulletin full;
   ASSERT_EQ(full.create("/dev/full", {}), platform::kNoError);
