@@ -1,9 +1,10 @@
-// generate_manual: writes quellox(1) from its template, putting the table of
-// error places where the template has the line @CHECK_PLACES@. The table
-// comes from the program's own (state/check_places.h), so the manual says
-// what the program reports.
+// generate_manual: writes a program's manual from its template, putting the
+// table of error places where the template has the line @CHECK_PLACES@. The
+// table comes from the programs' own (state/check_places.h), so the manual
+// says what the program reports: quellox's places for quellox(1), the places
+// that quellox-top reaches (top/reached_places.h) for quellox-top(1).
 //
-//   generate_manual TEMPLATE OUTPUT
+//   generate_manual quellox|quellox-top TEMPLATE OUTPUT
 
 #include <cstdio>
 #include <fstream>
@@ -12,7 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <functional>
+
 #include "state/check_places.h"
+#include "top/reached_places.h"
 
 namespace {
 
@@ -37,13 +42,21 @@ std::string hex4(unsigned value) {
   return digits;
 }
 
+using PlaceShown = std::function<bool(const CheckPlaceEntry&)>;
+
+bool isQuelloxPlace(const CheckPlaceEntry& entry) { return entry.area != CheckArea::top; }
+
+bool isReachedByTop(const CheckPlaceEntry& entry) {
+  return std::ranges::any_of(top::kReachedPlaces, [&](CheckPlace place) { return &entryOf(place) == &entry; });
+}
+
 // One place a line, without space between them.
-void writePlaceTable(std::ostream& out) {
+void writePlaceTable(std::ostream& out, const PlaceShown& shown) {
   out << ".PD 0\n";
   for (const CheckAreaEntry& area : kCheckAreas) {
     bool headed = false;
     for (const CheckPlaceEntry& entry : kCheckPlaces) {
-      if (entry.area != area.area) {
+      if (entry.area != area.area || !shown(entry)) {
         continue;
       }
       if (!headed) {
@@ -60,34 +73,38 @@ void writePlaceTable(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: generate_manual TEMPLATE OUTPUT\n";
+  const std::string_view program = argc == 4 ? argv[1] : "";
+  if (program != "quellox" && program != "quellox-top") {
+    std::cerr << "usage: generate_manual quellox|quellox-top TEMPLATE OUTPUT\n";
     return 2;
   }
-  std::ifstream in(argv[1]);
+  const PlaceShown shown = program == "quellox" ? PlaceShown(isQuelloxPlace) : PlaceShown(isReachedByTop);
+  const char* const templatePath = argv[2];
+  const char* const outputPath = argv[3];
+  std::ifstream in(templatePath);
   if (!in) {
-    std::cerr << "generate_manual: cannot read " << argv[1] << '\n';
+    std::cerr << "generate_manual: cannot read " << templatePath << '\n';
     return 1;
   }
   std::ostringstream page;
   bool placed = false;
   for (std::string line; std::getline(in, line);) {
     if (line == kPlaceholder) {
-      writePlaceTable(page);
+      writePlaceTable(page, shown);
       placed = true;
     } else {
       page << line << '\n';
     }
   }
   if (!placed) {
-    std::cerr << "generate_manual: " << argv[1] << " has no line " << kPlaceholder << '\n';
+    std::cerr << "generate_manual: " << templatePath << " has no line " << kPlaceholder << '\n';
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary);
+  std::ofstream out(outputPath, std::ios::binary);
   out << page.str();
   out.close();
   if (!out) {
-    std::cerr << "generate_manual: cannot write " << argv[2] << '\n';
+    std::cerr << "generate_manual: cannot write " << outputPath << '\n';
     return 1;
   }
   return 0;

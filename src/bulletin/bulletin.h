@@ -6,6 +6,11 @@
 
 #include "state/check_places.h"
 
+/// The bulletin's line end, and the code of its ordinary text colour (light
+/// grey on black), to which every coloured piece goes back.
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::string_view kPlainColour = "@X07";
+
 /// A write operation on the program's bulletin, followed by its check at `place`.
 void writeToBulletin(std::initializer_list<std::string_view> items, CheckPlace place);
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSpace = " ";
 
 constexpr std::string_view kHeaderTop =
@@ -46,21 +45,7 @@ std::string_view backspacesForCount(std::size_t digits) {
   return digits <= kLongestAlignedCount ? kCountBackspaces.substr(0, digits - 1) : std::string_view{};
 }
 
-}  // namespace
-
-void writeHeader() {
-  writeToBulletin({kHeaderTop, kLineEnd}, CheckPlace::writeHeaderTop);
-  writeToBulletin({kHeaderUpper, kLineEnd}, CheckPlace::writeHeaderUpper);
-  writeToBulletin({kHeaderBoxOpening}, CheckPlace::writeHeaderBoxOpening);
-  writeConferenceName();
-  writeToBulletin({kHeaderBoxClosing, kLineEnd}, CheckPlace::writeHeaderBoxClosing);
-  writeToBulletin({kHeaderLower, kLineEnd}, CheckPlace::writeHeaderLower);
-  writeToBulletin({kColumnTitles, kLineEnd}, CheckPlace::writeColumnTitles);
-  writeToBulletin({kLineEnd}, CheckPlace::writeHeaderEnd);
-}
-
-void writeConferenceName() {
-  const std::string_view name = commandArgument(1);
+void writeNameInBox(std::string_view name) {
   writeToBulletin({name}, CheckPlace::writeConferenceName);
   if (name.size() >= kConferenceNameWidth) {
     writeToBulletin({kSpace}, CheckPlace::writeConferenceNameSpace);
@@ -69,19 +54,44 @@ void writeConferenceName() {
   writeEachToBulletin(' ', kConferenceNameWidth - name.size(), CheckPlace::writeConferenceNameFill);
 }
 
+}  // namespace
+
+void writeHeader() {
+  writeHeaderBox(commandArgument(1));
+  writeToBulletin({kColumnTitles, kLineEnd}, CheckPlace::writeColumnTitles);
+  writeToBulletin({kLineEnd}, CheckPlace::writeHeaderEnd);
+}
+
+void writeHeaderBox(std::string_view conferenceName) {
+  writeToBulletin({kHeaderTop, kLineEnd}, CheckPlace::writeHeaderTop);
+  writeToBulletin({kHeaderUpper, kLineEnd}, CheckPlace::writeHeaderUpper);
+  writeToBulletin({kHeaderBoxOpening}, CheckPlace::writeHeaderBoxOpening);
+  writeNameInBox(conferenceName);
+  writeToBulletin({kHeaderBoxClosing, kLineEnd}, CheckPlace::writeHeaderBoxClosing);
+  writeToBulletin({kHeaderLower, kLineEnd}, CheckPlace::writeHeaderLower);
+}
+
+void writeConferenceName() { writeNameInBox(commandArgument(1)); }
+
 void writeFooter() {
   const DecimalForm count(program.recordNumber);
-  writeToBulletin({kFooterTop, kLineEnd}, CheckPlace::writeFooterTop);
-  writeToBulletin({kFooterUpper, kLineEnd}, CheckPlace::writeFooterUpper);
+  writeFooterBoxTop();
   writeToBulletin({kFooterBoxOpening}, CheckPlace::writeFooterBoxOpening);
   if (const auto backspaces = backspacesForCount(count.length()); !backspaces.empty()) {
     writeToBulletin({backspaces}, CheckPlace::writeCountBackspaces);
   }
   writeToBulletin({count.text(), kFooterCountWords, kFooterCredit, kFooterBoxClosing, kLineEnd},
                   CheckPlace::writeCountLine);
-  writeToBulletin({kFooterLower, kLineEnd}, CheckPlace::writeFooterLower);
+  writeFooterBoxBottom();
   writeToBulletin({kClosingByte, kLineEnd}, CheckPlace::writeClosingByte);
   writeToBulletin({kTrailingSpaces}, CheckPlace::writeTrailingSpaces);
   writeToBulletin({kTrailingSpaces.substr(0, kTrailingSpacesSecondPart)}, CheckPlace::writeLastTrailingSpaces);
   checkFileResult(program.bulletin.close(), CheckPlace::closeBulletin);
 }
+
+void writeFooterBoxTop() {
+  writeToBulletin({kFooterTop, kLineEnd}, CheckPlace::writeFooterTop);
+  writeToBulletin({kFooterUpper, kLineEnd}, CheckPlace::writeFooterUpper);
+}
+
+void writeFooterBoxBottom() { writeToBulletin({kFooterLower, kLineEnd}, CheckPlace::writeFooterLower); }

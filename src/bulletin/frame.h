@@ -15,6 +15,11 @@ inline constexpr std::size_t kConferenceNameWidth = 35;
 /// titles and an empty line.
 void writeHeader();
 
+/// The header's drawn box alone, its four lines: the conference name (with
+/// its spaces, as writeConferenceName writes the first argument) and the
+/// program's name and version.
+void writeHeaderBox(std::string_view conferenceName);
+
 /// Appends the conference name (the first argument) and the spaces that
 /// fill that width; a name too long for it gets one space.
 void writeConferenceName();
@@ -22,3 +27,7 @@ void writeConferenceName();
 /// Appends the footer box with the number of users listed, the closing
 /// bytes, and closes the bulletin.
 void writeFooter();
+
+/// The footer box's two lines above its middle line, and the one below it.
+void writeFooterBoxTop();
+void writeFooterBoxBottom();

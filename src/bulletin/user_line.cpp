@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr std::string_view kLineStart = "@X07  ";
+constexpr std::string_view kLineIndent = "  ";
+
 constexpr std::string_view kSpace = " ";
-constexpr std::string_view kLineEnd = "\r\n";
 
 // Fill spaces and backspaces each go to the bulletin as a write operation
 // of their own.
@@ -17,7 +17,7 @@ constexpr char kBackspace = '\b';
 }  // namespace
 
 void writeUserLine(const ConferenceUserRecord& record) {
-  writeToBulletin({kLineStart}, CheckPlace::writeUserLineStart);
+  writeToBulletin({kPlainColour, kLineIndent}, CheckPlace::writeUserLineStart);
   writeTextColumn(record.name(), kNameWidth);
   writeTextColumn(record.location(), kLocationWidth);
   writeNumberColumn(record.monthFiles(), kMonthFilesWidth);
@@ -42,16 +42,17 @@ void writeTextColumn(std::string_view text, std::size_t width) {
   writeToBulletin({kSpace}, CheckPlace::writeTextSeparator);
 }
 
-void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator separator) {
+void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator separator, std::string_view colour) {
   const DecimalForm number(value);
+  const std::string_view colourAfter = colour.empty() ? std::string_view{} : kPlainColour;
   if (number.length() >= width) {
-    writeToBulletin({number.text(), kSpace}, CheckPlace::writeWideNumber);
+    writeToBulletin({colour, number.text(), colourAfter, kSpace}, CheckPlace::writeWideNumber);
     return;
   }
   writeEachToBulletin(kFillSpace, width - number.length(), CheckPlace::writeNumberFill);
   if (separator == ColumnSeparator::always) {
-    writeToBulletin({number.text(), kSpace}, CheckPlace::writeNumber);
+    writeToBulletin({colour, number.text(), colourAfter, kSpace}, CheckPlace::writeNumber);
   } else {
-    writeToBulletin({number.text()}, CheckPlace::writeLastNumber);
+    writeToBulletin({colour, number.text(), colourAfter}, CheckPlace::writeLastNumber);
   }
 }

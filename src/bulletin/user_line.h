@@ -28,5 +28,7 @@ enum class ColumnSeparator { always, afterFullWidthOnly };
 
 /// Appends the value right-aligned in `width` positions and its separator.
 /// A value longer than the column is written whole, with its separator, so
-/// that no digit is lost; the rest of the line then moves right.
-void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator separator = ColumnSeparator::always);
+/// that no digit is lost; the rest of the line then moves right. A `colour`
+/// code given is the value's own, and the plain colour follows the value.
+void writeNumberColumn(std::int32_t value, std::size_t width, ColumnSeparator separator = ColumnSeparator::always,
+                       std::string_view colour = {});

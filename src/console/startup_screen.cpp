@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kArgumentCount = 4;
+constexpr std::size_t kNameLine = 8;
 
 }  // namespace
 
@@ -33,12 +34,7 @@ const std::array<std::string_view, 2> kUsage{
 };
 
 void startupScreen() {
-  clearScreen();
-  setColours(kLightGrey, kBlack);
-  for (const std::string_view line : kBanner) {
-    writeConsoleLine(line);
-  }
-  setColours(kDarkGrey, kBlack);
+  showBanner(kBanner[kNameLine]);
   for (int n = 1; n <= kArgumentCount; ++n) {
     if (commandArgument(n).empty()) {
       for (const std::string_view line : kUsage) {
@@ -47,4 +43,13 @@ void startupScreen() {
       haltRun(kNormalExitCode);
     }
   }
+}
+
+void showBanner(std::string_view nameLine) {
+  clearScreen();
+  setColours(kLightGrey, kBlack);
+  for (std::size_t line = 0; line < kBanner.size(); ++line) {
+    writeConsoleLine(line == kNameLine ? nameLine : kBanner[line]);
+  }
+  setColours(kDarkGrey, kBlack);
 }

@@ -5,6 +5,12 @@
 
 namespace dos_screen {
 
+/// The bytes that act on a DOS screen instead of showing their glyphs.
+inline constexpr std::uint8_t kBell = 7;
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kLineFeed = 10;
+inline constexpr std::uint8_t kCarriageReturn = 13;
+
 /// The glyph that IBM PC code page 437 shows for a byte, as UTF-8. Bytes 1 to
 /// 31 and 127 have glyphs too (a smiling face, a heart, a house ...); byte 0
 /// shows as a blank.

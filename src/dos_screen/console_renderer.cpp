@@ -7,10 +7,9 @@ namespace dos_screen {
 
 namespace {
 
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCarriageReturn = 13;
+// After the last column: the terminal's own wrap waits for the next glyph,
+// DOS's does not.
+constexpr std::string_view kNextRowStart = "\r\n";
 constexpr std::string_view kEraseDisplayAndHome = "\x1b[2J\x1b[H";
 // One row down in the same column, scrolling at the bottom, whatever the
 // terminal driver does with a newline.
@@ -30,7 +29,7 @@ void ConsoleRenderer::clear(std::uint8_t attribute, bool terminalColours, TextSi
     shownAttribute_ = attribute;
   }
   out += kEraseDisplayAndHome;
-  column_ = 1;
+  cursor_.home();
 }
 
 void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, TextSink out) {
@@ -53,12 +52,11 @@ void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, TextSink out) {
     out += '\a';
     return;
   }
-  switch (byte) {
-    case kCarriageReturn:
+  switch (cursor_.step(byte)) {
+    case DosCursor::Move::rowStart:
       out += '\r';
-      column_ = 1;
       return;
-    case kLineFeed:
+    case DosCursor::Move::down:
       // The program's line ends are CR LF, so the terminal driver's own
       // NL-to-CR-NL mapping changes nothing on the screen; a display file
       // may hold a lone LF.
@@ -68,18 +66,18 @@ void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, TextSink out) {
         out += '\n';
       }
       return;
-    case kBackspace:
-      if (column_ > 1) {
-        out += '\b';
-        --column_;
-      }
+    case DosCursor::Move::left:
+      out += '\b';
       return;
-    default:
+    case DosCursor::Move::stayed:
+      return;
+    case DosCursor::Move::printed:
       out += glyphOf(byte);
-      if (++column_ > width_) {
-        out += "\r\n";
-        column_ = 1;
-      }
+      return;
+    case DosCursor::Move::printedThenNewRow:
+      out += glyphOf(byte);
+      out += kNextRowStart;
+      return;
   }
 }
 
@@ -90,14 +88,12 @@ void ConsoleRenderer::writeToLog(std::uint8_t byte, TextSink out) {
   switch (byte) {
     case kLineFeed:
       out += '\n';
-      column_ = 1;
       return;
     case kCarriageReturn:
     case kBackspace:
       return;
     default:
       out += glyphOf(byte);
-      ++column_;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos_screen/dos_cursor.h"
 #include "dos_screen/text_sink.h"
 
 namespace dos_screen {
@@ -15,7 +16,7 @@ namespace dos_screen {
 class ConsoleRenderer {
  public:
   enum class Target {
-    terminal,  // glyphs as UTF-8, colours as SGR, the DOS wrap rule
+    terminal,  // glyphs as UTF-8, colours as SGR, DOS's cursor
     log,       // glyphs as UTF-8 and line ends as newlines, nothing else
   };
 
@@ -25,7 +26,7 @@ class ConsoleRenderer {
   };
 
   ConsoleRenderer(Target target, int width, Source source = Source::program)
-      : target_(target), width_(width), source_(source) {}
+      : target_(target), source_(source), cursor_(width) {}
 
   /// Blanks the screen in the attribute, or in the terminal's own colours,
   /// and homes the cursor.
@@ -37,8 +38,8 @@ class ConsoleRenderer {
   /// the screen followed by a line end leaves an empty row.
   void write(std::string_view bytes, std::uint8_t attribute, TextSink out);
 
-  /// Whether the cursor is in the first column of a row.
-  bool atStartOfRow() const { return column_ == 1; }
+  /// Whether the cursor is in the first column of a row (on a terminal).
+  bool atStartOfRow() const { return cursor_.atRowStart(); }
 
  private:
   void writeOnTerminal(std::uint8_t byte, TextSink out);
@@ -46,9 +47,8 @@ class ConsoleRenderer {
   bool isBell(std::uint8_t byte) const;
 
   Target target_;
-  int width_;
   Source source_;
-  int column_ = 1;
+  DosCursor cursor_;
   std::optional<std::uint8_t> shownAttribute_;  // none: the terminal's own colours
 };
 

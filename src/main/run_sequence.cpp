@@ -34,6 +34,7 @@ constexpr std::string_view kPhaseDone = "Done";
 void runSequence() {
   platform::installBreakHandling(program.breakPending, kBreakExitCode);
   platform::installDeviceFaultHandling();
+  checkStandardStreams();
   setupConsole();
   startupScreen();
   openFiles();

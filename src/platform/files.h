@@ -71,6 +71,8 @@ class File {
   /// Not a regular file: a character device, a FIFO, a socket.
   bool isDevice() const { return isDevice_; }
   bool isOpen() const { return handle_ != kNoHandle; }
+  /// Which file is open, whatever name it was opened by.
+  const FileIdentity& identity() const { return identity_; }
 
  private:
   /// Takes over a handle just opened and learns what it is: a device or

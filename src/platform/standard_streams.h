@@ -1,11 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-enum class StandardStream { output, error };
+enum class StandardStream { input, output, error };
+
+/// Why the stream cannot be used as a program uses it (standard input read,
+/// the others written), in the system's words ("Bad file descriptor" for one
+/// closed at start, see holdClosedStandardStreams); nothing when it can.
+std::optional<std::string> whyUnusable(StandardStream stream);
 
 /// Whether the stream goes to a terminal.
 bool isTerminal(StandardStream stream);
@@ -15,6 +21,12 @@ int terminalWidth(StandardStream stream);
 
 /// The rows of the terminal the stream goes to; 25 when it does not tell.
 int terminalHeight(StandardStream stream);
+
+/// Whether the stream is the file that `dosName` names, looked up as
+/// File::openExisting looks it up (platform/files.h): the same file by
+/// identity, whatever name, link or case reaches it. A name that names
+/// nothing, or a stream that is no disk file, is no match.
+bool isFileNamed(StandardStream stream, std::string_view dosName);
 
 /// Hands every byte to the stream; a closed or broken one is ignored. A
 /// failure builds no words, so that the console's writes need no heap.

@@ -3,12 +3,14 @@
 #include <utility>
 
 // What is the same on every system: moving a stream hands on its handle,
-// and moving an output its passing file too. Each system's layer closes a
+// and moving an output its temporary file too. Each system's layer closes a
 // handle and abandons an output its own way.
 namespace platform {
 
 InputStream::InputStream(InputStream&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), owned_(std::exchange(other.owned_, false)) {}
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      owned_(std::exchange(other.owned_, false)),
+      identity_(other.identity_) {}
 
 InputStream& InputStream::operator=(InputStream&& other) noexcept {
   if (this != &other) {
@@ -17,6 +19,7 @@ InputStream& InputStream::operator=(InputStream&& other) noexcept {
     }
     handle_ = std::exchange(other.handle_, kNoHandle);
     owned_ = std::exchange(other.owned_, false);
+    identity_ = other.identity_;
   }
   return *this;
 }
@@ -29,19 +32,23 @@ InputStream::~InputStream() {
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
-      passingPath_(std::move(other.passingPath_)),
+      owned_(std::exchange(other.owned_, false)),
+      isStandardOutput_(other.isStandardOutput_),
+      placing_(std::exchange(other.placing_, Placing::direct)),
+      temporaryPath_(std::exchange(other.temporaryPath_, {})),
       finalPath_(std::move(other.finalPath_)),
-      owned_(std::exchange(other.owned_, false)) {
-  other.passingPath_.clear();
-}
+      notKept_(std::move(other.notKept_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     abandon();
     handle_ = std::exchange(other.handle_, kNoHandle);
-    passingPath_ = std::exchange(other.passingPath_, {});
-    finalPath_ = std::move(other.finalPath_);
     owned_ = std::exchange(other.owned_, false);
+    isStandardOutput_ = other.isStandardOutput_;
+    placing_ = std::exchange(other.placing_, Placing::direct);
+    temporaryPath_ = std::exchange(other.temporaryPath_, {});
+    finalPath_ = std::move(other.finalPath_);
+    notKept_ = std::move(other.notKept_);
   }
   return *this;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 
 /// Files read and written front to back a piece at a time, for programs that
@@ -17,7 +18,9 @@ using Failure = std::optional<std::string>;
 /// A file read from its start to its end, or standard input.
 class InputStream {
  public:
-  /// The name "-" is standard input, which is left open at the end.
+  /// The name "-" is standard input, which is left open at the end; one
+  /// that cannot be read (closed at start) fails here, before any output
+  /// is touched.
   static InputStream open(const std::string& path, Failure& failure);
 
   InputStream(InputStream&& other) noexcept;
@@ -29,28 +32,50 @@ class InputStream {
   /// Replaces `piece` with the next bytes of the file; empty at its end.
   Failure read(std::string& piece);
 
+  /// Which file is read, whatever name it was opened by, so that an output
+  /// can refuse to be it.
+  const FileIdentity& identity() const { return identity_; }
+
  private:
-  InputStream(NativeHandle handle, bool owned) : handle_(handle), owned_(owned) {}
+  InputStream(NativeHandle handle, bool owned, FileIdentity identity)
+      : handle_(handle), owned_(owned), identity_(identity) {}
   /// Closes the handle this stream owns; each system's layer does it its own way.
   void closeHandle();
 
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;
+  FileIdentity identity_;
 };
 
-/// What a program writes as its result: standard output, or a file that
-/// takes the place of the named one only once it is complete. Until then the
-/// bytes go to a new file of a passing name in the same directory, which is
-/// removed when the output is abandoned or a signal ends the process; a
-/// named file that is a device or a FIFO is written directly. While the
-/// passing file exists, the file-size limit fails a write instead of ending
-/// the process. One output file at a time.
+/// "input file is output file" when standard output writes the very file
+/// that `input` reads, as `quellox-view in.pcb >> in.pcb` would: read on, it
+/// would grow as fast as it is read. Nothing otherwise.
+Failure refuseStandardOutputAsInput(const InputStream& input);
+
+/// A file that a program writes whole as its result, opened by name and put
+/// in place of the named file only once complete. By what the name is:
+/// - "-", a name of an open descriptor (/dev/stdout, /dev/fd/N), or a name
+///   of the same open file as standard output: that stream, written
+///   directly, appending where it appends;
+/// - a device or a FIFO: written directly;
+/// - a regular file or a new name: the bytes go to a temporary file in the
+///   directory of the file named (through symbolic links, even one that
+///   leads nowhere yet, so that a link stays a link), which replaces it on
+///   complete(). Where the system has them, the temporary file is unnamed
+///   (Linux's O_TMPFILE) until that moment, so nothing is left whatever
+///   ends the process; elsewhere it is removed when the output is abandoned
+///   or SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the process. While it
+///   exists, the file-size limit fails a write instead of ending the
+///   process. One output file at a time.
 class OutputFile {
  public:
   static OutputFile standardOutput();
-  /// The replaced file's permissions carry over to the new one; a read-only
-  /// file is not replaced.
-  static OutputFile create(const std::string& path, Failure& failure);
+  /// Refused, before anything is written: one of `inputs` by identity
+  /// (through any name or link), a directory, and a read-only file (one
+  /// without a write bit is read-only for root too). The new file takes the
+  /// replaced file's owner, group and mode where the process may set them;
+  /// never its set-user-ID and set-group-ID bits.
+  static OutputFile open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -59,19 +84,42 @@ class OutputFile {
   /// Abandons the output unless it was completed.
   ~OutputFile();
 
+  /// Whether the bytes go to standard output itself.
+  bool isStandardOutput() const { return isStandardOutput_; }
+  /// What the new file does not keep of the one it replaces, in words
+  /// ("owner and group not kept: Operation not permitted"); nothing when it
+  /// keeps all that the system lets it.
+  const std::optional<std::string>& notKept() const { return notKept_; }
+
   Failure write(std::string_view bytes);
   /// Puts the file in place of the named one, its bytes on the disk first.
   Failure complete();
-
- private:
-  OutputFile(NativeHandle handle, std::string passingPath, std::string finalPath, bool owned)
-      : handle_(handle), passingPath_(std::move(passingPath)), finalPath_(std::move(finalPath)), owned_(owned) {}
+  /// Gives the output up before it is complete, as the destructor does: the
+  /// named file stays as it was, and nothing is left behind.
   void abandon();
 
+  /// The DOS error number of the last failure that an output reported (of
+  /// open too), for a program that reports as DOS programs did.
+  static ErrorNumber lastErrorNumber();
+
+ private:
+  /// How the bytes reach the named file.
+  enum class Placing {
+    direct,           // written to it
+    renamed,          // a named temporary file, renamed over it
+    linkedAndRenamed  // an unnamed temporary file, given a name, then renamed over it
+  };
+
+  OutputFile(NativeHandle handle, bool owned, bool isStandardOutput)
+      : handle_(handle), owned_(owned), isStandardOutput_(isStandardOutput) {}
+
   NativeHandle handle_ = kNoHandle;
-  std::string passingPath_;  // empty: written directly
-  std::string finalPath_;
   bool owned_ = false;
+  bool isStandardOutput_ = false;
+  Placing placing_ = Placing::direct;
+  std::string temporaryPath_;  // the named temporary file
+  std::string finalPath_;      // the file replaced
+  std::optional<std::string> notKept_;
 };
 
 }  // namespace platform

@@ -14,7 +14,7 @@ platform::ErrorNumber Bulletin::write(std::initializer_list<std::string_view> it
       return error;
     }
   }
-  if (file_.isDevice() && count_ > 0) {
+  if (isDevice() && count_ > 0) {
     return handOver();
   }
   return platform::kNoError;
@@ -23,7 +23,7 @@ platform::ErrorNumber Bulletin::write(std::initializer_list<std::string_view> it
 platform::ErrorNumber Bulletin::writeEach(char byte, std::size_t count) {
   // A device receives each operation on its own; a disk file sees only the
   // blocks, which one append of all the bytes fills in the same way.
-  if (!file_.isDevice()) {
+  if (!isDevice()) {
     return appendRepeated(byte, count);
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -39,6 +39,14 @@ platform::ErrorNumber Bulletin::close() {
     return error;
   }
   return file_.close();
+}
+
+platform::ErrorNumber Bulletin::finish() { return handOver(); }
+
+void Bulletin::abandon() {
+  if (destination_ != nullptr) {
+    destination_->abandon();
+  }
 }
 
 platform::ErrorNumber Bulletin::append(std::string_view bytes) {
@@ -73,5 +81,8 @@ platform::ErrorNumber Bulletin::added(std::size_t count) {
 platform::ErrorNumber Bulletin::handOver() {
   const std::span<const char> pending(buffer_.data(), count_);
   count_ = 0;
-  return pending.empty() ? platform::kNoError : file_.write(pending);
+  if (pending.empty()) {
+    return platform::kNoError;
+  }
+  return destination_ != nullptr ? destination_->write(pending) : file_.write(pending);
 }

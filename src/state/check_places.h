@@ -27,6 +27,8 @@
   PLACE(testEndOfUserFile, users, 0x0006, "learning the size of users.cnf after a record (end of the listing)") \
   PLACE(countUserFileRecords, users, 0x0007, "counting the records of users.cnf as it is opened")               \
   PLACE(countListedRecord, users, 0x0008, "counting the next record of users.cnf in the listing")               \
+  PLACE(standardStreamIsInput, users, 0x0009,                                                                   \
+        "finding that standard output or error is users.cnf or users.dat, so nothing is shown")                 \
   PLACE(writeHeaderTop, bulletin, 0x0101, "writing the header's first line")                                    \
   PLACE(writeHeaderUpper, bulletin, 0x0102, "writing the header's second line")                                 \
   PLACE(writeHeaderBoxOpening, bulletin, 0x0103, "writing the start of the header's box line")                  \
@@ -57,7 +59,17 @@
   PLACE(writeClosingByte, bulletin, 0x0307, "writing the closing byte 1 and its line end")                      \
   PLACE(writeTrailingSpaces, bulletin, 0x0308, "writing the first 84 of the closing spaces")                    \
   PLACE(writeLastTrailingSpaces, bulletin, 0x0309, "writing the last 51 of the closing spaces")                 \
-  PLACE(closeBulletin, bulletin, 0x030A, "closing pcbfile: its last bytes are handed over")
+  PLACE(closeBulletin, bulletin, 0x030A, "closing pcbfile: its last bytes are handed over")                      \
+  PLACE(createOutput, top, 0x0001, "creating the file that takes the place of output once complete")           \
+  PLACE(writeListRow, top, 0x0002, "writing a row of the list as data (csv, json or html)")                    \
+  PLACE(finishOutput, top, 0x0003, "handing over the last bytes of output")                                   \
+  PLACE(completeOutput, top, 0x0004, "putting the complete output in the place of the old one")                \
+  PLACE(writeRankedTitle, top, 0x0101, "writing the title of the ranked bulletin (Top 10 Posters)")            \
+  PLACE(writeRankedColumnTitles, top, 0x0102, "writing the column titles of the ranked bulletin")             \
+  PLACE(writeRankedHeaderEnd, top, 0x0103, "writing the empty line after the ranked bulletin's column titles") \
+  PLACE(writeRankedLineStart, top, 0x0201, "writing the start of a ranked user line")                         \
+  PLACE(writeRankedLineEnd, top, 0x0202, "writing the line end of a ranked user line")                        \
+  PLACE(writeRankedCountLine, top, 0x0301, "writing the footer's line of how many were ranked of how many users")
 
 /// The first half of a place: the part of the program that makes the check.
 /// The run sequence and the console make no check that can fail (console
@@ -67,6 +79,7 @@ enum class CheckArea : std::uint16_t {
   users = 0x0002,
   bulletin = 0x0003,
   console = 0x0004,
+  top = 0x0005,
 };
 
 struct CheckAreaEntry {
@@ -80,6 +93,7 @@ inline constexpr std::array kCheckAreas{
     CheckAreaEntry{CheckArea::users, "opening the files, and the listing of users.cnf"},
     CheckAreaEntry{CheckArea::bulletin, "writing the bulletin, pcbfile"},
     CheckAreaEntry{CheckArea::console, "the console"},
+    CheckAreaEntry{CheckArea::top, "quellox-top's output, and its ranked bulletin"},
 };
 
 #define QUELLOX_PLACE_NAME(name, area, check, operation) name,

@@ -22,6 +22,7 @@ struct RuntimeError {
     error.reset();
   }
   program.console.close();
+  program.bulletin.abandon();
   platform::removeBreakHandling();
   if (error) {
     platform::writeStandardOutput(RuntimeErrorReport(error->errorNumber, error->location).text());
@@ -44,6 +45,15 @@ RuntimeErrorReport::RuntimeErrorReport(platform::ErrorNumber errorNumber, ErrorL
 }
 
 void haltRun(std::uint8_t exitCode) { endRun(exitCode, std::nullopt); }
+
+void stopBeforeConsole(platform::ErrorNumber errorNumber, CheckPlace place,
+                       std::optional<platform::StandardStream> reportTo) {
+  platform::removeBreakHandling();
+  if (reportTo) {
+    platform::writeAll(*reportTo, RuntimeErrorReport(errorNumber, errorLocationOf(place)).text());
+  }
+  platform::endProcess(errorNumber);
+}
 
 void checkFileResult(platform::ErrorNumber errorNumber, CheckPlace place) {
   if (errorNumber != platform::kNoError) {

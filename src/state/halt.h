@@ -3,16 +3,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "state/check_places.h"
 #include "platform/error_numbers.h"
+#include "platform/standard_streams.h"
 
 inline constexpr std::uint8_t kNormalExitCode = 0;
 inline constexpr std::uint8_t kBreakExitCode = 255;
 
 /// Where a runtime error stop happened, shown as "XXXX:XXXX": the area of
-/// the check that failed and the check's number in it (main/check_places.h).
+/// the check that failed and the check's number in it (state/check_places.h).
 struct ErrorLocation {
   std::uint16_t area;
   std::uint16_t check;
@@ -33,8 +35,15 @@ class RuntimeErrorReport {
 };
 
 /// Ends the run: the console is closed (a pending break still turns the end
-/// into exit code 255), the break handling removed, and the process ends.
+/// into exit code 255), an output not yet complete is abandoned, the break
+/// handling removed, and the process ends.
 [[noreturn]] void haltRun(std::uint8_t exitCode);
+
+/// The runtime error stop of a check made before the console is set up,
+/// whose failure forbids the console: nothing is shown, and the report goes
+/// to `reportTo` alone, or nowhere.
+[[noreturn]] void stopBeforeConsole(platform::ErrorNumber errorNumber, CheckPlace place,
+                                    std::optional<platform::StandardStream> reportTo);
 
 /// Follows every file operation: returns on 0, else stops the run with the
 /// error number as exit code and the report naming the check's place.

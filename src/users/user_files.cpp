@@ -4,15 +4,20 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "bulletin/user_line.h"
 #include "state/command_line.h"
 #include "state/halt.h"
 #include "state/program_state.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
+constexpr int kConfPathArgument = 2;
+constexpr int kDataPathArgument = 3;
+constexpr int kPcbFileArgument = 4;
 constexpr std::string_view kConferenceUserFileName = "\\users.cnf";
 constexpr std::string_view kMainUserFileName = "\\users.dat";
 
@@ -31,10 +36,14 @@ class FileNameIn {
   }
 
   platform::ErrorNumber openExisting(platform::File& file) const {
-    return fits_ ? file.openExisting(std::string_view(name_.data(), length_)) : platform::kPathNotFound;
+    return fits_ ? file.openExisting(name()) : platform::kPathNotFound;
   }
 
+  bool isOpenAs(platform::StandardStream stream) const { return fits_ && platform::isFileNamed(stream, name()); }
+
  private:
+  std::string_view name() const { return {name_.data(), length_}; }
+
   std::array<char, platform::kLongestName> name_{};
   std::size_t length_ = 0;
   bool fits_ = false;
@@ -61,24 +70,62 @@ platform::ErrorNumber readRecord(std::int32_t index) {
   return program.conferenceUserFile.readAt(offset, program.recordBuffer.bytes());
 }
 
+// Whether the stream is one of the inputs that the paths given so far name.
+bool isAnInput(platform::StandardStream stream) {
+  const auto isInput = [&](int argument, std::string_view fileName) {
+    const std::string_view path = commandArgument(argument);
+    return !path.empty() && FileNameIn(path, fileName).isOpenAs(stream);
+  };
+  return isInput(kConfPathArgument, kConferenceUserFileName) || isInput(kDataPathArgument, kMainUserFileName);
+}
+
 }  // namespace
 
+void checkStandardStreams() {
+  const bool outputIsInput = isAnInput(platform::StandardStream::output);
+  const bool errorIsInput = isAnInput(platform::StandardStream::error);
+  if (!outputIsInput && !errorIsInput) {
+    return;
+  }
+  std::optional<platform::StandardStream> reportTo;
+  if (!outputIsInput) {
+    reportTo = platform::StandardStream::output;
+  } else if (!errorIsInput) {
+    reportTo = platform::StandardStream::error;
+  }
+  stopBeforeConsole(platform::kAccessDenied, CheckPlace::standardStreamIsInput, reportTo);
+}
+
 void openFiles() {
-  checkFileResult(FileNameIn(commandArgument(2), kConferenceUserFileName).openExisting(program.conferenceUserFile),
-                  CheckPlace::openConferenceUserFile);
-  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
-  checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
-  checkFileResult(FileNameIn(commandArgument(3), kMainUserFileName).openExisting(program.mainUserFile),
-                  CheckPlace::openMainUserFile);
-  checkFileResult(program.bulletin.create(commandArgument(4), {&program.conferenceUserFile, &program.mainUserFile}),
+  openUserFiles();
+  checkFileResult(program.bulletin.create(commandArgument(kPcbFileArgument),
+                                          {&program.conferenceUserFile, &program.mainUserFile}),
                   CheckPlace::createBulletin);
 }
 
+void openUserFiles(std::string_view confpath, std::string_view datapath) {
+  checkFileResult(FileNameIn(confpath, kConferenceUserFileName).openExisting(program.conferenceUserFile),
+                  CheckPlace::openConferenceUserFile);
+  checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
+  checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
+  checkFileResult(FileNameIn(datapath, kMainUserFileName).openExisting(program.mainUserFile),
+                  CheckPlace::openMainUserFile);
+}
+
+void openUserFiles() { openUserFiles(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument)); }
+
 void writeUserLines() {
+  struct LineWriter final : RecordTaker {
+    void take(const ConferenceUserRecord& record) override { writeUserLine(record); }
+  } lines;
+  listUserRecords(lines);
+}
+
+void listUserRecords(RecordTaker& taker) {
   bool atEnd = false;
   do {
     checkFileResult(readRecord(program.recordNumber), CheckPlace::readListedRecord);
-    writeUserLine(program.recordBuffer);
+    taker.take(program.recordBuffer);
     ++program.recordNumber;
     checkFileResult(program.conferenceUserFile.testEnd(atEnd), CheckPlace::testEndOfUserFile);
     if (!atEnd) {

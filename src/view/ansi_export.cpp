@@ -4,6 +4,7 @@
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
+#include "dos_screen/utf8.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -26,6 +27,8 @@ constexpr std::uint16_t kMaximumLinesTold = 0xFFFF;
 constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels; iCE colours off
 constexpr std::string_view kFontName = "IBM VGA";
 constexpr std::size_t kFontNameLength = 22;
+// What stands for a character without a glyph, and for a byte that is not UTF-8.
+constexpr char kNoGlyph = '?';
 
 // Bytes that ANSI readers and hosts act on (bell, backspace, tab, line
 // feed, form feed, carriage return, end of file, escape), each with a byte
@@ -162,11 +165,10 @@ std::string codePage437Of(std::string_view utf8) {
   }();
   std::string text;
   while (!utf8.empty()) {
-    const auto lead = static_cast<std::uint8_t>(utf8.front());
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    const auto found = bytesOfGlyphs.find(utf8.substr(0, std::min(length, utf8.size())));
-    text += found != bytesOfGlyphs.end() ? static_cast<char>(found->second) : '?';
-    utf8.remove_prefix(std::min(length, utf8.size()));
+    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(utf8);
+    const auto found = character.codePoint ? bytesOfGlyphs.find(utf8.substr(0, character.length)) : bytesOfGlyphs.end();
+    text += found != bytesOfGlyphs.end() ? static_cast<char>(found->second) : kNoGlyph;
+    utf8.remove_prefix(character.length);
   }
   return text;
 }

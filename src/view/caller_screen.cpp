@@ -2,15 +2,10 @@
 
 #include <utility>
 
-#include "view/overloaded.h"
-
 namespace view {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kBlank = ' ';
 
 ScreenRow blankRow(std::uint8_t attribute) {
@@ -23,68 +18,45 @@ ScreenRow blankRow(std::uint8_t attribute) {
 
 CallerScreen::CallerScreen(RowTaker takeRow) : takeRow_(std::move(takeRow)), row_(blankRow(kOrdinaryText)) {}
 
-void CallerScreen::show(std::string_view part) {
-  splitter_.split(part, pieces_);
-  showPieces();
-}
-
-void CallerScreen::endFile() {
-  splitter_.finish(pieces_);
-  showPieces();
-}
-
-void CallerScreen::showPieces() {
-  for (const DisplayPiece& piece : pieces_) {
-    std::visit(Overloaded{
-                   [&](const ShownBytes& shown) { write(shown.bytes); },
-                   [&](const ColourCode& colour) { attribute_ = colour.attribute; },
-                   [&](const ClearScreen&) { clearScreen(); },
-               },
-               piece);
-  }
-}
-
 void CallerScreen::finish() {
   if (rowWritten_) {
     endRow();
   }
 }
 
-void CallerScreen::write(std::string_view bytes) {
+void CallerScreen::write(std::string_view bytes, std::uint8_t attribute) {
   for (const char character : bytes) {
-    put(static_cast<std::uint8_t>(character));
+    put(static_cast<std::uint8_t>(character), attribute);
   }
 }
 
-void CallerScreen::put(std::uint8_t byte) {
-  switch (byte) {
-    case kCarriageReturn:
-      column_ = 1;
+void CallerScreen::put(std::uint8_t byte, std::uint8_t attribute) {
+  const auto column = static_cast<std::size_t>(cursor_.column());
+  switch (cursor_.step(byte)) {
+    case dos_screen::DosCursor::Move::printed:
+      row_[column] = ScreenCell{byte, attribute};
+      rowWritten_ = true;
       return;
-    case kLineFeed:
+    case dos_screen::DosCursor::Move::printedThenNewRow:
+      row_[column] = ScreenCell{byte, attribute};
       endRow();
       return;
-    case kBackspace:
-      if (column_ > 1) {
-        --column_;
-      }
+    case dos_screen::DosCursor::Move::down:
+      endRow();
       return;
-    default:
-      row_[static_cast<std::size_t>(column_ - 1)] = ScreenCell{byte, attribute_};
-      rowWritten_ = true;
-      if (++column_ > kScreenColumns) {
-        endRow();
-        column_ = 1;
-      }
+    case dos_screen::DosCursor::Move::left:
+    case dos_screen::DosCursor::Move::stayed:
+    case dos_screen::DosCursor::Move::rowStart:
+      return;
   }
 }
 
-void CallerScreen::clearScreen() {
+void CallerScreen::clearScreen(std::uint8_t attribute) {
   finish();
-  blankAttribute_ = attribute_;
+  blankAttribute_ = attribute;
   row_ = blankRow(blankAttribute_);
   rowWritten_ = false;
-  column_ = 1;
+  cursor_.home();
 }
 
 void CallerScreen::endRow() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dos_screen/text_colours.h"
-#include "view/overloaded.h"
 
 namespace view {
 
@@ -14,44 +13,26 @@ constexpr bool kTerminalColours = false;  // "@CLS@" clears in the current colou
 
 }  // namespace
 
-DisplayFileView::DisplayFileView(int terminalWidth, int terminalHeight)
+DisplayFileView::DisplayFileView(int terminalWidth, int terminalHeight, std::string& out)
     : terminalHeight_(terminalHeight),
+      out_(out),
       renderer_(dos_screen::ConsoleRenderer::Target::terminal, std::min(terminalWidth, kScreenColumns),
                 dos_screen::ConsoleRenderer::Source::displayFile) {}
 
-void DisplayFileView::show(std::string_view part, std::string& out) {
-  splitter_.split(part, pieces_);
-  showPieces(out);
-}
+void DisplayFileView::write(std::string_view bytes, std::uint8_t attribute) { renderer_.write(bytes, attribute, out_); }
 
-void DisplayFileView::endFile(std::string& out) {
-  splitter_.finish(pieces_);
-  showPieces(out);
-}
-
-void DisplayFileView::showPieces(std::string& out) {
-  for (const DisplayPiece& piece : pieces_) {
-    std::visit(Overloaded{
-                   [&](const ShownBytes& shown) { renderer_.write(shown.bytes, attribute_, out); },
-                   [&](const ColourCode& colour) { attribute_ = colour.attribute; },
-                   [&](const ClearScreen&) { clearScreen(out); },
-               },
-               piece);
-  }
-}
-
-void DisplayFileView::clearScreen(std::string& out) {
+void DisplayFileView::clearScreen(std::uint8_t attribute) {
   // As many line ends as the screen has rows push every row up to the
   // cursor's into the history, whichever row the cursor is on.
-  out.append(static_cast<std::size_t>(terminalHeight_), '\n');
-  renderer_.clear(attribute_, kTerminalColours, out);
+  out_.append(static_cast<std::size_t>(terminalHeight_), '\n');
+  renderer_.clear(attribute, kTerminalColours, out_);
 }
 
-void DisplayFileView::finish(std::string& out) {
+void DisplayFileView::finish() {
   if (!renderer_.atStartOfRow()) {
-    renderer_.write(kLineEnd, attribute_, out);
+    renderer_.write(kLineEnd, attribute(), out_);
   }
-  dos_screen::appendDefaultColours(out);
+  dos_screen::appendDefaultColours(out_);
 }
 
 }  // namespace view

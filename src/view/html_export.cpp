@@ -2,6 +2,7 @@
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
+#include "dos_screen/utf8.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -28,9 +29,14 @@ constexpr std::string_view kStyle =
     "@keyframes blink{50%{color:transparent}}\n"
     "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
 
+// Markup as entities, and each byte that is not UTF-8 (a title typed in
+// Latin-1, say) as one replacement character: the page is UTF-8 throughout.
 void appendEscaped(std::string_view text, std::string& out) {
-  for (const char character : text) {
-    switch (character) {
+  while (!text.empty()) {
+    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(text);
+    const std::string_view bytes = text.substr(0, character.length);
+    text.remove_prefix(character.length);
+    switch (character.codePoint.value_or(0)) {
       case '<':
         out += "&lt;";
         break;
@@ -44,7 +50,7 @@ void appendEscaped(std::string_view text, std::string& out) {
         out += "&quot;";
         break;
       default:
-        out += character;
+        out += character.codePoint ? bytes : dos_screen::kReplacementCharacter;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_screen/message_text.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
@@ -36,7 +37,8 @@ constexpr std::string_view kUsage =
     "  --group TEXT         the group of the art\n"
     "  -h, --help           show this text and exit\n"
     "A FILE of - is standard input.\n";
-constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kStandardInputName = "standard input";
 constexpr std::string_view kStandardOutputName = "standard output";
 constexpr std::size_t kOutputFlushSize = 64 * 1024;
 
@@ -44,8 +46,10 @@ constexpr int kAllShown = 0;
 constexpr int kSomethingFailed = 1;
 constexpr int kBadUsage = 2;
 
+// The subject is the caller's (a file's name, an option), shown escaped; the
+// reason is the system's words or the program's own.
 void report(std::string_view subject, std::string_view reason) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(subject) + ": " +
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(subject) + ": " +
                                       std::string(reason) + "\n");
 }
 
@@ -59,63 +63,65 @@ bool writeOutput(std::string_view bytes) {
   return written.outcome == platform::StreamWrite::Outcome::written;
 }
 
-void reportMistake(std::string_view mistake) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + std::string(mistake) + " (" +
-                                      std::string(kProgramName) + " --help shows the usage)\n");
-}
-
-// Feeds a file to `showPart` a part at a time. False when the file could not
-// be read to its end (reported here) or `showPart` stopped (reported there).
-template <class ShowPart>
-bool readInParts(const std::string& path, ShowPart showPart) {
-  Failure failure;
-  platform::InputStream input = platform::InputStream::open(path, failure);
-  std::string part;
-  while (!failure) {
-    failure = input.read(part);
-    if (failure || part.empty()) {
-      break;
-    }
-    if (!showPart(std::string_view(part))) {
-      return false;
-    }
-  }
-  if (failure) {
-    report(path, *failure);
+// Standard output fails at once, before any file is read, when it was
+// closed at start.
+bool standardOutputIsUsable() {
+  if (const auto reason = platform::whyUnusable(StandardStream::output)) {
+    report(kStandardOutputName, *reason);
     return false;
   }
   return true;
 }
 
-int showOnTerminal(std::span<const std::string> paths) {
-  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output));
-  int exitCode = kAllShown;
-  std::string out;
-  for (const std::string& path : paths) {
-    bool written = true;
-    const bool read = readInParts(path, [&](std::string_view part) {
-      screen.show(part, out);
-      written = writeOutput(out);
-      out.clear();
-      return written;
-    });
-    if (!written) {
-      return kSomethingFailed;
-    }
-    screen.endFile(out);
-    if (!read) {
-      exitCode = kSomethingFailed;
-    }
-  }
-  screen.finish(out);
-  return writeOutput(out) ? exitCode : kSomethingFailed;
+// How messages name a file: standard input by its name.
+std::string nameOfInput(const std::string& path) {
+  return path == kStandardStream ? std::string(kStandardInputName) : path;
 }
 
-// Off a terminal the files are the text of the screen they make together.
-int showAsText(std::span<const std::string> paths) {
-  view::TextExport text;
-  std::string out;
-  view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
+// A mistake may quote the caller's words, so it is shown escaped.
+void reportMistake(std::string_view mistake) {
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + " (" +
+                                      std::string(kProgramName) + " --help shows the usage)\n");
+}
+
+// Feeds an open file to `showPart` a part at a time. False when the file
+// could not be read to its end (reported here) or `showPart` stopped
+// (reported there).
+template <class ShowPart>
+bool readInParts(platform::InputStream& input, const std::string& path, ShowPart showPart) {
+  std::string part;
+  for (;;) {
+    if (const Failure failure = input.read(part)) {
+      report(nameOfInput(path), *failure);
+      return false;
+    }
+    if (part.empty()) {
+      return true;
+    }
+    if (!showPart(std::string_view(part))) {
+      return false;
+    }
+  }
+}
+
+// The same for a file named, which is opened first.
+template <class ShowPart>
+bool readInParts(const std::string& path, ShowPart showPart) {
+  Failure failure;
+  platform::InputStream input = platform::InputStream::open(path, failure);
+  if (!failure) {
+    failure = platform::refuseStandardOutputAsInput(input);
+  }
+  if (failure) {
+    report(nameOfInput(path), *failure);
+    return false;
+  }
+  return readInParts(input, path, showPart);
+}
+
+// Shows the files one after another on the screen, handing on what it
+// makes in `out` after each part.
+int showFiles(std::span<const std::string> paths, view::DisplayFileScreen& screen, std::string& out) {
   int exitCode = kAllShown;
   for (const std::string& path : paths) {
     bool written = true;
@@ -137,6 +143,23 @@ int showAsText(std::span<const std::string> paths) {
   return writeOutput(out) ? exitCode : kSomethingFailed;
 }
 
+int showOnTerminal(std::span<const std::string> paths) {
+  std::string out;
+  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
+  return showFiles(paths, screen, out);
+}
+
+// Off a terminal the files are the text of the screen they make together.
+int showAsText(std::span<const std::string> paths) {
+  if (!standardOutputIsUsable()) {
+    return kSomethingFailed;
+  }
+  view::TextExport text;
+  std::string out;
+  view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
+  return showFiles(paths, screen, out);
+}
+
 std::string todaysDate() {
   const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
   const auto digits = [](int number, std::size_t width) {
@@ -148,8 +171,8 @@ std::string todaysDate() {
 }
 
 std::string defaultTitle(const std::string& path) {
-  if (path == kStandardInput) {
-    return "standard input";
+  if (path == kStandardStream) {
+    return std::string(kStandardInputName);
   }
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -198,21 +221,31 @@ std::unique_ptr<view::ScreenExport> exportFor(const view::ViewOptions& options, 
 }
 
 // Writes the export as the screen's rows come, or all at the end for a
-// picture; the output takes the named file's place only when complete.
+// picture; the output takes the named file's place only when complete. The
+// file is opened before the output, so that neither a standard input that
+// cannot be read nor an output that is the file itself touches the output.
 class ExportRun {
  public:
   ExportRun(const view::ViewOptions& options, std::unique_ptr<view::ScreenExport> screenExport)
       : options_(options),
         export_(std::move(screenExport)),
-        outputName_(options.outputPath.empty() ? std::string(kStandardOutputName) : options.outputPath),
+        outputPath_(options.outputPath.empty() ? std::string(kStandardStream) : options.outputPath),
+        outputName_(outputPath_ == kStandardStream ? std::string(kStandardOutputName) : outputPath_),
         screen_([this](const view::ScreenRow& row) { export_->row(row, out_); }) {}
 
   int run() {
-    if (!openOutput()) {
+    const std::string& path = options_.files.front();
+    Failure failure;
+    platform::InputStream input = platform::InputStream::open(path, failure);
+    if (failure) {
+      report(nameOfInput(path), *failure);
+      return kSomethingFailed;
+    }
+    if (!openOutput(input.identity())) {
       return kSomethingFailed;
     }
     export_->begin(out_);
-    const bool read = readInParts(options_.files.front(), [&](std::string_view part) {
+    const bool read = readInParts(input, path, [&](std::string_view part) {
       screen_.show(part);
       return fitsInPicture() && writeOut(kOutputFlushSize);
     });
@@ -225,9 +258,12 @@ class ExportRun {
     if (!fitsInPicture() || !drawPicture() || !writeOut(0)) {
       return kSomethingFailed;
     }
-    if (const Failure failure = output_.complete()) {
+    if (const Failure failure = output_->complete()) {
       report(outputName_, *failure);
       return kSomethingFailed;
+    }
+    if (const auto& notKept = output_->notKept()) {
+      report(outputName_, "warning: " + *notKept);
     }
     return kAllShown;
   }
@@ -235,13 +271,9 @@ class ExportRun {
  private:
   bool isPicture() const { return options_.format == ExportFormat::png; }
 
-  bool openOutput() {
-    if (options_.outputPath.empty()) {
-      output_ = platform::OutputFile::standardOutput();
-      return true;
-    }
+  bool openOutput(const platform::FileIdentity& input) {
     Failure failure;
-    output_ = platform::OutputFile::create(options_.outputPath, failure);
+    output_ = platform::OutputFile::open(outputPath_, std::span(&input, 1), failure);
     if (failure) {
       report(outputName_, *failure);
     }
@@ -280,12 +312,12 @@ class ExportRun {
     if (out_.empty() || out_.size() < atLeast || (isPicture() && atLeast > 0)) {
       return true;
     }
-    if (options_.outputPath.empty()) {
+    if (output_->isStandardOutput()) {
       const bool written = writeOutput(out_);
       out_.clear();
       return written;
     }
-    if (const Failure failure = output_.write(out_)) {
+    if (const Failure failure = output_->write(out_)) {
       report(outputName_, *failure);
       return false;
     }
@@ -295,10 +327,11 @@ class ExportRun {
 
   const view::ViewOptions& options_;
   std::unique_ptr<view::ScreenExport> export_;
+  std::string outputPath_;  // "-" for standard output
   std::string outputName_;
   std::string out_;
   view::CallerScreen screen_;
-  platform::OutputFile output_ = platform::OutputFile::standardOutput();
+  std::optional<platform::OutputFile> output_;
 };
 
 int exportFile(const view::ViewOptions& options) {
@@ -306,7 +339,8 @@ int exportFile(const view::ViewOptions& options) {
     report("--format png", "this build draws no pictures: libansilove was missing when it was built");
     return kBadUsage;
   }
-  if (options.format == ExportFormat::png && options.outputPath.empty() && isTerminal(StandardStream::output)) {
+  const bool toStandardOutput = options.outputPath.empty() || options.outputPath == kStandardStream;
+  if (options.format == ExportFormat::png && toStandardOutput && isTerminal(StandardStream::output)) {
     reportMistake("--format png: a picture is no text for a terminal; name a file with -o");
     return kBadUsage;
   }
@@ -323,8 +357,9 @@ int exportFile(const view::ViewOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // So that no file opened for showing can take the place of standard output.
-  if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
+  // So that no file opened for showing can take the place of standard
+  // output, and a closed one fails the job that needs it.
+  if (const auto error = platform::holdClosedStandardStreams(); error != platform::kNoError) {
     return kSomethingFailed;
   }
   platform::failOnBrokenPipes();

@@ -78,7 +78,8 @@ class HtmlExport : public ScreenExport {
   std::string author_;  // UTF-8, may be empty
 };
 
-/// The UTF-8 text in code page 437, "?" for what it has no glyph for.
+/// The UTF-8 text in code page 437, "?" for what it has no glyph for and
+/// for each byte that is not UTF-8; the text after such a byte is kept.
 std::string codePage437Of(std::string_view utf8);
 
 }  // namespace view

@@ -30,8 +30,13 @@ TEST(ErrorPlaces, EveryCheckHasAPlaceOfItsOwn) {
   }
 }
 
+// quellox-top's own area is in quellox-top(1) (tests/top).
 TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
   for (const CheckPlaceEntry& entry : kCheckPlaces) {
+    if (entry.area == CheckArea::top) {
+      EXPECT_EQ(placeInManual(entry.operation), "") << entry.name;
+      continue;
+    }
     EXPECT_EQ(placeInManual(entry.operation), placeText(entry)) << entry.name << ": " << entry.operation;
   }
 }

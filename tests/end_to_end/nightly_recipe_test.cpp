@@ -121,6 +121,55 @@ TEST(NightlyRecipe, PublishesOnlyAWholeBulletinThroughAFailedNightAndANightThatL
   EXPECT_FALSE(board.leftBehind());
 }
 
+// quellox-top's entry, as quellox-top(1) gives it, without its time fields.
+std::string topRecipeInManual() {
+  const std::string manual = readFile(QUELLOX_TOP_MANUAL);
+  const std::size_t start = manual.find("\n" + kCronFields);
+  if (start == std::string::npos) {
+    return "";
+  }
+  const std::size_t command = start + 1 + kCronFields.size();
+  return replaced(manual.substr(command, manual.find('\n', command) - command), "\\-", "-");
+}
+
+// The top ten beside the user bulletin, night after night: a failed night
+// leaves the last complete list in place and its report in the log.
+TEST(NightlyRecipe, PublishesTheTopTenBesideTheUserBulletin) {
+  const std::string recipe = recipeInReadme();
+  const std::string topRecipe = topRecipeInManual();
+  ASSERT_NE(topRecipe, "");
+  const Board board;
+  const auto runTopNight = [&] {
+    std::string command = replaced(topRecipe, "/srv/bbs", board.path(""));
+    command = replaced(command, "/usr/local/bin/quellox-top",
+                       testing_support::shellCommandFor(testing_support::kQuelloxTop));
+    command = replaced(command, "/var/log/quellox.log", board.path("quellox.log"));
+    auto options = testing_support::runOptionsWith({"-c", command});
+    options.onBuildMachine = true;
+    return testing_support::runProgram("/bin/sh", options).exitCode;
+  };
+
+  std::vector<fixtures::UserEntry> users{{"Sysop", "Home", 1, 1, 999}, {"Guest", "Here", 1, 1, 998}};
+  for (int i = 0; i < 12; ++i) {
+    users.push_back({"poster" + std::to_string(i), "Anytown", 1, 2, 100 + i});
+  }
+  board.setUsers(fixtures::encodeConference(users));
+  EXPECT_EQ(board.runNight(recipe), 0);
+  EXPECT_EQ(runTopNight(), 0);
+  const std::string topTen = readFile(board.path("top10.pcb"));
+  EXPECT_NE(topTen.find("Top 10 Posters"), std::string::npos);
+  EXPECT_NE(topTen.find("10 ranked of 14 users"), std::string::npos);
+  EXPECT_EQ(topTen.find("Sysop"), std::string::npos);
+  EXPECT_NE(topTen.find("poster11"), std::string::npos);
+  EXPECT_NE(board.published().find("14 Users In This Conference"), std::string::npos);
+
+  const std::string cutShort = fixtures::encodeConference(users);
+  board.setUsers(cutShort + cutShort.substr(0, 123));
+  EXPECT_EQ(runTopNight(), 100);
+  EXPECT_EQ(readFile(board.path("top10.pcb")), topTen);
+  EXPECT_NE(board.log().find("Runtime error 100 at 0002:0005."), std::string::npos) << board.log();
+}
+
 /// The entry's lock, held as the run of a night that overran holds it.
 class HeldLock {
  public:

@@ -30,8 +30,16 @@ void changeMode(const std::string& path, unsigned mode) {
   check(::chmod(path.c_str(), static_cast<mode_t>(mode)), "chmod", path);
 }
 
+void changeOwner(const std::string& path, unsigned owner, unsigned group) {
+  check(::chown(path.c_str(), static_cast<uid_t>(owner), static_cast<gid_t>(group)), "chown", path);
+}
+
 void makeSymbolicLink(const std::string& target, const std::string& link) {
   check(::symlink(target.c_str(), link.c_str()), "symlink", link);
+}
+
+void makeHardLink(const std::string& existing, const std::string& link) {
+  check(::link(existing.c_str(), link.c_str()), "link", link);
 }
 
 void makeFifo(const std::string& path) { check(::mkfifo(path.c_str(), 0666), "mkfifo", path); }

@@ -38,6 +38,14 @@ void makeSymbolicLink(const std::string&, const std::string& link) {
   throw std::runtime_error("symbolic links need a privilege on Windows: " + link);
 }
 
+void changeOwner(const std::string& path, unsigned, unsigned) {
+  throw std::runtime_error("Windows files have no POSIX owner: " + path);
+}
+
+void makeHardLink(const std::string& existing, const std::string& link) {
+  check(::CreateHardLinkA(link.c_str(), existing.c_str(), nullptr), "CreateHardLink", link);
+}
+
 void makeFifo(const std::string& path) { throw std::runtime_error("Windows has no FIFOs: " + path); }
 
 }  // namespace testing_support

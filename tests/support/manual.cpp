@@ -13,19 +13,20 @@ namespace {
 
 std::string withSingleBlanks(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
 
-std::string renderManual() {
+std::string renderManual(const std::string& page) {
 #ifdef QUELLOX_MANUAL_TEXT
   // A Windows build's tests cannot run man: the build rendered the page.
+  static_cast<void>(page);
   return withSingleBlanks(readFile(QUELLOX_MANUAL_TEXT));
 #else
   RunOptions options;
-  options.arguments = {"-l", QUELLOX_MANUAL};
+  options.arguments = {"-l", page};
   // Wide enough that no entry is broken or hyphenated; plain ASCII.
   options.environment = {"MANWIDTH=1000", "LC_ALL=C"};
   options.onBuildMachine = true;
   const RunResult rendered = runProgram(QUELLOX_MAN, options);
   if (rendered.exitCode != 0 || rendered.standardOutput.empty()) {
-    throw std::runtime_error("man -l " QUELLOX_MANUAL " failed: " + rendered.standardError);
+    throw std::runtime_error("man -l " + page + " failed: " + rendered.standardError);
   }
   return withSingleBlanks(rendered.standardOutput);
 #endif
@@ -34,25 +35,31 @@ std::string renderManual() {
 }  // namespace
 
 const std::string& manualText() {
-  static const std::string text = renderManual();
+  static const std::string text = renderManual(QUELLOX_MANUAL);
   return text;
 }
 
-std::string placeInManual(std::string_view operation) {
+std::string placeInManual(std::string_view operation) { return placeInText(manualText(), operation); }
+
+std::string placeInText(const std::string& manual, std::string_view operation) {
   const std::string entry = " " + std::string(operation) + ".";
-  const std::size_t at = manualText().find(entry);
+  const std::size_t at = manual.find(entry);
   constexpr std::size_t kPlaceLength = 9;  // XXXX:XXXX
   if (at == std::string::npos || at < kPlaceLength) {
     return "";
   }
-  const std::string place = manualText().substr(at - kPlaceLength, kPlaceLength);
+  const std::string place = manual.substr(at - kPlaceLength, kPlaceLength);
   return std::regex_match(place, std::regex("[0-9A-F]{4}:[0-9A-F]{4}")) ? place : "";
 }
 
-std::string reportInManual(int errorNumber, CheckPlace place) {
+std::string reportInManual(int errorNumber, CheckPlace place) { return reportInText(manualText(), errorNumber, place); }
+
+std::string reportInText(const std::string& manual, int errorNumber, CheckPlace place) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d", errorNumber);
-  return std::string("Runtime error ") + number + " at " + placeInManual(entryOf(place).operation) + ".\r\n";
+  return std::string("Runtime error ") + number + " at " + placeInText(manual, entryOf(place).operation) + ".\r\n";
 }
+
+std::string renderedManual(const std::string& page) { return renderManual(page); }
 
 }  // namespace testing_support

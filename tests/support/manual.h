@@ -20,4 +20,11 @@ std::string placeInManual(std::string_view operation);
 /// gives it.
 std::string reportInManual(int errorNumber, CheckPlace place);
 
+/// Another manual page as man shows it, as manualText() does quellox(1).
+std::string renderedManual(const std::string& page);
+
+/// placeInManual and reportInManual for that page's text.
+std::string placeInText(const std::string& manual, std::string_view operation);
+std::string reportInText(const std::string& manual, int errorNumber, CheckPlace place);
+
 }  // namespace testing_support

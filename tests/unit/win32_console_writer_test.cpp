@@ -102,6 +102,16 @@ TEST(Win32ConsoleWriter, WritingInTheLastColumnStartsTheNextRowAtOnce) {
   EXPECT_EQ(screen.cursorColumn(), 3);
 }
 
+TEST(Win32ConsoleWriter, AFullBottomRowAndALineEndScrollTwice) {
+  FakeScreenBuffer screen(10, 3, kLightGreyOnBlack);
+  writeToConsole(screen, "a\r\nb\r\n", kLightGreyOnBlack);
+  writeToConsole(screen, "0123456789\r\nnext", kLightGreyOnBlack);
+  EXPECT_EQ(screen.row(0), u"0123456789");
+  EXPECT_EQ(screen.row(1), u"          ");
+  EXPECT_EQ(screen.row(2), u"next      ");
+  EXPECT_EQ(screen.cursorRow(), 2);
+}
+
 TEST(Win32ConsoleWriter, ContinuesFromWhereTheCursorStands) {
   FakeScreenBuffer screen(10, 3, kLightGreyOnBlack);
   writeToConsole(screen, "Processing", kLightGreyOnBlack);

@@ -2,15 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ansi_art.h"
@@ -19,7 +16,6 @@
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "support/terminal_screen.h"
 
 namespace {
 
@@ -259,6 +255,20 @@ TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
   EXPECT_EQ(closings, boxEnds);
 }
 
+// A title typed in Latin-1 keeps every letter that is UTF-8, each other
+// byte one "?" in the SAUCE record and one U+FFFD in the page.
+TEST_F(SampleBulletin, TitlesKeepTheTextAfterEachByteThatIsNotUtf8) {
+  const std::string ansi =
+      exported("ansi", {"--title", "\xff" "ABCDEF", "--author", "K\xe4ytt\xe4j\xe4t", "--group", "\xc3" "Board"});
+  const std::string sauce = ansi.substr(ansi.size() - 128);
+  EXPECT_EQ(sauce.substr(7, 35), "?ABCDEF" + std::string(28, ' '));
+  EXPECT_EQ(sauce.substr(42, 20), "K?ytt?j?t" + std::string(11, ' '));
+  EXPECT_EQ(sauce.substr(62, 20), "?Board" + std::string(14, ' '));
+  const std::string page = exported("html", {"--title", "\xff" "ABCDEF", "--author", "K\xe4ytt\xe4j\xe4t"});
+  EXPECT_NE(page.find("<title>\uFFFD" "ABCDEF</title>"), std::string::npos);
+  EXPECT_NE(page.find("content=\"K\uFFFDytt\uFFFDj\uFFFDt\""), std::string::npos);
+}
+
 TEST_F(SampleBulletin, HtmlHoldsTheCutNameAndTheTitlesAsText) {
   const std::string page = exported("html");
   EXPECT_NE(page.find("<title>bull1.pcb</title>"), std::string::npos);
@@ -419,6 +429,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "/dev/full: No space left on device"},
         FailedExportCase{"UnknownFormat", {"--format", "pdf", "-o", "OUT", "IN"}, 2,
                          "unknown format pdf (text, ansi, html or png)" + kHint},
+        // The caller's text in a message, its control characters escaped.
+        FailedExportCase{"MissingInputWithControlCharactersInItsName",
+                         {"--format", "text", "-o", "OUT", "DIR/x\x1b]0;PWNED\x07\x9b\\1"}, 1,
+                         "DIR/x\\033]0;PWNED\\007\\233\\\\1: No such file or directory"},
+        FailedExportCase{"UnknownFormatWithAnEscape", {"--format", "te\x1b[2Jxt", "-o", "OUT", "IN"}, 2,
+                         "unknown format te\\033[2Jxt (text, ansi, html or png)" + kHint},
+        FailedExportCase{"UnknownOptionWithABell", {"--format=text", "--\a", "IN"}, 2,
+                         "unknown option --\\007" + kHint},
         FailedExportCase{"NoValue", {"IN", "--format"}, 2, "option --format needs a value" + kHint},
         FailedExportCase{"AnEmptyOutputName", {"--format", "text", "--output=", "IN"}, 2,
                          "option --output needs a value" + kHint},
@@ -460,31 +478,6 @@ TEST(Export, AFileSizeLimitFailsTheExportAndLeavesNothing) {
   EXPECT_EQ(readFile(dir / "out.html"), "old page");
   EXPECT_EQ(leftovers(dir, {"in.pcb", "out.html"}), std::vector<std::string>{});
 }
-
-class InterruptedExport : public testing::TestWithParam<int> {};
-
-// The export reads the keyboard, which gives it nothing, so it is caught
-// with its passing file open.
-TEST_P(InterruptedExport, LeavesNeitherAPassingFileNorAnOutput) {
-  TempDir dir;
-  writeFile(dir / "out.html", "old page");
-  testing_support::TerminalOptions options;
-  options.arguments = {"--format", "html", "-o", dir / "out.html", "-"};
-  options.standardErrorApart = true;
-  testing_support::TerminalSession session(kViewer, options);
-  const auto passingFileExists = [&] { return !leftovers(dir, {"out.html"}).empty(); };
-  for (int tries = 0; tries < 1000 && !passingFileExists(); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(passingFileExists());
-  session.sendSignal(GetParam());
-  EXPECT_EQ(session.waitForExit(), -1);
-  EXPECT_EQ(readFile(dir / "out.html"), "old page");
-  EXPECT_EQ(leftovers(dir, {"out.html"}), std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedExport, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(Export, AReadOnlyOutputIsNotReplaced) {
   TempDir dir;

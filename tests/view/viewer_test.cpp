@@ -261,6 +261,17 @@ TEST(Viewer, AFileThatCannotBeReadIsReportedAndTheOthersAreShown) {
   EXPECT_EQ(run.screen.row(2), "after");
 }
 
+// A name that carries a terminal's commands (a new window title, a
+// clearing) is shown in the error line as text, and commands nothing.
+TEST(Viewer, ControlCharactersInANameAreShownEscapedInItsErrorLine) {
+  TerminalOptions options = testing_support::terminalOptionsWith({"x\x1b]0;PWNED\x07\x1b[2J.pcb"});
+  options.earlierOutput = "the shell's line\r\n";
+  const testing_support::FinishedTerminalRun run(kViewer, options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.screen.row(1), "the shell's line") << run.screen.screenText();
+  EXPECT_EQ(run.screen.row(2), "quellox-view: x\\033]0;PWNED\\007\\033[2J.pcb: No such file or directory");
+}
+
 TEST(Viewer, WithoutATerminalWritesThePlainTextInUtf8) {
   TempDir dir;
   writeFile(dir / "plain.pcb", "@CLS@@X1Fhead\x01\r\n@X07\xc4\xc4 tail@XZZ\r\n");

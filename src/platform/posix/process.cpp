@@ -87,6 +87,22 @@ void giveBack(int signalNumber) {
 
 bool isClosed(int descriptor) { return ::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF; }
 
+// Opens the null device, with the flags that `flagsFor` gives a standard
+// descriptor, on each one that is closed.
+template <class FlagsFor>
+ErrorNumber fillClosedStandardStreams(FlagsFor flagsFor) {
+  for (const int descriptor : kStandardDescriptors) {
+    if (!isClosed(descriptor)) {
+      continue;
+    }
+    // The lowest free descriptor, so this one: those below it are open.
+    if (::open(kNullDevice, flagsFor(descriptor) | O_NOCTTY) < 0) {
+      return posix::errorNumberFor(errno, posix::FileOperation::open);
+    }
+  }
+  return kNoError;
+}
+
 }  // namespace
 
 std::span<char* const> commandLineWords(int argc, char** argv) {
@@ -97,16 +113,13 @@ std::span<char* const> commandLineWords(int argc, char** argv) {
 }
 
 ErrorNumber openClosedStandardStreams() {
-  for (const int descriptor : kStandardDescriptors) {
-    if (!isClosed(descriptor)) {
-      continue;
-    }
-    // The lowest free descriptor, so this one: those below it are open.
-    if (::open(kNullDevice, O_RDWR | O_NOCTTY) < 0) {
-      return posix::errorNumberFor(errno, posix::FileOperation::open);
-    }
-  }
-  return kNoError;
+  return fillClosedStandardStreams([](int) { return O_RDWR; });
+}
+
+// Standard input held for writing cannot be read, and the others held for
+// reading cannot be written: both fail with EBADF, as closed ones would.
+ErrorNumber holdClosedStandardStreams() {
+  return fillClosedStandardStreams([](int descriptor) { return descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY; });
 }
 
 void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode) {

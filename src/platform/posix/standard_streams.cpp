@@ -1,12 +1,16 @@
 #include "platform/standard_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "platform/posix/dos_names.h"
 
 namespace platform {
 
@@ -16,7 +20,15 @@ constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
 int descriptorOf(StandardStream stream) {
-  return stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO;
+  switch (stream) {
+    case StandardStream::input:
+      return STDIN_FILENO;
+    case StandardStream::output:
+      return STDOUT_FILENO;
+    case StandardStream::error:
+      return STDERR_FILENO;
+  }
+  return STDERR_FILENO;
 }
 
 winsize terminalSize(StandardStream stream) {
@@ -52,6 +64,18 @@ int handOver(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
+std::optional<std::string> whyUnusable(StandardStream stream) {
+  const int flags = ::fcntl(descriptorOf(stream), F_GETFL);
+  if (flags < 0) {
+    return std::strerror(errno);
+  }
+  const int unusableAccess = stream == StandardStream::input ? O_WRONLY : O_RDONLY;
+  if ((flags & O_ACCMODE) == unusableAccess) {
+    return std::strerror(EBADF);
+  }
+  return std::nullopt;
+}
+
 bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 
 int terminalWidth(StandardStream stream) {
@@ -62,6 +86,14 @@ int terminalWidth(StandardStream stream) {
 int terminalHeight(StandardStream stream) {
   const int rows = terminalSize(stream).ws_row;
   return rows > 0 ? rows : kDefaultHeight;
+}
+
+bool isFileNamed(StandardStream stream, std::string_view dosName) {
+  posix::HostPath path;
+  struct stat named {};
+  struct stat opened {};
+  return posix::hostPathFor(dosName, path) == kNoError && ::stat(path.c_str(), &named) == 0 &&
+         ::fstat(descriptorOf(stream), &opened) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {

@@ -4,26 +4,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include "platform/posix/error_numbers.h"
+#include "platform/standard_streams.h"
 
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr std::string_view kStandardInputName = "-";
+constexpr std::string_view kStandardStreamName = "-";
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as the shell's ">" makes it
-constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kKeptModeBits = 01777;  // never set-user-ID or set-group-ID
 constexpr mode_t kWriteBits = 0222;
+constexpr int kMostLinksFollowed = 40;  // the kernel's own limit
+constexpr std::string_view kInputIsOutput = "input file is output file";
+
+// A temporary name of its own fixed length, short whatever the output's
+// name, so that any name the file system takes works as an output.
+constexpr std::string_view kTemporaryName = ".quellox-XXXXXX";
+constexpr char kUniqueLetter = 'X';
+constexpr std::string_view kNameLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kMostNameTries = 100;
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
-Failure failureOf(int errorCode) { return std::string(std::strerror(errorCode)); }
+// What the last failure was in DOS's terms; an output is one at a time.
+ErrorNumber lastFailureNumber = kNoError;
+
+Failure failureOf(int errorCode) {
+  lastFailureNumber = posix::errorNumberFor(errorCode, posix::FileOperation::create);
+  return std::string(std::strerror(errorCode));
+}
+
+// The same file as an input: refused as DOS refused a file it could not share.
+Failure inputIsOutput() {
+  lastFailureNumber = kAccessDenied;
+  return std::string(kInputIsOutput);
+}
+
+FileIdentity identityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
+  return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
+}
 
 mode_t currentUmask() {
   const mode_t mask = ::umask(0);
@@ -39,29 +74,101 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string baseNameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string pathIn(const std::string& directory, std::string_view name) {
+  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
 }
 
-// The file a symbolic link leads to is the one replaced, so that the link
-// stays a link.
-std::string resolvedPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+// The descriptor that a name stands for. Opened by name, the file behind
+// it would be opened afresh: at its start, without the append of the
+// shell's ">>".
+std::optional<int> descriptorNamed(const std::string& path) {
+  constexpr std::array<std::pair<std::string_view, int>, 3> kStreams{
+      {{"/dev/stdin", STDIN_FILENO}, {"/dev/stdout", STDOUT_FILENO}, {"/dev/stderr", STDERR_FILENO}}};
+  for (const auto& [name, descriptor] : kStreams) {
+    if (path == name) {
+      return descriptor;
+    }
+  }
+  constexpr std::size_t kMostDigits = 9;
+  for (const std::string_view directory : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::string_view digits = std::string_view(path).substr(std::min(path.size(), directory.size()));
+    if (path.starts_with(directory) && !digits.empty() && digits.size() <= kMostDigits &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::atoi(std::string(digits).c_str());
+    }
+  }
+  return std::nullopt;
 }
 
-// While a passing file exists, a signal that ends the process removes it
-// first, and the file-size limit fails the write that meets it (EFBIG)
-// instead of ending the process. A program writes one output at a time, so
-// one passing file is kept here, where the handler can reach it.
+// The file that a name leads to through symbolic links, even one that does
+// not exist yet: that file is replaced or made, and the link stays a link.
+Failure followLinks(std::string& path) {
+  for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      return std::nullopt;  // what is wrong with the name shows when it is opened
+    }
+    std::array<char, PATH_MAX> target{};
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) {
+      return failureOf(errno);
+    }
+    if (static_cast<std::size_t>(length) == target.size()) {
+      return failureOf(ENAMETOOLONG);
+    }
+    const std::string_view leadsTo(target.data(), static_cast<std::size_t>(length));
+    path = leadsTo.starts_with('/') ? std::string(leadsTo) : pathIn(directoryOf(path), leadsTo);
+  }
+  return failureOf(ELOOP);
+}
+
+// Whether standard output is this very file, to be written as the stream
+// it is; a standard output closed at start is no file.
+bool isStandardOutputFile(const struct stat& status) {
+  struct stat output {};
+  return !whyUnusable(StandardStream::output) && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         identityOf(output) == identityOf(status);
+}
+
+// Which of the replaced file's owner and group the new file does not have,
+// and why, in words; nothing when it has both.
+std::optional<std::string> ownershipNotKept(const struct stat& replaced, const struct stat& made, int chownError) {
+  const bool ownerKept = made.st_uid == replaced.st_uid;
+  const bool groupKept = made.st_gid == replaced.st_gid;
+  if (ownerKept && groupKept) {
+    return std::nullopt;
+  }
+  const std::string what = !ownerKept && !groupKept ? "owner and group" : !ownerKept ? "owner" : "group";
+  return what + " not kept: " + std::strerror(chownError != 0 ? chownError : EPERM);
+}
+
+// The replaced file's owner, group and mode on the new one, as far as the
+// process may set them: a group of the user's own is kept when the owner
+// cannot be. Changing the owner first drops the set-ID bits, and they are
+// not set again.
+Failure keepOwnerAndMode(int descriptor, const struct stat& replaced, std::optional<std::string>& notKept) {
+  int chownError = 0;
+  if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+    chownError = errno;
+    ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid);  // failing, the group stays the user's
+  }
+  struct stat made {};
+  if (::fchmod(descriptor, replaced.st_mode & kKeptModeBits) != 0 || ::fstat(descriptor, &made) != 0) {
+    return failureOf(errno);
+  }
+  notKept = ownershipNotKept(replaced, made, chownError);
+  return std::nullopt;
+}
+
+// While a named temporary file exists, a signal that ends the process
+// removes it first. A program writes one output at a time, so one name is
+// kept here, where the handler can reach it.
 constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 char guardedPath[PATH_MAX];
 volatile std::sig_atomic_t pathGuarded = 0;
 std::array<struct sigaction, kEndingSignals.size()> actionsBefore;
-struct sigaction fileSizeActionBefore;
 
-extern "C" void removePassingFileAndEnd(int signalNumber) {
+extern "C" void removeTemporaryFileAndEnd(int signalNumber) {
   if (pathGuarded != 0) {
     ::unlink(guardedPath);
   }
@@ -71,7 +178,7 @@ extern "C" void removePassingFileAndEnd(int signalNumber) {
   ::raise(signalNumber);  // delivered as the handler returns
 }
 
-void guardPassingFile(const std::string& path) {
+void guardTemporaryName(const std::string& path) {
   if (path.size() >= sizeof guardedPath) {
     return;  // mkostemp could not have made it
   }
@@ -79,7 +186,7 @@ void guardPassingFile(const std::string& path) {
   guardedPath[path.size()] = '\0';
   pathGuarded = 1;
   struct sigaction removing {};
-  removing.sa_handler = removePassingFileAndEnd;
+  removing.sa_handler = removeTemporaryFileAndEnd;
   sigemptyset(&removing.sa_mask);
   for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
     ::sigaction(kEndingSignals[at], nullptr, &actionsBefore[at]);
@@ -87,39 +194,120 @@ void guardPassingFile(const std::string& path) {
       ::sigaction(kEndingSignals[at], &removing, nullptr);
     }
   }
-  struct sigaction ignoring {};
-  ignoring.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignoring, &fileSizeActionBefore);
 }
 
-void releasePassingFile() {
+void releaseTemporaryName() {
   if (pathGuarded == 0) {
     return;
   }
   for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
     ::sigaction(kEndingSignals[at], &actionsBefore[at], nullptr);
   }
-  ::sigaction(SIGXFSZ, &fileSizeActionBefore, nullptr);
   pathGuarded = 0;
 }
 
-void closeKeepingErrno(int descriptor) {
-  const int error = errno;
-  ::close(descriptor);
-  errno = error;
+// While a temporary file exists, the file-size limit fails the write that
+// meets it (EFBIG) instead of ending the process.
+struct sigaction fileSizeActionBefore;
+
+void holdFileSizeSignal() {
+  struct sigaction ignoring {};
+  ignoring.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignoring, &fileSizeActionBefore);
+}
+
+void releaseFileSizeSignal() { ::sigaction(SIGXFSZ, &fileSizeActionBefore, nullptr); }
+
+#ifdef O_TMPFILE
+// A file without a name in the directory, which nothing can leave behind.
+int openUnnamedFile(const std::string& directory) {
+  return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+}
+
+// The answers of a system or a file system without unnamed files.
+bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR; }
+
+// Gives the unnamed file a name: through /proc, which any user may do, or
+// else by the descriptor itself, which needs privilege.
+bool linkUnnamedFile(int descriptor, const std::string& name) {
+  const std::string byProc = "/proc/self/fd/" + std::to_string(descriptor);
+  if (::linkat(AT_FDCWD, byProc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  return errno == ENOENT && ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+#else
+int openUnnamedFile(const std::string&) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+bool lacksUnnamedFiles(int) { return true; }
+bool linkUnnamedFile(int, const std::string&) {
+  errno = EOPNOTSUPP;
+  return false;
+}
+#endif
+
+// A temporary name in the directory, new for each try.
+std::string temporaryNameIn(const std::string& directory, int attempt) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t bits = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                       (static_cast<std::uint64_t>(::getpid()) << 16) ^
+                       (static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ULL);
+  std::string name(kTemporaryName);
+  for (char& letter : name) {
+    if (letter == kUniqueLetter) {
+      letter = kNameLetters[bits % kNameLetters.size()];
+      bits /= kNameLetters.size();
+    }
+  }
+  return pathIn(directory, name);
+}
+
+// Links the unnamed file under a temporary name and renames that over the
+// output, with every signal that can be held held between the two, so that
+// the name cannot be left behind.
+Failure linkAndRename(int descriptor, const std::string& finalPath) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  Failure failure = failureOf(EEXIST);
+  for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
+    const std::string name = temporaryNameIn(directoryOf(finalPath), attempt);
+    if (!linkUnnamedFile(descriptor, name)) {
+      failure = failureOf(errno);
+      if (errno == EEXIST) {
+        continue;
+      }
+      break;
+    }
+    failure = std::nullopt;
+    if (::rename(name.c_str(), finalPath.c_str()) != 0) {
+      failure = failureOf(errno);
+      ::unlink(name.c_str());
+    }
+    break;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return failure;
 }
 
 }  // namespace
 
 InputStream InputStream::open(const std::string& path, Failure& failure) {
-  if (path == kStandardInputName) {
-    return InputStream(STDIN_FILENO, false);
+  const bool isStandardInput = path == kStandardStreamName;
+  if (isStandardInput) {
+    failure = whyUnusable(StandardStream::input);
   }
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) {
+  const int descriptor =
+      isStandardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  struct stat status {};
+  if (!failure && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
     failure = failureOf(errno);
   }
-  return InputStream(descriptor, descriptor >= 0);
+  return InputStream(descriptor, !isStandardInput && descriptor >= 0, identityOf(status));
 }
 
 void InputStream::closeHandle() { ::close(descriptorOf(handle_)); }
@@ -140,46 +328,90 @@ Failure InputStream::read(std::string& piece) {
   }
 }
 
-OutputFile OutputFile::standardOutput() { return OutputFile(STDOUT_FILENO, "", "", false); }
+Failure refuseStandardOutputAsInput(const InputStream& input) {
+  struct stat output {};
+  if (whyUnusable(StandardStream::output) || ::fstat(STDOUT_FILENO, &output) != 0 ||
+      identityOf(output) != input.identity()) {
+    return std::nullopt;
+  }
+  return std::string(kInputIsOutput);
+}
 
-OutputFile OutputFile::create(const std::string& path, Failure& failure) {
+ErrorNumber OutputFile::lastErrorNumber() { return lastFailureNumber; }
+
+OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
+  const std::optional<int> stream = path == kStandardStreamName ? STDOUT_FILENO : descriptorNamed(path);
+  if (stream) {
+    struct stat status {};
+    failure = *stream == STDOUT_FILENO ? whyUnusable(StandardStream::output) : std::nullopt;
+    if (!failure && ::fstat(*stream, &status) != 0) {
+      failure = failureOf(errno);
+    } else if (!failure && isOneOf(identityOf(status), inputs)) {
+      failure = inputIsOutput();
+    }
+    return failure ? OutputFile(kNoHandle, false, false) : OutputFile(*stream, false, *stream == STDOUT_FILENO);
+  }
+  std::string finalPath = path;
+  if ((failure = followLinks(finalPath))) {
+    return OutputFile(kNoHandle, false, false);
+  }
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
+  if (exists && isOneOf(identityOf(existing), inputs)) {
+    failure = inputIsOutput();
+    return OutputFile(kNoHandle, false, false);
+  }
+  if (exists && isStandardOutputFile(existing)) {
+    return OutputFile(STDOUT_FILENO, false, true);
+  }
   if (exists && S_ISDIR(existing.st_mode)) {
     failure = failureOf(EISDIR);
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a FIFO cannot be replaced, and must not be.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = ::open(finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
       failure = failureOf(errno);
     }
-    return OutputFile(descriptor, "", path, descriptor >= 0);
+    return OutputFile(descriptor, descriptor >= 0, false);
   }
   // A file without a write bit is read-only, for root too, as on DOS; it is
   // not replaced behind its owner's back.
-  if (exists && ((existing.st_mode & kWriteBits) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+  if (exists && ((existing.st_mode & kWriteBits) == 0 || ::access(finalPath.c_str(), W_OK) != 0)) {
     failure = failureOf(EACCES);
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
-  const std::string finalPath = exists ? resolvedPath(path) : path;
-  std::string passingPath = directoryOf(finalPath) + "/." + baseNameOf(finalPath) + ".XXXXXX";
-  const int descriptor = ::mkostemp(passingPath.data(), O_CLOEXEC);
+  const std::string directory = directoryOf(finalPath);
+  Placing placing = Placing::linkedAndRenamed;
+  std::string temporaryPath;
+  int descriptor = openUnnamedFile(directory);
+  if (descriptor < 0 && lacksUnnamedFiles(errno)) {
+    placing = Placing::renamed;
+    temporaryPath = pathIn(directory, kTemporaryName);
+    descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+  }
   if (descriptor < 0) {
     failure = failureOf(errno);
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
-  guardPassingFile(passingPath);
-  const mode_t mode = exists ? existing.st_mode & kPermissionBits : kNewFileMode & ~currentUmask();
-  if (::fchmod(descriptor, mode) != 0) {
+  OutputFile output(descriptor, true, false);
+  output.placing_ = placing;
+  output.finalPath_ = finalPath;
+  output.temporaryPath_ = temporaryPath;
+  if (placing == Placing::renamed) {
+    guardTemporaryName(temporaryPath);
+  }
+  holdFileSizeSignal();
+  if (exists) {
+    failure = keepOwnerAndMode(descriptor, existing, output.notKept_);
+  } else if (placing == Placing::renamed && ::fchmod(descriptor, kNewFileMode & ~currentUmask()) != 0) {
     failure = failureOf(errno);
-    ::close(descriptor);
-    ::unlink(passingPath.c_str());
-    releasePassingFile();
-    return OutputFile(kNoHandle, "", "", false);
   }
-  return OutputFile(descriptor, passingPath, finalPath, true);
+  if (failure) {
+    output.abandon();
+  }
+  return output;
 }
 
 void OutputFile::abandon() {
@@ -187,11 +419,15 @@ void OutputFile::abandon() {
     ::close(descriptorOf(handle_));
     owned_ = false;
   }
-  if (!passingPath_.empty()) {
-    ::unlink(passingPath_.c_str());
-    passingPath_.clear();
-    releasePassingFile();
+  if (placing_ == Placing::renamed) {
+    ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+    releaseTemporaryName();
   }
+  if (placing_ != Placing::direct) {
+    releaseFileSizeSignal();
+  }
+  placing_ = Placing::direct;
   handle_ = kNoHandle;
 }
 
@@ -213,29 +449,32 @@ Failure OutputFile::write(std::string_view bytes) {
 }
 
 Failure OutputFile::complete() {
-  if (passingPath_.empty()) {
-    const bool close = owned_;
-    owned_ = false;
-    if (close && ::close(descriptorOf(handle_)) != 0) {
-      return failureOf(errno);
-    }
-    return std::nullopt;
-  }
   const int descriptor = descriptorOf(handle_);
+  const bool close = owned_;
   owned_ = false;
-  if (::fsync(descriptor) != 0) {
-    closeKeepingErrno(descriptor);
-    const Failure failure = failureOf(errno);
+  if (placing_ == Placing::direct) {
+    return close && ::close(descriptor) != 0 ? failureOf(errno) : std::nullopt;
+  }
+  Failure failure = ::fsync(descriptor) != 0 ? failureOf(errno) : std::nullopt;
+  if (!failure && placing_ == Placing::linkedAndRenamed) {
+    failure = linkAndRename(descriptor, finalPath_);
+  }
+  if (::close(descriptor) != 0 && !failure) {
+    failure = failureOf(errno);
+  }
+  if (!failure && placing_ == Placing::renamed && ::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    failure = failureOf(errno);
+  }
+  if (failure) {
     abandon();
     return failure;
   }
-  if (::close(descriptor) != 0 || ::rename(passingPath_.c_str(), finalPath_.c_str()) != 0) {
-    const Failure failure = failureOf(errno);
-    abandon();
-    return failure;
+  if (placing_ == Placing::renamed) {
+    temporaryPath_.clear();
+    releaseTemporaryName();
   }
-  passingPath_.clear();
-  releasePassingFile();
+  placing_ = Placing::direct;
+  releaseFileSizeSignal();
   return std::nullopt;
 }
 

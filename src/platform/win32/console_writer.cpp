@@ -3,16 +3,13 @@
 #include <array>
 
 #include "dos_screen/code_page_437.h"
+#include "dos_screen/dos_cursor.h"
 #include "dos_screen/text_colours.h"
 
 namespace platform::win32 {
 
 namespace {
 
-constexpr char kBell = 7;
-constexpr char kBackspace = 8;
-constexpr char kLineFeed = 10;
-constexpr char kCarriageReturn = 13;
 constexpr std::u16string_view kLineEnd = u"\r\n";
 
 // Every glyph of the code page is in the Basic Multilingual Plane, so its
@@ -29,7 +26,7 @@ char16_t codeUnitOf(std::string_view utf8) {
   return static_cast<char16_t>(((lead & 0x0FU) << 12) | (continuation(1) << 6) | continuation(2));
 }
 
-char16_t glyphUnitOf(char byte) { return codeUnitOf(dos_screen::glyphOf(static_cast<std::uint8_t>(byte))); }
+char16_t glyphUnitOf(std::uint8_t byte) { return codeUnitOf(dos_screen::glyphOf(byte)); }
 
 /// Text for the screen in a buffer of fixed size, handed over whenever it
 /// fills and at the end, so that showing text never needs the heap.
@@ -73,34 +70,34 @@ void clearConsole(ScreenBuffer& screen, std::uint8_t attribute) {
 }
 
 void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t attribute) {
+  using Move = dos_screen::DosCursor::Move;
   screen.setAttribute(consoleAttributeFor(attribute));
-  const int width = screen.width();
-  int column = screen.cursorColumn();
+  dos_screen::DosCursor cursor(screen.width(), screen.cursorColumn());
   ScreenText text(screen);
-  for (const char byte : bytes) {
-    switch (byte) {
-      case kCarriageReturn:
-      case kLineFeed:
-        // The program's line ends are CR LF, so the console's return to
-        // column 0 at a line feed changes nothing.
+  for (const char character : bytes) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (byte == dos_screen::kBell) {
+      text += u'\a';
+      continue;
+    }
+    switch (cursor.step(byte)) {
+      case Move::rowStart:
+      case Move::down:
+      case Move::left:
+        // The console does the same with CR, LF and BS. It also returns to
+        // column 0 at a line feed, which changes nothing: the program's
+        // line ends are CR LF.
         text += static_cast<char16_t>(byte);
-        column = 0;
         break;
-      case kBackspace:
-        if (column > 0) {
-          text += u'\b';
-          --column;
-        }
+      case Move::stayed:
         break;
-      case kBell:
-        text += u'\a';
-        break;
-      default:
+      case Move::printed:
         text += glyphUnitOf(byte);
-        if (++column >= width) {
-          text += kLineEnd;
-          column = 0;
-        }
+        break;
+      case Move::printedThenNewRow:
+        text += glyphUnitOf(byte);
+        text += kLineEnd;
+        break;
     }
   }
 }

@@ -44,6 +44,10 @@ BOOL WINAPI handleControlEvent(DWORD event) {
 // the run opens can become: there is nothing to fill in.
 ErrorNumber openClosedStandardStreams() { return kNoError; }
 
+// A stream that Windows did not give the process has no handle, which no
+// file can take: whyUnusable tells it.
+ErrorNumber holdClosedStandardStreams() { return kNoError; }
+
 // The tail is kept for the whole run, as DOS kept it in the program's
 // segment prefix.
 std::span<char* const> commandLineWords(int, char**) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/wide_text.h"
 
@@ -15,8 +16,18 @@ constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
 HANDLE handleOf(StandardStream stream) {
-  return ::GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  switch (stream) {
+    case StandardStream::input:
+      return ::GetStdHandle(STD_INPUT_HANDLE);
+    case StandardStream::output:
+      return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    case StandardStream::error:
+      return ::GetStdHandle(STD_ERROR_HANDLE);
+  }
+  return nullptr;
 }
+
+bool isMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -52,9 +63,18 @@ StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
   return {};
 }
 
-bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
+// The disk file's volume serial number and file index, which together say
+// which file it is, whatever name it was opened by.
+bool sameDiskFile(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return ::GetFileType(one) == FILE_TYPE_DISK && ::GetFileType(other) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandle(one, &first) && ::GetFileInformationByHandle(other, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
 
-bool isOpen(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
 
 // A write that took no byte, which no error code tells.
 constexpr DWORD kNothingWritten = ~DWORD{0};
@@ -79,6 +99,14 @@ DWORD handOver(HANDLE handle, std::string_view bytes) {
 
 }  // namespace
 
+// A process started without a stream has no handle for it.
+std::optional<std::string> whyUnusable(StandardStream stream) {
+  if (isMissing(handleOf(stream))) {
+    return win32::systemWordsFor(ERROR_INVALID_HANDLE);
+  }
+  return std::nullopt;
+}
+
 bool isTerminal(StandardStream stream) { return isConsole(handleOf(stream)); }
 
 int terminalWidth(StandardStream stream) {
@@ -93,9 +121,22 @@ int terminalHeight(StandardStream stream) {
   return window.Bottom > 0 ? rows : kDefaultHeight;
 }
 
+bool isFileNamed(StandardStream stream, std::string_view dosName) {
+  // Opened for its attributes alone, so that nobody's sharing is disturbed.
+  const HANDLE named = ::CreateFileW(win32::hostPathFor(dosName).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool same = sameDiskFile(named, handleOf(stream));
+  ::CloseHandle(named);
+  return same;
+}
+
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = handleOf(stream);
-  if (!isOpen(handle)) {
+  if (isMissing(handle)) {
     return {StreamWrite::Outcome::failed, win32::systemWordsFor(ERROR_INVALID_HANDLE)};
   }
   if (isConsole(handle)) {
@@ -116,7 +157,7 @@ StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
 
 void writeAll(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = handleOf(stream);
-  if (!isOpen(handle)) {
+  if (isMissing(handle)) {
     return;
   }
   if (isConsole(handle)) {

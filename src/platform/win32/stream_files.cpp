@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 
+#include "platform/standard_streams.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/wide_text.h"
@@ -13,15 +15,28 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr std::string_view kStandardInputName = "-";
-constexpr wchar_t kPassingPrefix[] = L"qxv";
+constexpr std::string_view kStandardStreamName = "-";
+constexpr wchar_t kTemporaryPrefix[] = L"qxv";
+constexpr std::string_view kInputIsOutput = "input file is output file";
 
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 NativeHandle nativeHandleOf(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
 
-Failure failureOf(DWORD errorCode) { return win32::systemWordsFor(errorCode); }
+// What the last failure was in DOS's terms; an output is one at a time.
+ErrorNumber lastFailureNumber = kNoError;
+
+Failure failureOf(DWORD errorCode) {
+  lastFailureNumber = win32::errorNumberFor(errorCode);
+  return win32::systemWordsFor(errorCode);
+}
+
+// The same file as an input: refused as DOS refused a file it could not share.
+Failure inputIsOutput() {
+  lastFailureNumber = kAccessDenied;
+  return std::string(kInputIsOutput);
+}
 
 Failure lastFailure() { return failureOf(::GetLastError()); }
 
@@ -33,31 +48,62 @@ std::wstring directoryOf(const std::wstring& path) {
   return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
 }
 
-// While a passing file exists, the break key or a closing console window,
+// Which file a handle is open on: volume serial number and file index for a
+// disk file, whatever its name's spelling; nothing a disk file could share
+// for a pipe or a device.
+FileIdentity identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &information)) {
+    return {~std::uint64_t{0}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))};
+  }
+  return {information.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+// The identity of the disk file a name leads to, looked at without opening
+// it for reading or writing; nothing when there is none.
+std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const bool isDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  const FileIdentity identity = identityOf(handle);
+  ::CloseHandle(handle);
+  return isDisk ? std::optional(identity) : std::nullopt;
+}
+
+bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
+  return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
+}
+
+// While a temporary file exists, the break key or a closing console window,
 // which end the process, remove it first. A program writes one output at a
-// time, so one passing file is kept here, where the handler can reach it.
+// time, so one temporary file is kept here, where the handler can reach it.
 std::array<wchar_t, 32768> guardedPath{};
 volatile LONG pathGuarded = 0;
 
-BOOL WINAPI removePassingFile(DWORD) {
+BOOL WINAPI removeTemporaryFile(DWORD) {
   if (::InterlockedExchange(&pathGuarded, 0) != 0) {
     ::DeleteFileW(guardedPath.data());
   }
   return FALSE;  // the process then ends as it would have
 }
 
-void guardPassingFile(const std::wstring& path) {
+void guardTemporaryFile(const std::wstring& path) {
   if (path.size() >= guardedPath.size()) {
     return;
   }
   path.copy(guardedPath.data(), path.size());
   guardedPath[path.size()] = L'\0';
   ::InterlockedExchange(&pathGuarded, 1);
-  ::SetConsoleCtrlHandler(removePassingFile, TRUE);
+  ::SetConsoleCtrlHandler(removeTemporaryFile, TRUE);
 }
 
-void releasePassingFile() {
-  ::SetConsoleCtrlHandler(removePassingFile, FALSE);
+void releaseTemporaryFile() {
+  ::SetConsoleCtrlHandler(removeTemporaryFile, FALSE);
   ::InterlockedExchange(&pathGuarded, 0);
 }
 
@@ -69,15 +115,18 @@ HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
 }  // namespace
 
 InputStream InputStream::open(const std::string& path, Failure& failure) {
-  if (path == kStandardInputName) {
-    return InputStream(nativeHandleOf(::GetStdHandle(STD_INPUT_HANDLE)), false);
+  if (path == kStandardStreamName) {
+    failure = whyUnusable(StandardStream::input);
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    return InputStream(nativeHandleOf(input), false, identityOf(input));
   }
   const HANDLE handle = ::CreateFileW(hostPathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
+    return InputStream(kNoHandle, false, {});
   }
-  return InputStream(nativeHandleOf(handle), handle != INVALID_HANDLE_VALUE);
+  return InputStream(nativeHandleOf(handle), true, identityOf(handle));
 }
 
 void InputStream::closeHandle() { ::CloseHandle(windowsHandleOf(handle_)); }
@@ -95,42 +144,69 @@ Failure InputStream::read(std::string& piece) {
   return std::nullopt;
 }
 
-OutputFile OutputFile::standardOutput() {
-  return OutputFile(nativeHandleOf(::GetStdHandle(STD_OUTPUT_HANDLE)), "", "", false);
+Failure refuseStandardOutputAsInput(const InputStream& input) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || identityOf(output) != input.identity()) {
+    return std::nullopt;
+  }
+  return std::string(kInputIsOutput);
 }
 
-OutputFile OutputFile::create(const std::string& path, Failure& failure) {
+ErrorNumber OutputFile::lastErrorNumber() { return lastFailureNumber; }
+
+OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
+  const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (path == kStandardStreamName) {
+    failure = whyUnusable(StandardStream::output);
+    if (!failure && isOneOf(identityOf(standardOutput), inputs)) {
+      failure = inputIsOutput();
+    }
+    return failure ? OutputFile(kNoHandle, false, false) : OutputFile(nativeHandleOf(standardOutput), false, true);
+  }
   const std::wstring finalPath = hostPathOf(path);
+  if (const auto identity = identityOfFileNamed(finalPath)) {
+    if (isOneOf(*identity, inputs)) {
+      failure = inputIsOutput();
+      return OutputFile(kNoHandle, false, false);
+    }
+    if (!whyUnusable(StandardStream::output) && *identity == identityOf(standardOutput)) {
+      return OutputFile(nativeHandleOf(standardOutput), false, true);
+    }
+  }
   const DWORD attributes = ::GetFileAttributesW(finalPath.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   // A directory, and a read-only file, whose owner meant it to stay as it
   // is, are not replaced.
   if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     failure = failureOf(ERROR_ACCESS_DENIED);
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
   // A device (NUL, a printer port) cannot be replaced, and must not be.
   const HANDLE existing = openToWrite(finalPath, OPEN_EXISTING);
   if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
-    return OutputFile(nativeHandleOf(existing), "", path, true);
+    return OutputFile(nativeHandleOf(existing), true, false);
   }
   if (existing != INVALID_HANDLE_VALUE) {
     ::CloseHandle(existing);
   }
-  std::array<wchar_t, MAX_PATH> passing{};
-  if (::GetTempFileNameW(directoryOf(finalPath).c_str(), kPassingPrefix, 0, passing.data()) == 0) {
+  std::array<wchar_t, MAX_PATH> temporary{};
+  if (::GetTempFileNameW(directoryOf(finalPath).c_str(), kTemporaryPrefix, 0, temporary.data()) == 0) {
     failure = lastFailure();
-    return OutputFile(kNoHandle, "", "", false);
+    return OutputFile(kNoHandle, false, false);
   }
-  const std::wstring passingPath = passing.data();
-  const HANDLE handle = openToWrite(passingPath, TRUNCATE_EXISTING);
+  const std::wstring temporaryPath = temporary.data();
+  const HANDLE handle = openToWrite(temporaryPath, TRUNCATE_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
-    ::DeleteFileW(passingPath.c_str());
-    return OutputFile(kNoHandle, "", "", false);
+    ::DeleteFileW(temporaryPath.c_str());
+    return OutputFile(kNoHandle, false, false);
   }
-  guardPassingFile(passingPath);
-  return OutputFile(nativeHandleOf(handle), win32::dosFromWide(passingPath), path, true);
+  guardTemporaryFile(temporaryPath);
+  OutputFile output(nativeHandleOf(handle), true, false);
+  output.placing_ = Placing::renamed;
+  output.temporaryPath_ = win32::dosFromWide(temporaryPath);
+  output.finalPath_ = path;
+  return output;
 }
 
 void OutputFile::abandon() {
@@ -138,11 +214,12 @@ void OutputFile::abandon() {
     ::CloseHandle(windowsHandleOf(handle_));
     owned_ = false;
   }
-  if (!passingPath_.empty()) {
-    ::DeleteFileW(win32::wideFromDos(passingPath_).c_str());
-    passingPath_.clear();
-    releasePassingFile();
+  if (placing_ == Placing::renamed) {
+    ::DeleteFileW(win32::wideFromDos(temporaryPath_).c_str());
+    temporaryPath_.clear();
+    releaseTemporaryFile();
   }
+  placing_ = Placing::direct;
   handle_ = kNoHandle;
 }
 
@@ -161,7 +238,7 @@ Failure OutputFile::write(std::string_view bytes) {
 }
 
 Failure OutputFile::complete() {
-  if (passingPath_.empty()) {
+  if (placing_ == Placing::direct) {
     const bool close = owned_;
     owned_ = false;
     if (close && !::CloseHandle(windowsHandleOf(handle_))) {
@@ -171,18 +248,19 @@ Failure OutputFile::complete() {
   }
   const HANDLE handle = windowsHandleOf(handle_);
   owned_ = false;
-  const std::wstring passingPath = win32::wideFromDos(passingPath_);
+  const std::wstring temporaryPath = win32::wideFromDos(temporaryPath_);
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
   if (!::CloseHandle(handle) || !flushed ||
-      !::MoveFileExW(passingPath.c_str(), hostPathOf(finalPath_).c_str(),
+      !::MoveFileExW(temporaryPath.c_str(), hostPathOf(finalPath_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;
   }
-  passingPath_.clear();
-  releasePassingFile();
+  temporaryPath_.clear();
+  placing_ = Placing::direct;
+  releaseTemporaryFile();
   return std::nullopt;
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dos_screen {
+
+/// DOS's cursor on a text screen `width` columns wide: where the next byte
+/// goes and what each byte does to it. Columns count from 0 to width - 1.
+/// The cursor knows no rows: it says when it goes down a row, and the screen
+/// that follows it does what that means there (a terminal or a console
+/// scrolls at its bottom row, the caller's screen hands the row on).
+/// BEL is the screen's own concern: to the cursor it is a glyph.
+class DosCursor {
+ public:
+  /// What a byte did.
+  enum class Move {
+    printed,            // its glyph went in the cell at the column before, and the cursor one right
+    printedThenNewRow,  // its glyph went in the last column, and the cursor to column 0 of the next row
+    left,               // BS: one column left, nothing erased
+    stayed,             // BS in column 0
+    rowStart,           // CR: to column 0
+    down,               // LF: one row down in the same column
+  };
+
+  explicit DosCursor(int width, int column = 0) : width_(width), column_(column) {}
+
+  /// Moves the cursor for one byte and says how.
+  Move step(std::uint8_t byte);
+  /// The clearing: the cursor goes home.
+  void home() { column_ = 0; }
+
+  int column() const { return column_; }
+  bool atRowStart() const { return column_ == 0; }
+
+ private:
+  int width_;
+  int column_;
+};
+
+}  // namespace dos_screen

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/error_numbers.h"
+#include "platform/stream_files.h"
+#include "state/bulletin_file.h"
+
+namespace top {
+
+/// The output file, as the bulletin's destination: written to a new file
+/// that takes the named one's place only once complete, by the rules of
+/// the viewer's -o. Every failure is its DOS error number.
+class TopOutput final : public BulletinDestination {
+ public:
+  /// Refuses, with 5, a file that is one of `inputs`.
+  platform::ErrorNumber create(const std::string& path, std::span<const platform::FileIdentity> inputs);
+  platform::ErrorNumber write(std::span<const char> bytes) override;
+  void abandon() override {
+    if (file_) {
+      file_->abandon();
+    }
+  }
+  /// Puts the complete output in the named file's place.
+  platform::ErrorNumber complete();
+
+ private:
+  std::optional<platform::OutputFile> file_;  // none until created
+};
+
+}  // namespace top

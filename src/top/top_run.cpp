@@ -1,0 +1,124 @@
+#include "top/top_run.h"
+
+#include <array>
+#include <string>
+
+#include "bulletin/bulletin.h"
+#include "console/screen.h"
+#include "console/startup_screen.h"
+#include "platform/process.h"
+#include "state/console_writes.h"
+#include "state/halt.h"
+#include "state/program_state.h"
+#include "top/ranked_list.h"
+#include "top/top_options.h"
+#include "top/top_output.h"
+#include "users/user_files.h"
+
+namespace top {
+
+namespace {
+
+constexpr std::string_view kNameLine =
+    "      Orvane Teleris  Quellox-Top v1.0  Top lists by Ossi Varjola of Zelk 1996";
+
+constexpr std::array<std::string_view, 9> kUsage{
+    "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
+    "                     [--format pcb|csv|json|html] confname confpath datapath output",
+    "Example: quellox-top --skip Sysop --skip Guest o/t_utils c:\\bbs\\conf1 c:\\bbs\\data top10.pcb",
+    "  --by       what users are ranked by: messages posted (the default), files",
+    "             or kilobytes uploaded this month",
+    "  --count N  how many are listed (10 without it; 0 lists every user)",
+    "  --skip     leaves the user of that name out (any case); may be repeated",
+    "  --format   a pcb bulletin (the default), csv, json or an html page",
+    "output is replaced only once the list is complete.",
+};
+
+constexpr std::uint8_t kBadUsage = 2;
+
+// The progress texts are 20 characters, as quellox's, so that "Done"
+// stands in the same columns.
+constexpr std::string_view kRankingText = "Ranking Users.......";
+constexpr std::string_view kWritingText = "Writing List........";
+constexpr std::string_view kPhaseDone = "Done";
+
+[[noreturn]] void showUsage(std::uint8_t exitCode) {
+  for (const std::string_view line : kUsage) {
+    writeConsoleLine(line);
+  }
+  haltRun(exitCode);
+}
+
+class RankingTaker final : public RecordTaker {
+ public:
+  explicit RankingTaker(Ranking& ranking) : ranking_(ranking) {}
+  void take(const ConferenceUserRecord& record) override { ranking_.take(record, program.recordNumber); }
+
+ private:
+  Ranking& ranking_;
+};
+
+void writeListData(const RankedList& list, const ListData& data) {
+  writeToBulletin({data.begin(list)}, CheckPlace::writeListRow);
+  for (std::size_t at = 0; at < list.users.size(); ++at) {
+    writeToBulletin({data.row(list.users[at], at + 1, at == 0)}, CheckPlace::writeListRow);
+  }
+  writeToBulletin({data.end(list)}, CheckPlace::writeListRow);
+}
+
+void writeList(const RankedList& list, ListFormat format) {
+  switch (format) {
+    case ListFormat::pcb:
+      writeRankedBulletin(list);
+      break;
+    case ListFormat::csv:
+      writeListData(list, csvData());
+      break;
+    case ListFormat::json:
+      writeListData(list, jsonData());
+      break;
+    case ListFormat::html:
+      writeListData(list, htmlData());
+      break;
+  }
+}
+
+}  // namespace
+
+void runTop(std::span<const std::string_view> words) {
+  platform::installBreakHandling(program.breakPending, kBreakExitCode);
+  platform::installDeviceFaultHandling();
+  setupConsole();
+  showBanner(kNameLine);
+  ParsedTopOptions parsed = parseTopOptions(words);
+  if (parsed.help) {
+    showUsage(kNormalExitCode);
+  }
+  if (parsed.mistake) {
+    writeConsoleLine("quellox-top: " + *parsed.mistake);
+    showUsage(kBadUsage);
+  }
+  TopOptions& options = parsed.options;
+
+  openUserFiles(options.confpath, options.datapath);
+  TopOutput output;
+  const std::array inputs{program.conferenceUserFile.identity(), program.mainUserFile.identity()};
+  checkFileResult(output.create(options.output, inputs), CheckPlace::createOutput);
+  program.bulletin = Bulletin(output);
+
+  writeConsole(kRankingText);
+  Ranking ranking(options.by, options.count, std::move(options.skips));
+  RankingTaker taker(ranking);
+  listUserRecords(taker);
+  writeConsoleLine(kPhaseDone);
+
+  writeConsole(kWritingText);
+  const RankedList list{options.confname, options.by, options.count, ranking.takeList(), program.recordNumber};
+  writeList(list, options.format);
+  checkFileResult(program.bulletin.finish(), CheckPlace::finishOutput);
+  checkFileResult(output.complete(), CheckPlace::completeOutput);
+  writeConsoleLine(kPhaseDone);
+  haltRun(kNormalExitCode);
+}
+
+}  // namespace top

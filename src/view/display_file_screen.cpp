@@ -1,0 +1,28 @@
+#include "view/display_file_screen.h"
+
+#include "view/overloaded.h"
+
+namespace view {
+
+void DisplayFileScreen::show(std::string_view part) {
+  splitter_.split(part, pieces_);
+  showPieces();
+}
+
+void DisplayFileScreen::endFile() {
+  splitter_.finish(pieces_);
+  showPieces();
+}
+
+void DisplayFileScreen::showPieces() {
+  for (const DisplayPiece& piece : pieces_) {
+    std::visit(Overloaded{
+                   [&](const ShownBytes& shown) { write(shown.bytes, attribute_); },
+                   [&](const ColourCode& colour) { attribute_ = colour.attribute; },
+                   [&](const ClearScreen&) { clearScreen(attribute_); },
+               },
+               piece);
+  }
+}
+
+}  // namespace view

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "view/display_codes.h"
+
+namespace view {
+
+/// Light grey on black, the colour a caller's screen starts in.
+inline constexpr std::uint8_t kOrdinaryText = 0x07;
+
+/// A screen that display files are shown on, one after another. This part
+/// reads them: it takes each file a part at a time, splits the codes from
+/// the text and follows the colour they set; the screen that derives from
+/// it draws what they ask for.
+class DisplayFileScreen {
+ public:
+  /// Shows the next part of a display file; a code cut in two by the end of
+  /// the part waits for the next one.
+  void show(std::string_view part);
+  /// The end of a file: a code still held back is shown as it stands.
+  void endFile();
+  /// The last file has been shown.
+  virtual void finish() = 0;
+
+ protected:
+  DisplayFileScreen() = default;
+  ~DisplayFileScreen() = default;
+  DisplayFileScreen(const DisplayFileScreen&) = delete;
+  DisplayFileScreen& operator=(const DisplayFileScreen&) = delete;
+
+  /// The text attribute that the codes so far have set.
+  std::uint8_t attribute() const { return attribute_; }
+
+ private:
+  /// Bytes of the file, control bytes included, in the attribute.
+  virtual void write(std::string_view bytes, std::uint8_t attribute) = 0;
+  /// "@CLS@", in the attribute.
+  virtual void clearScreen(std::uint8_t attribute) = 0;
+
+  void showPieces();
+
+  DisplayCodeSplitter splitter_;
+  std::vector<DisplayPiece> pieces_;
+  std::uint8_t attribute_ = kOrdinaryText;
+};
+
+}  // namespace view

@@ -1,0 +1,83 @@
+#include "dos_screen/dos_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dos_screen {
+
+void PrintTo(DosCursor::Move move, std::ostream* out) {
+  constexpr const char* kNames[] = {"printed", "printedThenNewRow", "left", "stayed", "rowStart", "down"};
+  *out << kNames[static_cast<int>(move)];
+}
+
+}  // namespace dos_screen
+
+namespace {
+
+using dos_screen::DosCursor;
+using Move = DosCursor::Move;
+
+constexpr Move kPrinted = Move::printed;
+constexpr Move kWrapped = Move::printedThenNewRow;
+constexpr Move kLeft = Move::left;
+constexpr Move kStayed = Move::stayed;
+constexpr Move kRowStart = Move::rowStart;
+constexpr Move kDown = Move::down;
+
+struct CursorCase {
+  std::string name;
+  int width;
+  int startColumn;
+  std::string bytes;
+  std::vector<Move> moves;
+  int column;  // where the cursor ends
+};
+
+void PrintTo(const CursorCase& cursorCase, std::ostream* out) { *out << cursorCase.name; }
+
+class DosCursorMoves : public testing::TestWithParam<CursorCase> {};
+
+TEST_P(DosCursorMoves, FollowDosRule) {
+  const CursorCase& each = GetParam();
+  DosCursor cursor(each.width, each.startColumn);
+  std::vector<Move> moves;
+  for (const char byte : each.bytes) {
+    moves.push_back(cursor.step(static_cast<std::uint8_t>(byte)));
+  }
+  EXPECT_EQ(moves, each.moves);
+  EXPECT_EQ(cursor.column(), each.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DosRule, DosCursorMoves,
+    testing::Values(
+        CursorCase{"APrintInTheLastColumnStartsTheNextRowAtOnce", 4, 0, "abcde",
+                   {kPrinted, kPrinted, kPrinted, kWrapped, kPrinted}, 1},
+        // The wrap and the line end each go down a row: an empty row between.
+        CursorCase{"AFullRowThenALineEndGoesDownTwice", 4, 0, "abcd\r\n",
+                   {kPrinted, kPrinted, kPrinted, kWrapped, kRowStart, kDown}, 0},
+        CursorCase{"ARowOneShortThenALineEndGoesDownOnce", 4, 0, "abc\r\n",
+                   {kPrinted, kPrinted, kPrinted, kRowStart, kDown}, 0},
+        CursorCase{"BackspaceMovesLeftAndStopsAtColumn0", 4, 0, "ab\b\b\b",
+                   {kPrinted, kPrinted, kLeft, kLeft, kStayed}, 0},
+        CursorCase{"BackspaceAfterAWrapStaysOnTheNewRow", 2, 0, "ab\b", {kPrinted, kWrapped, kStayed}, 0},
+        CursorCase{"BackspaceFromTheLastColumn", 4, 3, "\b", {kLeft}, 2},
+        CursorCase{"ALineFeedKeepsTheColumn", 4, 0, "ab\n", {kPrinted, kPrinted, kDown}, 2},
+        CursorCase{"CarriageReturnGoesToColumn0", 4, 0, "abc\r", {kPrinted, kPrinted, kPrinted, kRowStart}, 0},
+        CursorCase{"StartingMidRowWrapsAtTheScreensEdge", 10, 8, "xyz", {kPrinted, kWrapped, kPrinted}, 1},
+        CursorCase{"OtherControlBytesAreGlyphs", 4, 0, std::string("\a\x1b\x00\x7f", 4),
+                   {kPrinted, kPrinted, kPrinted, kWrapped}, 0},
+        CursorCase{"OneColumnWrapsAfterEveryGlyph", 1, 0, "ab\b", {kWrapped, kWrapped, kStayed}, 0}),
+    [](const testing::TestParamInfo<CursorCase>& info) { return info.param.name; });
+
+TEST(DosCursor, ClearingHomesTheCursor) {
+  DosCursor cursor(4, 3);
+  cursor.home();
+  EXPECT_TRUE(cursor.atRowStart());
+  EXPECT_EQ(cursor.step('a'), kPrinted);
+  EXPECT_EQ(cursor.column(), 1);
+}
+
+}  // namespace
