@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/posix/dos_names.h"
@@ -113,7 +112,5 @@ StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
 // A stream that is full for a moment is waited out here too, so that no
 // console text and no report is lost to a non-blocking one.
 void writeAll(StandardStream stream, std::string_view bytes) { handOver(descriptorOf(stream), bytes); }
-
-void failOnBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform
