@@ -69,7 +69,6 @@ Failure refuseStandardOutputAsInput(const InputStream& input);
 ///   process. One output file at a time.
 class OutputFile {
  public:
-  static OutputFile standardOutput();
   /// Refused, before anything is written: one of `inputs` by identity
   /// (through any name or link), a directory, and a read-only file (one
   /// without a write bit is read-only for root too). The new file takes the

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dos_screen/code_page_437.h"
-#include "view/display_codes.h"
+#include "dos_screen/display_codes.h"
 
 namespace top {
 
@@ -40,12 +40,12 @@ std::int32_t rankedValueOf(const ConferenceUserRecord& record, RankedField by) {
 }
 
 std::string shownText(std::string_view codePage437) {
-  view::DisplayCodeSplitter splitter;
-  std::vector<view::DisplayPiece> pieces;
+  dos_screen::DisplayCodeSplitter splitter;
+  std::vector<dos_screen::DisplayPiece> pieces;
   std::string text;
   const auto appendShown = [&] {
-    for (const view::DisplayPiece& piece : pieces) {
-      if (const auto* shown = std::get_if<view::ShownBytes>(&piece)) {
+    for (const dos_screen::DisplayPiece& piece : pieces) {
+      if (const auto* shown = std::get_if<dos_screen::ShownBytes>(&piece)) {
         appendGlyphs(shown->bytes, text);
       }
     }
@@ -61,10 +61,10 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
+// Nothing is reserved ahead: a count larger than the users takes only what
+// the users who make the list need.
 Ranking::Ranking(RankedField by, std::size_t count, std::vector<std::string> skips)
-    : by_(by), count_(count), skips_(std::move(skips)) {
-  users_.reserve(count_);
-}
+    : by_(by), count_(count), skips_(std::move(skips)) {}
 
 // The cheap tests come first: most records of a large file rank below the
 // worst one kept and cost no more than reading their figure.

@@ -20,7 +20,7 @@ namespace top {
 namespace {
 
 constexpr std::string_view kNameLine =
-    "      Orvane Teleris  Quellox-Top v1.0  Top lists by Ossi Varjola of Zelk 1996";
+    "      Orvane Teleris  Quellox-Top v1.0  Top lists of a conference's users";
 
 constexpr std::array<std::string_view, 9> kUsage{
     "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
@@ -88,9 +88,10 @@ void writeList(const RankedList& list, ListFormat format) {
 void runTop(std::span<const std::string_view> words) {
   platform::installBreakHandling(program.breakPending, kBreakExitCode);
   platform::installDeviceFaultHandling();
+  ParsedTopOptions parsed = parseTopOptions(words);
+  checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
   setupConsole();
   showBanner(kNameLine);
-  ParsedTopOptions parsed = parseTopOptions(words);
   if (parsed.help) {
     showUsage(kNormalExitCode);
   }

@@ -71,19 +71,22 @@ platform::ErrorNumber readRecord(std::int32_t index) {
 }
 
 // Whether the stream is one of the inputs that the paths given so far name.
-bool isAnInput(platform::StandardStream stream) {
-  const auto isInput = [&](int argument, std::string_view fileName) {
-    const std::string_view path = commandArgument(argument);
+bool isAnInput(platform::StandardStream stream, std::string_view confpath, std::string_view datapath) {
+  const auto isInput = [&](std::string_view path, std::string_view fileName) {
     return !path.empty() && FileNameIn(path, fileName).isOpenAs(stream);
   };
-  return isInput(kConfPathArgument, kConferenceUserFileName) || isInput(kDataPathArgument, kMainUserFileName);
+  return isInput(confpath, kConferenceUserFileName) || isInput(datapath, kMainUserFileName);
 }
 
 }  // namespace
 
 void checkStandardStreams() {
-  const bool outputIsInput = isAnInput(platform::StandardStream::output);
-  const bool errorIsInput = isAnInput(platform::StandardStream::error);
+  checkStandardStreams(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument));
+}
+
+void checkStandardStreams(std::string_view confpath, std::string_view datapath) {
+  const bool outputIsInput = isAnInput(platform::StandardStream::output, confpath, datapath);
+  const bool errorIsInput = isAnInput(platform::StandardStream::error, confpath, datapath);
   if (!outputIsInput && !errorIsInput) {
     return;
   }

@@ -11,6 +11,8 @@
 /// Only the paths given can name an input, so it runs before the argument
 /// check.
 void checkStandardStreams();
+/// The same for the paths given.
+void checkStandardStreams(std::string_view confpath, std::string_view datapath);
 
 /// Opens users.cnf in the conference path and reads its first record, opens
 /// users.dat in the data path (it must exist, and is never read), then

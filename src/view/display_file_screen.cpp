@@ -15,11 +15,11 @@ void DisplayFileScreen::endFile() {
 }
 
 void DisplayFileScreen::showPieces() {
-  for (const DisplayPiece& piece : pieces_) {
+  for (const dos_screen::DisplayPiece& piece : pieces_) {
     std::visit(Overloaded{
-                   [&](const ShownBytes& shown) { write(shown.bytes, attribute_); },
-                   [&](const ColourCode& colour) { attribute_ = colour.attribute; },
-                   [&](const ClearScreen&) { clearScreen(attribute_); },
+                   [&](const dos_screen::ShownBytes& shown) { write(shown.bytes, attribute_); },
+                   [&](const dos_screen::ColourCode& colour) { attribute_ = colour.attribute; },
+                   [&](const dos_screen::ClearScreen&) { clearScreen(attribute_); },
                },
                piece);
   }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/display_codes.h"
+#include "dos_screen/display_codes.h"
 
 namespace view {
 
@@ -42,8 +42,8 @@ class DisplayFileScreen {
 
   void showPieces();
 
-  DisplayCodeSplitter splitter_;
-  std::vector<DisplayPiece> pieces_;
+  dos_screen::DisplayCodeSplitter splitter_;
+  std::vector<dos_screen::DisplayPiece> pieces_;
   std::uint8_t attribute_ = kOrdinaryText;
 };
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "dos_screen/message_text.h"
+#include "platform/attribute_console.h"
+#include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 #include "view/caller_screen.h"
+#include "view/console_file_view.h"
 #include "view/display_file_view.h"
 #include "view/png_picture.h"
 #include "view/screen_exports.h"
@@ -145,6 +148,12 @@ int showFiles(std::span<const std::string> paths, view::DisplayFileScreen& scree
 
 int showOnTerminal(std::span<const std::string> paths) {
   std::string out;
+  // A Windows console is drawn through the console API, in the attributes.
+  if (platform::AttributeConsole::onStandardOutput()) {
+    platform::AttributeConsole console(view::kScreenColumns);
+    view::ConsoleFileView screen(console);
+    return showFiles(paths, screen, out);
+  }
   view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
   return showFiles(paths, screen, out);
 }
@@ -174,8 +183,7 @@ std::string defaultTitle(const std::string& path) {
   if (path == kStandardStream) {
     return std::string(kStandardInputName);
   }
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(platform::nameWithoutDirectory(path));
 }
 
 // The SAUCE record's fields in code page 437, or the mistake of one too long.

@@ -32,6 +32,7 @@ TEST(ErrorPlaces, EveryCheckHasAPlaceOfItsOwn) {
 
 // quellox-top's own area is in quellox-top(1) (tests/top).
 TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
+  QUELLOX_NEEDS_MAN();
   for (const CheckPlaceEntry& entry : kCheckPlaces) {
     if (entry.area == CheckArea::top) {
       EXPECT_EQ(placeInManual(entry.operation), "") << entry.name;
@@ -44,6 +45,7 @@ TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
 // The manual's own example, and the first line of every sysop's log of a
 // missing users.dat: a place must not move when the code does.
 TEST(ErrorPlaces, AMissingUsersDatIsReportedAt00020003WhateverTheBuild) {
+  QUELLOX_NEEDS_MAN();
   testing_support::Conference conference;
   testing_support::removeFile(conference.mainUserFile());
   EXPECT_EQ(conference.run().standardOutput, "Runtime error 002 at 0002:0003.\r\n");

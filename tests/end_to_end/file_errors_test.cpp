@@ -40,6 +40,7 @@ struct EarlyFailure {
 class FailureInOpenFiles : public testing::TestWithParam<EarlyFailure> {};
 
 TEST_P(FailureInOpenFiles, StopsWithItsNumberBeforeTheBulletinIsTouched) {
+  QUELLOX_NEEDS_MAN();
   Conference conference;
   writeFile(conference.bulletin(), kOldBulletin);
   RunOptions options;
@@ -129,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureInOpenFiles, testing::ValuesIn(earlyFailu
 
 /// A failure at the creation of the bulletin, where no old bulletin can be kept.
 TEST(BulletinCreation, FailsWithItsNumber) {
+  QUELLOX_NEEDS_MAN();
   Conference conference;
   const struct {
     std::string bulletin;
@@ -159,6 +161,7 @@ TEST(BulletinCreation, AReadOnlyBulletinIsRefused) {
 }
 
 TEST(FailureInAPhase, ARecordCutShortStopsTheListingWithTheWholeBlocksHandedOver) {
+  QUELLOX_NEEDS_MAN();
   Conference conference;
   const std::string record = readFile(conference.conferenceUserFile());
   writeFile(conference.conferenceUserFile(), record + record + record + record.substr(0, 123));

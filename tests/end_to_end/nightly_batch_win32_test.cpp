@@ -76,4 +76,20 @@ TEST_F(NightlyBatch, AFailedNightKeepsYesterdaysBulletin) {
   EXPECT_NE(readFile(board_ + "\\QUELLOX.LOG").find("Runtime error 100"), std::string::npos);
 }
 
+// A program in a directory with a blank, started from a batch file with
+// the quotes where a sysop puts them: its name is cut where Windows cuts
+// it, the arguments after it as DOS did.
+TEST_F(NightlyBatch, AProgramInAQuotedDirectoryWithABlankGetsItsArguments) {
+  testing_support::makeDirectory(board_ + "\\Quellox 1");
+  std::filesystem::copy_file(testing_support::kQuellox, board_ + "\\Quellox 1\\quellox.exe");
+  const std::string program = board_ + "\\\"Quellox 1\"\\quellox.exe";
+  writeFile(board_ + "\\NIGHTLY.BAT", "@echo off\r\n" + program + " o/t_utils " + board_ + "\\CONF1 " + board_ +
+                                           "\\DATA " + board_ + "\\BULL1.PCB\r\n");
+  EXPECT_EQ(runNight(), 0) << readFile(board_ + "\\NIGHTLY.BAT");
+  testing_support::RunOptions plain;
+  plain.arguments = {"o/t_utils", board_ + "\\CONF1", board_ + "\\DATA", conference_.bulletin()};
+  ASSERT_EQ(conference_.run(plain).exitCode, 0);
+  EXPECT_EQ(readFile(board_ + "\\BULL1.PCB"), readFile(conference_.bulletin()));
+}
+
 }  // namespace

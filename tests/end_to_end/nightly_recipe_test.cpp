@@ -79,6 +79,7 @@ std::string usersNamed(const std::string& prefix, int count) {
 }
 
 TEST(NightlyRecipe, ReadmeAndManualGiveTheSameEntry) {
+  QUELLOX_NEEDS_MAN();
   const std::string recipe = recipeInReadme();
   ASSERT_NE(recipe, "");
   // The manual breaks the line to fit its page.

@@ -1,9 +1,11 @@
-# Installs the amd64 package into this machine with dpkg -i, runs the
-# installed quellox on a copy of the sample conference, asks man where both
-# manual pages are, and removes the package again, whatever failed. Refuses
+# Installs the amd64 package into this machine as the README says, with
+# apt install, which brings what it needs; runs the installed quellox on a
+# copy of the sample conference and the installed quellox-view on its
+# bulletin to draw a picture; asks man where both manual pages are; and
+# removes the package again, whatever failed. Refuses
 # to start where quellox is installed already: an installation that is not
 # the test's own is never replaced or removed. Needs root.
-# Expects PACKAGE (the .deb), SOURCE_DIR and WORK_DIR (a scratch directory).
+# Expects PACKAGE (the .deb, an absolute path), SOURCE_DIR and WORK_DIR (a scratch directory).
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
   set(result ${result} PARENT_SCOPE)
@@ -27,9 +29,9 @@ if(out MATCHES "installed")
   message(FATAL_ERROR "quellox is installed on this machine already (${out}); the test leaves it alone")
 endif()
 
-run(dpkg -i ${PACKAGE})
+run(${CMAKE_COMMAND} -E env DEBIAN_FRONTEND=noninteractive apt-get install -y ${PACKAGE})
 if(NOT result EQUAL 0)
-  fail("dpkg -i ${PACKAGE} failed:\n${out}")
+  fail("apt-get install ${PACKAGE} failed:\n${out}")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -41,6 +43,17 @@ endif()
 run(${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/bull1.pcb ${SOURCE_DIR}/examples/bull1.pcb)
 if(NOT result EQUAL 0)
   fail("the installed quellox wrote another bulletin than the sample's: ${WORK_DIR}/bull1.pcb")
+endif()
+
+# A PNG picture, 80 columns of 8 pixels wide: the signature, then the
+# header's chunk with the width.
+run(/usr/bin/quellox-view --format png -o ${WORK_DIR}/bull1.png ${WORK_DIR}/bull1.pcb)
+if(NOT result EQUAL 0)
+  fail("the installed quellox-view drew no picture (${result}):\n${out}")
+endif()
+file(READ ${WORK_DIR}/bull1.png start LIMIT 20 HEX)
+if(NOT start STREQUAL "89504e470d0a1a0a0000000d4948445200000280")
+  fail("the installed quellox-view wrote no PNG 640 pixels wide: ${WORK_DIR}/bull1.png begins ${start}")
 endif()
 
 foreach(page quellox quellox-view)

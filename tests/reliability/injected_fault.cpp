@@ -11,16 +11,11 @@
 
 namespace testing_support {
 
-namespace {
-
-// Sets the variable for the run, once, whichever helper sets it first.
 void setVariable(RunOptions& options, const std::string& name, const std::string& value) {
   const std::string prefix = name + "=";
   std::erase_if(options.environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
   options.environment.push_back(prefix + value);
 }
-
-}  // namespace
 
 std::vector<fixtures::UserEntry> numberedUsers(int count) {
   std::vector<fixtures::UserEntry> users;
@@ -40,25 +35,6 @@ const std::string& bulletinOfAFaultlessRun(int count) {
     bulletins[count] = readFile(conference.bulletin());
   }
   return bulletins[count];
-}
-
-void inject(const InjectedFault& fault, RunOptions& options) {
-  setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
-  setVariable(options, "QUELLOX_FAULT_CALL", fault.call);
-  setVariable(options, "QUELLOX_FAULT_PATH", fault.path);
-  setVariable(options, "QUELLOX_FAULT_NTH", std::to_string(fault.nth));
-  setVariable(options, "QUELLOX_FAULT_EFFECT", fault.effect);
-}
-
-void logWrites(const std::string& path, const std::string& log, RunOptions& options) {
-  setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
-  setVariable(options, "QUELLOX_FAULT_PATH", path);
-  setVariable(options, "QUELLOX_FAULT_LOG", log);
-}
-
-void logAllocations(const std::string& log, RunOptions& options) {
-  setVariable(options, "LD_PRELOAD", QUELLOX_PRELOAD);
-  setVariable(options, "QUELLOX_ALLOCATION_LOG", log);
 }
 
 std::size_t loggedLines(const std::string& log) {

@@ -11,7 +11,7 @@ namespace testing_support {
 /// One call on one file that misbehaves during a run; fault_injection.c
 /// tells the effects.
 struct InjectedFault {
-  std::string call;    // open, pread, fstat, ftruncate, write, close or malloc
+  std::string call;    // open, pread, fstat, ftruncate, write, close or malloc; on Windows the system's names
   std::string path;    // the end of the file's path: "/users.cnf", "/bull.pcb"
   int nth = 1;         // which of those calls on that file, from 1
   std::string effect;  // "errno=5", "eintr", "short", "nothing", "signal=15", ...
@@ -29,7 +29,12 @@ std::vector<fixtures::UserEntry> numberedUsers(int count);
 /// The bulletin that a run without faults writes for numberedUsers(count).
 const std::string& bulletinOfAFaultlessRun(int count);
 
-/// Makes the run preload the fault library with this fault.
+/// Sets the variable for the run, once, whichever helper sets it first.
+void setVariable(RunOptions& options, const std::string& name, const std::string& value);
+
+/// Makes the run misbehave with this fault: on POSIX by preloading the fault
+/// library; on Windows the run must be of the test build with the fault
+/// table (QUELLOX_FAULTS_BINARY).
 void inject(const InjectedFault& fault, RunOptions& options);
 
 /// Makes the run preload the fault library, logging every write on the file

@@ -9,51 +9,33 @@
 
 #include <gtest/gtest.h>
 
+#include "fault_cases.h"
 #include "injected_fault.h"
 #include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "support/manual.h"
+#include "support/programs.h"
 
 namespace {
 
+using testing_support::addCases;
 using testing_support::afterUserLines;
-using testing_support::kBlock;
-using testing_support::wholeBlocksOf;
 using testing_support::Conference;
-using testing_support::InjectedFault;
+using testing_support::Fault;
+using testing_support::FaultCase;
+using testing_support::kBlock;
+using testing_support::kBlocksBeforeTheClose;
 using testing_support::kBulletinFile;
 using testing_support::kConferenceUserFile;
 using testing_support::kMainUserFile;
+using testing_support::kWholeBulletin;
+using testing_support::Place;
 using testing_support::readFile;
 using testing_support::RunOptions;
-using testing_support::RunResult;
-using testing_support::writeFile;
+using testing_support::Stage;
+using testing_support::wholeBlocksOf;
 
-constexpr int kUsers = 9;
-// The bulletin of nine users, 1707 bytes, reaches the file in these writes:
-// 1-3 in the header (460 bytes), 4-9 among the user lines (83 bytes each),
-// 10-13 in the footer (500 bytes) and 14, the last 43 bytes, at the close.
-constexpr std::size_t kWholeBulletin = 1707;
-constexpr int kBlocksBeforeTheClose = 13;
-const std::string kOldBulletin(5000, 'o');  // longer than the new one, so that a bulletin not cut shows
-
-enum class Stage { openFiles, header, users, footer };
-
-/// A place in the run where a file operation can fail, the check that
-/// finds it, and what has reached the bulletin by then.
-struct Place {
-  std::string name;
-  InjectedFault call;  // without its effect
-  CheckPlace check;
-  Stage stage;
-  std::size_t bytesHandedOver = 0;  // in the bulletin, for a stage after openFiles
-};
-
-struct Fault {
-  std::string name;
-  std::string effect;
-  int errorNumber;  // 0: the run goes on and succeeds
-};
+constexpr int kUsers = testing_support::kFaultRunUsers;
 
 Fault failsWith(const std::string& name, int errorCode, int errorNumber) {
   return {name, "errno=" + std::to_string(errorCode), errorNumber};
@@ -139,26 +121,8 @@ Place sizeTest(int record) {
           wholeBlocksOf(written)};
 }
 
-struct Case {
-  Place place;
-  Fault fault;
-};
-
-void PrintTo(const Case& testCase, std::ostream* out) {
-  *out << testCase.place.call.call << " #" << testCase.place.call.nth << " on " << testCase.place.call.path << ": "
-       << testCase.fault.effect;
-}
-
-void addCases(std::vector<Case>& cases, const std::vector<Place>& places, const std::vector<Fault>& faults) {
-  for (const auto& place : places) {
-    for (const auto& fault : faults) {
-      cases.push_back({place, fault});
-    }
-  }
-}
-
-std::vector<Case> allCases() {
-  std::vector<Case> cases;
+std::vector<FaultCase> allCases() {
+  std::vector<FaultCase> cases;
   addCases(cases,
            {beforeTheBulletin("OpenUsersCnf", "open", kConferenceUserFile, CheckPlace::openConferenceUserFile),
             beforeTheBulletin("OpenUsersDat", "open", kMainUserFile, CheckPlace::openMainUserFile)},
@@ -197,52 +161,11 @@ std::vector<Case> allCases() {
   return cases;
 }
 
-// The console in log mode, after the banner.
-std::string consoleEndFor(Stage stage) {
-  switch (stage) {
-    case Stage::openFiles:
-      break;
-    case Stage::header:
-      return "\nProcessing Header...";
-    case Stage::users:
-      return "\nProcessing Header...Done\nProcessing Users....";
-    case Stage::footer:
-      return "\nProcessing Header...Done\nProcessing Users....Done\nProcessing Bottom...";
-  }
-  return "";
-}
-
-class InjectedFaults : public testing::TestWithParam<Case> {};
+class InjectedFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
-  const auto& [place, fault] = GetParam();
-  Conference conference(testing_support::numberedUsers(kUsers));
-  writeFile(conference.bulletin(), kOldBulletin);
-  RunOptions options;
-  InjectedFault injected = place.call;
-  injected.effect = fault.effect;
-  testing_support::inject(injected, options);
-
-  const RunResult result = conference.run(options);
-
-  EXPECT_TRUE(conference.inputsUnchanged());
-  const std::string bulletin = readFile(conference.bulletin());
-  if (fault.errorNumber == 0) {
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_TRUE(result.standardError.ends_with("Processing Bottom...Done\n")) << result.standardError;
-    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers));
-    return;
-  }
-  EXPECT_EQ(result.exitCode, fault.errorNumber);
-  EXPECT_EQ(result.standardOutput, testing_support::reportInManual(fault.errorNumber, place.check));
-  if (place.stage == Stage::openFiles) {
-    EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
-    EXPECT_EQ(bulletin, kOldBulletin);
-  } else {
-    EXPECT_TRUE(result.standardError.ends_with(consoleEndFor(place.stage))) << result.standardError;
-    EXPECT_EQ(bulletin, testing_support::bulletinOfAFaultlessRun(kUsers).substr(0, place.bytesHandedOver));
-  }
+  QUELLOX_NEEDS_MAN();
+  testing_support::expectTheRunLosesNothing(testing_support::kQuellox, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, InjectedFaults, testing::ValuesIn(allCases()),

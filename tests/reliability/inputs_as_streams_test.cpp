@@ -80,6 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ErrorOnUsersCnfWithoutAPcbFile", "2>>conf/users.cnf", ReportOn::output, false}),
     [](const auto& info) { return info.param.name; });
 
+// quellox-top's options come first, and its inputs are found all the same.
+TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
+  for (const std::string redirections : {"2>>conf/users.cnf", "1<>conf/users.cnf", "2>>link.dat"}) {
+    SCOPED_TRACE(redirections);
+    const Conference conference;
+    const std::string directory = conference.directory().path();
+    std::filesystem::create_hard_link(conference.mainUserFile(), directory + "/link.dat");
+    const auto before = filesBelow(directory);
+    auto options = testing_support::runOptionsWith(
+        {"-c", testing_support::shellCommandFor(testing_support::kQuelloxTop) + " --count 3 c conf data top.pcb " +
+                   redirections});
+    options.workingDirectory = directory;
+    options.onBuildMachine = true;
+    const auto run = testing_support::runProgram("/bin/sh", options);
+
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(filesBelow(directory), before);
+  }
+}
+
 // A copy of users.cnf is another file: it takes the console text as ever.
 TEST(StandardStreamOnAnInput, ACopyOfAnInputTakesTheConsoleText) {
   const Conference conference;

@@ -39,6 +39,7 @@ class SizeOfUsersCnf : public testing::TestWithParam<CountCase> {};
 // A listing that is let through would take hours: an interrupt request at
 // the bulletin's first hand-over ends it, once the bulletin has been created.
 TEST_P(SizeOfUsersCnf, PastWhatTheCountReachesIsRefusedBeforeTheBulletin) {
+  QUELLOX_NEEDS_MAN();
   Conference conference;
   const std::string firstRecord = readFile(conference.conferenceUserFile());
   testing_support::makeSparseFile(conference.conferenceUserFile(), GetParam().size);

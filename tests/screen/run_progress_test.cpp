@@ -87,6 +87,7 @@ TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
 }
 
 TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
+  QUELLOX_NEEDS_MAN();
   const testing_support::Conference conference(fewUsers());
   testing_support::removeFile(conference.conferenceUserFile());
   TerminalSession screen(testing_support::kQuellox, terminalOptionsWith(conference.arguments()));

@@ -34,6 +34,14 @@ std::string renderManual(const std::string& page) {
 
 }  // namespace
 
+bool manIsInstalled() {
+#ifdef QUELLOX_MANUAL_TEXT
+  return true;
+#else
+  return isInstalled(QUELLOX_MAN);
+#endif
+}
+
 const std::string& manualText() {
   static const std::string text = renderManual(QUELLOX_MANUAL);
   return text;

@@ -4,8 +4,12 @@
 #include <string_view>
 
 #include "state/check_places.h"
+#include "support/needed_tool.h"
 
 namespace testing_support {
+
+/// Whether man can show quellox(1) to the tests below.
+bool manIsInstalled();
 
 /// quellox(1) as man shows it, from the page that the build generated and
 /// installs, every run of blanks and line breaks made one blank.
@@ -28,3 +32,7 @@ std::string placeInText(const std::string& manual, std::string_view operation);
 std::string reportInText(const std::string& manual, int errorNumber, CheckPlace place);
 
 }  // namespace testing_support
+
+/// Ends a test that reads quellox(1) where man is missing (as
+/// QUELLOX_NEEDS_TOOL does).
+#define QUELLOX_NEEDS_MAN() QUELLOX_NEEDS_TOOL(testing_support::manIsInstalled(), "man (man-db)")

@@ -17,9 +17,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "support/run_program.h"
 
 namespace testing_support {
 
@@ -122,8 +126,7 @@ void resetSignals() {
 constexpr int kJobReports = 3;
 constexpr char kStoppedInTheBackground = 'T';
 
-[[noreturn]] void execProgram(const std::string& program, const std::vector<char*>& argv,
-                              const TerminalOptions& options) {
+[[noreturn]] void execProgram(const std::vector<char*>& argv, const TerminalOptions& options) {
   resetSignals();
   for (const int signalNumber : options.ignoredSignals) {
     ::signal(signalNumber, SIG_IGN);
@@ -134,7 +137,7 @@ constexpr char kStoppedInTheBackground = 'T';
   }
   const rlimit noCoreFiles{0, 0};  // a test that ends the program with SIGABRT wants no core file
   ::setrlimit(RLIMIT_CORE, &noCoreFiles);
-  ::execv(program.c_str(), argv.data());
+  ::execvp(argv[0], argv.data());
   ::_exit(127);
 }
 
@@ -158,8 +161,7 @@ constexpr char kStoppedInTheBackground = 'T';
 // not, takes the terminal back when the job stops and, if told, continues
 // it in the background. A job that stops in the background is reported
 // and killed, so that the test cannot hang on it.
-[[noreturn]] void runAsShell(const std::string& program, const std::vector<char*>& argv,
-                             const TerminalOptions& options) {
+[[noreturn]] void runAsShell(const std::vector<char*>& argv, const TerminalOptions& options) {
   for (const int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
     ::signal(signalNumber, SIG_IGN);
   }
@@ -174,7 +176,7 @@ constexpr char kStoppedInTheBackground = 'T';
     if (foreground) {
       ::tcsetpgrp(STDIN_FILENO, ::getpid());
     }
-    execProgram(program, argv, options);
+    execProgram(argv, options);
   }
   ::setpgid(job, job);
   if (foreground) {
@@ -301,9 +303,13 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
     standardErrorPipe_ = ends[0];
     errorWriter = ends[1];
   }
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& argument : options.arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
+  // A program built for another system starts through its emulator (Wine).
+  std::istringstream command(shellCommandFor(program));
+  std::vector<std::string> words{std::istream_iterator<std::string>(command), {}};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (const auto& word : words) {
+    argv.push_back(const_cast<char*>(word.c_str()));
   }
   argv.push_back(nullptr);
 
@@ -323,12 +329,12 @@ void TerminalSession::start(const std::string& program, const TerminalOptions& o
     }
     if (reportWriter < 0) {
       ::closefrom(3);
-      execProgram(program, argv, options);
+      execProgram(argv, options);
     }
     ::dup2(reportWriter, kJobReports);
     ::fcntl(kJobReports, F_SETFD, FD_CLOEXEC);  // the shell's, not the job's
     ::closefrom(kJobReports + 1);
-    runAsShell(program, argv, options);
+    runAsShell(argv, options);
   }
   program_ = child_;
   if (reportWriter >= 0) {

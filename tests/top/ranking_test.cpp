@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"@X0FBob@X07 Smith", "", 0, 0, 5}, {"Bob@X0 Smith", "", 0, 0, 4}},
                     {"Bob@X0 Smith"}},
         RankingCase{"ACountLargerThanTheUsers", RankedField::posted, 1000, {}, kBoard, {"Sysop", "Cy", "Ann", "Bob"}},
+        RankingCase{"TheLargestCountTakesOnlyWhatTheUsersNeed", RankedField::posted, 2147483647, {}, kBoard,
+                    {"Sysop", "Cy", "Ann", "Bob"}},
         RankingCase{"CountZeroKeepsEveryone", RankedField::posted, 0, {}, kBoard, {"Sysop", "Cy", "Ann", "Bob"}},
         RankingCase{"CountOne", RankedField::posted, 1, {}, kBoard, {"Sysop"}},
         RankingCase{"NobodyWithAFigure", RankedField::posted, 10, {}, {{"Zed", "", 1, 1, 0}}, {}},

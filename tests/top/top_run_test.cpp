@@ -12,6 +12,7 @@
 #include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/manual.h"
+#include "support/needed_tool.h"
 #include "support/programs.h"
 #include "support/sparse_file.h"
 #include "top/reached_places.h"
@@ -127,9 +128,7 @@ void PrintTo(const DataFormat& format, std::ostream* out) { *out << format.forma
 class ReadBackByPython : public testing::TestWithParam<DataFormat> {};
 
 TEST_P(ReadBackByPython, GivesTheRankedRowsWithNumbersAsNumbers) {
-  if (std::string(QUELLOX_PYTHON).empty() || std::string(QUELLOX_PYTHON).ends_with("NOTFOUND")) {
-    GTEST_SKIP() << "no python3";
-  }
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(QUELLOX_PYTHON), "python3");
   const Conference conference(kAwkwardUsers);
   const std::string output = conference.directory() / ("top." + GetParam().format);
   const RunResult result = runTop(topArguments(conference, {"--format", GetParam().format}, output));
@@ -244,6 +243,7 @@ void PrintTo(const TopFailure& failure, std::ostream* out) { *out << failure.wha
 class Failures : public testing::TestWithParam<TopFailure> {};
 
 TEST_P(Failures, StopWithTheirNumberAndKeepTheOldOutput) {
+  QUELLOX_NEEDS_MAN();
   Conference conference(std::vector<UserEntry>(40, {"Sysop", "Anytown", 12, 3456, 78}));
   std::string output = conference.directory() / "top.pcb";
   writeFile(output, kOldOutput);
@@ -318,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.what; });
 
 TEST(ErrorPlaces, EveryPlaceThatARunReachesIsInItsManual) {
+  QUELLOX_NEEDS_MAN();
   for (const CheckPlace place : top::kReachedPlaces) {
     const CheckPlaceEntry& entry = entryOf(place);
     char text[16];
@@ -369,6 +370,7 @@ TEST(Memory, StaysFlatFrom10kTo1MRecordsAtCount10) {
 }
 
 TEST(RecordCount, PastWhatTheCountReachesIsRefusedWith215) {
+  QUELLOX_NEEDS_MAN();
   const Conference conference;
   const std::string first = readFile(conference.conferenceUserFile());
   testing_support::makeSparseFile(conference.conferenceUserFile(), (std::int64_t{INT32_MAX} + 1) * 500);

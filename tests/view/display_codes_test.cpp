@@ -1,4 +1,4 @@
-#include "view/display_codes.h"
+#include "dos_screen/display_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,35 +8,35 @@
 namespace view {
 
 // Readable failures: the pieces as the file spells them.
-void PrintTo(const ShownBytes& shown, std::ostream* out) { *out << testing::PrintToString(std::string(shown.bytes)); }
-void PrintTo(const ColourCode& colour, std::ostream* out) { *out << "colour " << std::hex << int{colour.attribute}; }
-void PrintTo(const ClearScreen&, std::ostream* out) { *out << "clear"; }
+void PrintTo(const dos_screen::ShownBytes& shown, std::ostream* out) { *out << testing::PrintToString(std::string(shown.bytes)); }
+void PrintTo(const dos_screen::ColourCode& colour, std::ostream* out) { *out << "colour " << std::hex << int{colour.attribute}; }
+void PrintTo(const dos_screen::ClearScreen&, std::ostream* out) { *out << "clear"; }
 
 }  // namespace view
 
 namespace {
 
-using view::ClearScreen;
-using view::ColourCode;
-using view::DisplayPiece;
-using view::ShownBytes;
+using dos_screen::ClearScreen;
+using dos_screen::ColourCode;
+using dos_screen::DisplayPiece;
+using dos_screen::ShownBytes;
 
 struct SplitCase {
   std::string file;
-  std::vector<DisplayPiece> pieces;
+  std::vector<dos_screen::DisplayPiece> pieces;
 };
 
 // The pieces of a file handed over in parts cut at `cuts`, the shown bytes
 // of neighbouring pieces joined (they point into the splitter, so they are
 // copied at once).
-std::vector<DisplayPiece> splitInParts(std::string_view file, const std::vector<std::size_t>& cuts,
+std::vector<dos_screen::DisplayPiece> splitInParts(std::string_view file, const std::vector<std::size_t>& cuts,
                                        std::vector<std::string>& shownTexts) {
-  view::DisplayCodeSplitter splitter;
-  std::vector<DisplayPiece> pieces;
-  std::vector<std::variant<std::string, DisplayPiece>> joined;
+  dos_screen::DisplayCodeSplitter splitter;
+  std::vector<dos_screen::DisplayPiece> pieces;
+  std::vector<std::variant<std::string, dos_screen::DisplayPiece>> joined;
   const auto take = [&] {
-    for (const DisplayPiece& piece : pieces) {
-      if (const auto* shown = std::get_if<ShownBytes>(&piece)) {
+    for (const dos_screen::DisplayPiece& piece : pieces) {
+      if (const auto* shown = std::get_if<dos_screen::ShownBytes>(&piece)) {
         if (joined.empty() || !std::holds_alternative<std::string>(joined.back())) {
           joined.emplace_back(std::string());
         }
@@ -58,12 +58,12 @@ std::vector<DisplayPiece> splitInParts(std::string_view file, const std::vector<
   take();
   shownTexts.clear();
   shownTexts.reserve(joined.size());
-  std::vector<DisplayPiece> result;
+  std::vector<dos_screen::DisplayPiece> result;
   for (const auto& piece : joined) {
     if (const auto* text = std::get_if<std::string>(&piece)) {
-      result.emplace_back(ShownBytes{shownTexts.emplace_back(*text)});
+      result.emplace_back(dos_screen::ShownBytes{shownTexts.emplace_back(*text)});
     } else {
-      result.push_back(std::get<DisplayPiece>(piece));
+      result.push_back(std::get<dos_screen::DisplayPiece>(piece));
     }
   }
   return result;
@@ -84,40 +84,40 @@ void expectSplits(const std::vector<SplitCase>& cases) {
 
 TEST(DisplayCodes, ColourCodesGiveBackgroundThenForeground) {
   expectSplits({
-      {"@X1Fhi", {ColourCode{0x1F}, ShownBytes{"hi"}}},
-      {"a@X07b@X8ec@XF0", {ShownBytes{"a"}, ColourCode{0x07}, ShownBytes{"b"}, ColourCode{0x8E}, ShownBytes{"c"},
-                           ColourCode{0xF0}}},
-      {"@X01@X05", {ColourCode{0x01}, ColourCode{0x05}}},
+      {"@X1Fhi", {dos_screen::ColourCode{0x1F}, dos_screen::ShownBytes{"hi"}}},
+      {"a@X07b@X8ec@XF0", {dos_screen::ShownBytes{"a"}, dos_screen::ColourCode{0x07}, dos_screen::ShownBytes{"b"}, dos_screen::ColourCode{0x8E}, dos_screen::ShownBytes{"c"},
+                           dos_screen::ColourCode{0xF0}}},
+      {"@X01@X05", {dos_screen::ColourCode{0x01}, dos_screen::ColourCode{0x05}}},
   });
 }
 
 TEST(DisplayCodes, AColourCodeWithoutTwoHexadecimalDigitsIsShown) {
   expectSplits({
-      {"@XZZ one", {ShownBytes{"@XZZ one"}}},
-      {"@X1G", {ShownBytes{"@X1G"}}},
-      {"end @X0", {ShownBytes{"end @X0"}}},
-      {"@X", {ShownBytes{"@X"}}},
-      {"@x07", {ShownBytes{"@x07"}}},
-      {"@X@X07", {ShownBytes{"@X"}, ColourCode{0x07}}},
-      {"@X 7F", {ShownBytes{"@X 7F"}}},
+      {"@XZZ one", {dos_screen::ShownBytes{"@XZZ one"}}},
+      {"@X1G", {dos_screen::ShownBytes{"@X1G"}}},
+      {"end @X0", {dos_screen::ShownBytes{"end @X0"}}},
+      {"@X", {dos_screen::ShownBytes{"@X"}}},
+      {"@x07", {dos_screen::ShownBytes{"@x07"}}},
+      {"@X@X07", {dos_screen::ShownBytes{"@X"}, dos_screen::ColourCode{0x07}}},
+      {"@X 7F", {dos_screen::ShownBytes{"@X 7F"}}},
   });
 }
 
 TEST(DisplayCodes, ClsBetweenAtSignsClearsTheScreen) {
   expectSplits({
-      {"@CLS@@X01", {ClearScreen{}, ColourCode{0x01}}},
-      {"a@CLS@b", {ShownBytes{"a"}, ClearScreen{}, ShownBytes{"b"}}},
-      {"@CLS @cls@ @CLS", {ShownBytes{"@CLS @cls@ @CLS"}}},
-      {"@CLS@CLS@", {ClearScreen{}, ShownBytes{"CLS@"}}},
-      {"@CLS@X07", {ClearScreen{}, ShownBytes{"X07"}}},
+      {"@CLS@@X01", {dos_screen::ClearScreen{}, dos_screen::ColourCode{0x01}}},
+      {"a@CLS@b", {dos_screen::ShownBytes{"a"}, dos_screen::ClearScreen{}, dos_screen::ShownBytes{"b"}}},
+      {"@CLS @cls@ @CLS", {dos_screen::ShownBytes{"@CLS @cls@ @CLS"}}},
+      {"@CLS@CLS@", {dos_screen::ClearScreen{}, dos_screen::ShownBytes{"CLS@"}}},
+      {"@CLS@X07", {dos_screen::ClearScreen{}, dos_screen::ShownBytes{"X07"}}},
   });
 }
 
 TEST(DisplayCodes, OtherAtSignsAndControlBytesAreShown) {
   expectSplits({
-      {"sysop@bbs @USER@ @@", {ShownBytes{"sysop@bbs @USER@ @@"}}},
-      {"@@X07", {ShownBytes{"@"}, ColourCode{0x07}}},
-      {std::string("\b\r\n\x01\0@", 6), {ShownBytes{std::string_view("\b\r\n\x01\0@", 6)}}},
+      {"sysop@bbs @USER@ @@", {dos_screen::ShownBytes{"sysop@bbs @USER@ @@"}}},
+      {"@@X07", {dos_screen::ShownBytes{"@"}, dos_screen::ColourCode{0x07}}},
+      {std::string("\b\r\n\x01\0@", 6), {dos_screen::ShownBytes{std::string_view("\b\r\n\x01\0@", 6)}}},
       {"", {}},
   });
 }
@@ -130,8 +130,8 @@ TEST(DisplayCodes, ACodeCutByTheEndOfEveryPartIsFound) {
     everyByte.push_back(cut);
   }
   EXPECT_EQ(splitInParts(file, everyByte, texts),
-            (std::vector<DisplayPiece>{ShownBytes{"a"}, ColourCode{0x1F}, ShownBytes{"b"}, ClearScreen{},
-                                       ShownBytes{"c@X0"}}));
+            (std::vector<dos_screen::DisplayPiece>{dos_screen::ShownBytes{"a"}, dos_screen::ColourCode{0x1F}, dos_screen::ShownBytes{"b"}, dos_screen::ClearScreen{},
+                                       dos_screen::ShownBytes{"c@X0"}}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ansi_art.h"
 #include "png_image.h"
 #include "support/conference.h"
+#include "support/needed_tool.h"
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -131,6 +132,7 @@ TEST_F(SampleBulletin, AnsiShowsTheSameScreenInTheFramesColours) {
 }
 
 TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(kAnsilove), "ansilove");
   TempDir dir;
   const std::string art = dir / "bull1.ans";
   const auto exportRun = runViewer({"--format", "ansi", "--title", "Users of o/t_utils", "--author", "The Sysop",
@@ -216,6 +218,7 @@ struct RowMeasure {
 };
 
 TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(kChromium), "chromium");
   const std::string page = exported("html", {"--title", "o/t_utils users"});
   EXPECT_NE(page.find("<title>o/t_utils users</title>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -346,6 +349,11 @@ TEST(PngExport, RefusesAScreenWithoutRows) {
 }
 
 #else
+
+// The pictures themselves go untested in this build.
+TEST(PngExport, DrawsPictures) {
+  QUELLOX_NEEDS_TOOL(false, "libansilove (libansilove-dev, before the build is configured)");
+}
 
 TEST(PngExport, WithoutLibansiloveSaysSoAndEndsWithTwo) {
   TempDir dir;

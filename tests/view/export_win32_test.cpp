@@ -1,6 +1,12 @@
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "support/checked_calls.h"
@@ -51,6 +57,89 @@ TEST(WindowsExport, AReadOnlyOutputIsNotReplaced) {
   EXPECT_NE(result.standardError.find("bull1.txt"), std::string::npos) << result.standardError;
   EXPECT_EQ(readFile(output), "kept");
 }
+
+// The default title is the file's name without its directory, which
+// Windows writes with backslashes after a drive.
+TEST(WindowsExport, TheDefaultTitleIsTheNameWithoutItsWindowsDirectory) {
+  std::string windowsPath = "Z:" + kSample;
+  std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+  RunOptions options;
+  options.arguments = {"-f", "html", windowsPath};
+  const auto result = testing_support::runProgram(testing_support::kViewer, options);
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_NE(result.standardOutput.find("<title>bull1.pcb</title>"), std::string::npos);
+}
+
+// A directory below the test's, named by the case: long names in parts
+// that each fit a directory entry, and a name outside the console's code
+// page (the euro sign is in no DOS code page).
+struct OutputDirectoryCase {
+  const char* label;
+  std::u8string part;
+  int depth;
+};
+
+class WindowsExportInto : public testing::TestWithParam<OutputDirectoryCase> {};
+
+std::filesystem::path extendedLength(const std::filesystem::path& path) { return L"\\\\?\\" + path.wstring(); }
+
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(extendedLength(path), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// By the system's own search: the C++ library's cannot list a directory
+// in the extended-length form.
+std::set<std::wstring> namesIn(const std::filesystem::path& directory) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW((extendedLength(directory) / L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    return names;
+  }
+  do {
+    names.insert(entry.cFileName);
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  names.erase(L".");
+  names.erase(L"..");
+  return names;
+}
+
+// The export replaces its output through a temporary file beside it, whose
+// path the system must be handed in full and as it is.
+TEST_P(WindowsExportInto, WritesTheOutputAndLeavesNothingElse) {
+  const TempDir base;
+  std::filesystem::path directory = std::filesystem::path(base.path());
+  for (int level = 0; level < GetParam().depth; ++level) {
+    directory /= GetParam().part;
+  }
+  std::filesystem::create_directories(extendedLength(directory));
+  std::filesystem::copy_file(kSample, extendedLength(directory / "b.pcb"));
+  RunOptions toStandardOutput;
+  toStandardOutput.arguments = {"-f", "text", kSample};
+  const auto expected = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
+  ASSERT_EQ(expected.exitCode, 0);
+
+  RunOptions options;
+  options.arguments = {"-f", "text", "-o", utf8(directory / "b.txt"), utf8(directory / "b.pcb")};
+  const auto result = testing_support::runProgram(testing_support::kViewer, options);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(bytesOf(directory / "b.txt"), expected.standardOutput);
+  EXPECT_EQ(namesIn(directory), (std::set<std::wstring>{L"b.pcb", L"b.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, WindowsExportInto,
+    testing::Values(OutputDirectoryCase{"LongerThanTheClassicLimit", std::u8string(150, u8'd'), 2},
+                    OutputDirectoryCase{"FarLongerThanTheClassicLimit", std::u8string(200, u8'd'), 4},
+                    OutputDirectoryCase{"OutsideTheConsolesCodePage", u8"Vorm\u20ac", 1}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // The file being exported is not its own output, by any spelling or link:
 // refused, the file and its directory as they were.

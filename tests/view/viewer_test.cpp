@@ -290,6 +290,8 @@ TEST(Viewer, WithoutATerminalCutNamesAreCutAsOnTheCallersScreen) {
   EXPECT_NE(run.standardOutput.find("\n<        12 Users In This Conference "), std::string::npos);
 }
 
+// A build without pictures says so first (see PngExport in export_test.cpp).
+#ifdef QUELLOX_PICTURES
 TEST(Viewer, APictureIsNotWrittenToTheTerminal) {
   TempDir dir;
   writeFile(dir / "a.pcb", "a");
@@ -300,6 +302,7 @@ TEST(Viewer, APictureIsNotWrittenToTheTerminal) {
             "(quellox-view --help shows the usage)\n");
   EXPECT_EQ(run.screen.row(1), "");
 }
+#endif
 
 struct UsageCase {
   std::vector<std::string> arguments;

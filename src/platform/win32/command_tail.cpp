@@ -3,13 +3,15 @@
 namespace platform::win32 {
 
 std::wstring_view commandTailOf(std::wstring_view commandLine) {
+  bool quoted = false;
   std::size_t end = 0;
-  if (commandLine.starts_with(L'"')) {
-    end = commandLine.find(L'"', 1);
-    end = end == std::wstring_view::npos ? commandLine.size() : end + 1;
-  } else {
-    end = commandLine.find_first_of(L" \t");
-    end = end == std::wstring_view::npos ? commandLine.size() : end;
+  for (; end < commandLine.size(); ++end) {
+    const wchar_t unit = commandLine[end];
+    if (unit == L'"') {
+      quoted = !quoted;
+    } else if (!quoted && (unit == L' ' || unit == L'\t')) {
+      break;
+    }
   }
   return commandLine.substr(end);
 }

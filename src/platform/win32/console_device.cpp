@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-
 #include "platform/standard_streams.h"
 #include "dos_screen/text_sink.h"
+#include "platform/win32/console_screen_buffer.h"
 #include "platform/win32/console_writer.h"
 
 namespace platform {
@@ -31,51 +31,6 @@ volatile LONG consoleChanged = 0;
 HANDLE consoleHandle() { return ::GetStdHandle(kConsoleStreamId); }
 
 void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
-
-class ConsoleScreenBuffer final : public win32::ScreenBuffer {
- public:
-  explicit ConsoleScreenBuffer(HANDLE handle) : handle_(handle) {}
-
-  int width() override { return information().dwSize.X; }
-  int cursorColumn() override { return information().dwCursorPosition.X; }
-
-  void setAttribute(std::uint8_t attribute) override { ::SetConsoleTextAttribute(handle_, attribute); }
-
-  void write(std::u16string_view text) override {
-    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-    std::size_t left = text.size();
-    while (left > 0) {
-      DWORD put = 0;
-      if (!::WriteConsoleW(handle_, units, static_cast<DWORD>(left), &put, nullptr) || put == 0) {
-        return;
-      }
-      units += put;
-      left -= put;
-    }
-  }
-
-  void clearWindow(std::uint8_t attribute) override {
-    const SMALL_RECT window = information().srWindow;
-    const auto columns = static_cast<DWORD>(window.Right - window.Left + 1);
-    for (SHORT row = window.Top; row <= window.Bottom; ++row) {
-      DWORD done = 0;
-      const COORD start{window.Left, row};
-      ::FillConsoleOutputCharacterW(handle_, L' ', columns, start, &done);
-      ::FillConsoleOutputAttribute(handle_, attribute, columns, start, &done);
-    }
-    ::SetConsoleTextAttribute(handle_, attribute);
-    ::SetConsoleCursorPosition(handle_, COORD{window.Left, window.Top});
-  }
-
- private:
-  CONSOLE_SCREEN_BUFFER_INFO information() const {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    ::GetConsoleScreenBufferInfo(handle_, &info);
-    return info;
-  }
-
-  HANDLE handle_;
-};
 
 }  // namespace
 
@@ -105,14 +60,14 @@ void ConsoleDevice::open() {
 // under the cursor, read from the console.
 void ConsoleDevice::clear(std::uint8_t attribute) {
   if (isTerminal_) {
-    ConsoleScreenBuffer screen(consoleHandle());
+    win32::ConsoleScreenBuffer screen(consoleHandle());
     win32::clearConsole(screen, attribute);
   }
 }
 
 void ConsoleDevice::write(std::string_view text, std::uint8_t attribute) {
   if (isTerminal_) {
-    ConsoleScreenBuffer screen(consoleHandle());
+    win32::ConsoleScreenBuffer screen(consoleHandle());
     win32::writeToConsole(screen, text, attribute);
     return;
   }

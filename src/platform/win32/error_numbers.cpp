@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/win32/wide_text.h"
+
 namespace platform::win32 {
 
 namespace {
@@ -36,6 +38,8 @@ constexpr std::array kSystemErrorTable{
     SystemErrorMapping{ERROR_WRITE_FAULT, kWriteFault},
 };
 
+constexpr std::size_t kLongestSystemWords = 512;
+
 }  // namespace
 
 ErrorNumber errorNumberFor(std::uint32_t systemErrorCode) {
@@ -49,14 +53,16 @@ ErrorNumber errorNumberFor(std::uint32_t systemErrorCode) {
 
 ErrorNumber lastErrorNumber() { return errorNumberFor(::GetLastError()); }
 
+// In UTF-8, as the programs' messages are; a text too long for the buffer
+// fails the call, which then gives the code.
 std::string systemWordsFor(std::uint32_t systemErrorCode) {
-  std::array<char, 256> text{};
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+  std::array<wchar_t, kLongestSystemWords> text{};
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                   systemErrorCode, 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) {
+  while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L'.')) {
     --length;
   }
-  return length > 0 ? std::string(text.data(), length) : "system error " + std::to_string(systemErrorCode);
+  return length > 0 ? utf8FromWide({text.data(), length}) : "system error " + std::to_string(systemErrorCode);
 }
 
 }  // namespace platform::win32

@@ -7,6 +7,7 @@
 
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
+#include "platform/win32/system_calls.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ constexpr DWORD kWholeFileHigh = MAXDWORD;
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 NativeHandle nativeHandleOf(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
 
-void closeQuietly(NativeHandle handle) { ::CloseHandle(windowsHandleOf(handle)); }
+void closeQuietly(NativeHandle handle) { win32::systemCalls.closeHandle(windowsHandleOf(handle)); }
 
 std::uint64_t wordsAsNumber(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
@@ -56,8 +57,8 @@ void File::closeHandle() { closeQuietly(std::exchange(handle_, kNoHandle)); }
 
 ErrorNumber File::openExisting(std::string_view dosName) {
   const std::wstring path = win32::hostPathFor(dosName);
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kInputSharing, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = win32::systemCalls.createFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, kInputSharing,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return lastErrorNumber();
   }
@@ -77,8 +78,8 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
   // Opened without cutting it, so that an input named again can be refused
   // before a single byte of it is lost. A file with the read-only attribute
   // fails here with 5, as on DOS.
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, kBulletinSharing, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = win32::systemCalls.createFile(path.c_str(), GENERIC_WRITE, kBulletinSharing, nullptr,
+                                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return lastErrorNumber();
   }
@@ -99,7 +100,7 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
     if (const auto error = refuseLockedByOthers(handle); error != kNoError) {
       return error;
     }
-    if (!::SetEndOfFile(handle)) {
+    if (!win32::systemCalls.setEndOfFile(handle)) {
       return lastErrorNumber();
     }
   }
@@ -117,8 +118,8 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
   while (filled < buffer.size()) {
     OVERLAPPED position = atOffset(offset + static_cast<std::int64_t>(filled));
     DWORD got = 0;
-    if (!::ReadFile(windowsHandleOf(handle_), buffer.data() + filled, static_cast<DWORD>(buffer.size() - filled), &got,
-                    &position)) {
+    if (!win32::systemCalls.readFile(windowsHandleOf(handle_), buffer.data() + filled,
+                                     static_cast<DWORD>(buffer.size() - filled), &got, &position)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) {
         break;
       }
@@ -135,7 +136,7 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
 
 ErrorNumber File::testEnd(bool& atEnd) const {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(windowsHandleOf(handle_), &size)) {
+  if (!win32::systemCalls.getFileSize(windowsHandleOf(handle_), &size)) {
     return lastErrorNumber();
   }
   atEnd = position_ >= size.QuadPart;
@@ -146,8 +147,8 @@ ErrorNumber File::write(std::span<const char> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     DWORD put = 0;
-    if (!::WriteFile(windowsHandleOf(handle_), bytes.data() + written, static_cast<DWORD>(bytes.size() - written), &put,
-                     nullptr)) {
+    if (!win32::systemCalls.writeFile(windowsHandleOf(handle_), bytes.data() + written,
+                                      static_cast<DWORD>(bytes.size() - written), &put, nullptr)) {
       return lastErrorNumber();
     }
     if (put == 0) {
@@ -160,7 +161,7 @@ ErrorNumber File::write(std::span<const char> bytes) {
 
 ErrorNumber File::close() {
   const HANDLE handle = windowsHandleOf(std::exchange(handle_, kNoHandle));
-  if (!::CloseHandle(handle)) {
+  if (!win32::systemCalls.closeHandle(handle)) {
     return lastErrorNumber();
   }
   return kNoError;
@@ -184,7 +185,7 @@ ErrorNumber File::adopt(NativeHandle handle) {
   std::int64_t size = 0;
   if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(windowsHandle, &information)) {
+    if (!win32::systemCalls.getFileInformation(windowsHandle, &information)) {
       const auto error = lastErrorNumber();
       closeQuietly(handle);
       return error;

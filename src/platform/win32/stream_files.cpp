@@ -8,6 +8,7 @@
 #include "platform/standard_streams.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
+#include "platform/win32/path_names.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -16,7 +17,8 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr std::string_view kStandardStreamName = "-";
-constexpr wchar_t kTemporaryPrefix[] = L"qxv";
+constexpr std::wstring_view kTemporaryPrefix = L"qxv";
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
 constexpr std::string_view kInputIsOutput = "input file is output file";
 
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -42,11 +44,6 @@ Failure lastFailure() { return failureOf(::GetLastError()); }
 
 // A host path from the C runtime's arguments: the ANSI code page.
 std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromAnsi(path)); }
-
-std::wstring directoryOf(const std::wstring& path) {
-  const auto separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
-}
 
 // Which file a handle is open on: volume serial number and file index for a
 // disk file, whatever its name's spelling; nothing a disk file could share
@@ -79,32 +76,71 @@ bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs)
   return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
 }
 
-// While a temporary file exists, the break key or a closing console window,
-// which end the process, remove it first. A program writes one output at a
-// time, so one temporary file is kept here, where the handler can reach it.
-std::array<wchar_t, 32768> guardedPath{};
-volatile LONG pathGuarded = 0;
+// A program writes one output at a time, so the one temporary file's path
+// is kept here, wide as the system takes it, where the control handler can
+// reach it: the break key or a closing console window, which end the
+// process, remove the file first. It has room for the longest path that
+// the system takes.
+constexpr std::size_t kLongestHostPath = 32767;
+std::array<wchar_t, kLongestHostPath + 1> temporaryFilePath{};
+volatile LONG temporaryFileGuarded = 0;
+
+// Names tried for a temporary file before giving up. Each run's names carry
+// its process number, so only files that earlier runs left are met.
+constexpr DWORD kTemporaryNameAttempts = 1000;
 
 BOOL WINAPI removeTemporaryFile(DWORD) {
-  if (::InterlockedExchange(&pathGuarded, 0) != 0) {
-    ::DeleteFileW(guardedPath.data());
+  if (::InterlockedExchange(&temporaryFileGuarded, 0) != 0) {
+    ::DeleteFileW(temporaryFilePath.data());
   }
   return FALSE;  // the process then ends as it would have
 }
 
-void guardTemporaryFile(const std::wstring& path) {
-  if (path.size() >= guardedPath.size()) {
-    return;
-  }
-  path.copy(guardedPath.data(), path.size());
-  guardedPath[path.size()] = L'\0';
-  ::InterlockedExchange(&pathGuarded, 1);
-  ::SetConsoleCtrlHandler(removeTemporaryFile, TRUE);
-}
-
 void releaseTemporaryFile() {
   ::SetConsoleCtrlHandler(removeTemporaryFile, FALSE);
-  ::InterlockedExchange(&pathGuarded, 0);
+  ::InterlockedExchange(&temporaryFileGuarded, 0);
+}
+
+std::wstring hexOf(DWORD number) {
+  constexpr std::size_t kDigits = 2 * sizeof number;
+  std::wstring digits(kDigits, L'0');
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit, number >>= 4) {
+    *digit = L"0123456789abcdef"[number & 0xFU];
+  }
+  return digits;
+}
+
+// A temporary file's path in the output's directory (GetTempFileNameW
+// would make one, but takes no directory longer than MAX_PATH).
+std::wstring temporaryPathFor(std::wstring_view outputPath, DWORD attempt) {
+  const std::wstring directory(outputPath.substr(0, win32::directoryLength(outputPath)));
+  return win32::withoutLengthLimit(directory + std::wstring(kTemporaryPrefix) + hexOf(::GetCurrentProcessId()) +
+                                   L"-" + hexOf(attempt) + std::wstring(kTemporarySuffix));
+}
+
+// Makes a new temporary file, never one that is there already, and guards
+// it; its path is then in `temporaryFilePath`.
+HANDLE createTemporaryFile(std::wstring_view outputPath) {
+  for (DWORD attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::wstring path = temporaryPathFor(outputPath, attempt);
+    if (path.size() > kLongestHostPath) {
+      ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      path.copy(temporaryFilePath.data(), path.size());
+      temporaryFilePath[path.size()] = L'\0';
+      ::InterlockedExchange(&temporaryFileGuarded, 1);
+      ::SetConsoleCtrlHandler(removeTemporaryFile, TRUE);
+      return handle;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
@@ -189,22 +225,15 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   if (existing != INVALID_HANDLE_VALUE) {
     ::CloseHandle(existing);
   }
-  std::array<wchar_t, MAX_PATH> temporary{};
-  if (::GetTempFileNameW(directoryOf(finalPath).c_str(), kTemporaryPrefix, 0, temporary.data()) == 0) {
-    failure = lastFailure();
-    return OutputFile(kNoHandle, false, false);
-  }
-  const std::wstring temporaryPath = temporary.data();
-  const HANDLE handle = openToWrite(temporaryPath, TRUNCATE_EXISTING);
+  const HANDLE handle = createTemporaryFile(finalPath);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
-    ::DeleteFileW(temporaryPath.c_str());
     return OutputFile(kNoHandle, false, false);
   }
-  guardTemporaryFile(temporaryPath);
+  // The temporary file's path stays wide, in `temporaryFilePath`, from
+  // start to end; `temporaryPath_` is left empty here.
   OutputFile output(nativeHandleOf(handle), true, false);
   output.placing_ = Placing::renamed;
-  output.temporaryPath_ = win32::dosFromWide(temporaryPath);
   output.finalPath_ = path;
   return output;
 }
@@ -215,9 +244,8 @@ void OutputFile::abandon() {
     owned_ = false;
   }
   if (placing_ == Placing::renamed) {
-    ::DeleteFileW(win32::wideFromDos(temporaryPath_).c_str());
-    temporaryPath_.clear();
     releaseTemporaryFile();
+    ::DeleteFileW(temporaryFilePath.data());
   }
   placing_ = Placing::direct;
   handle_ = kNoHandle;
@@ -248,17 +276,15 @@ Failure OutputFile::complete() {
   }
   const HANDLE handle = windowsHandleOf(handle_);
   owned_ = false;
-  const std::wstring temporaryPath = win32::wideFromDos(temporaryPath_);
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
   if (!::CloseHandle(handle) || !flushed ||
-      !::MoveFileExW(temporaryPath.c_str(), hostPathOf(finalPath_).c_str(),
+      !::MoveFileExW(temporaryFilePath.data(), hostPathOf(finalPath_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;
   }
-  temporaryPath_.clear();
   placing_ = Placing::direct;
   releaseTemporaryFile();
   return std::nullopt;

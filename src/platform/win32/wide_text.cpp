@@ -17,6 +17,17 @@ std::wstring wideFrom(UINT codePage, std::string_view bytes) {
   return text;
 }
 
+std::string bytesFrom(UINT codePage, std::wstring_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(text.size());
+  const int length = ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
 }  // namespace
 
 unsigned dosCodePage() {
@@ -30,16 +41,8 @@ std::wstring wideFromAnsi(std::string_view bytes) { return wideFrom(CP_ACP, byte
 
 std::wstring wideFromUtf8(std::string_view bytes) { return wideFrom(CP_UTF8, bytes); }
 
-std::string dosFromWide(std::wstring_view text) {
-  if (text.empty()) {
-    return {};
-  }
-  const UINT codePage = dosCodePage();
-  const int size = static_cast<int>(text.size());
-  const int length = ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
-  return bytes;
-}
+std::string dosFromWide(std::wstring_view text) { return bytesFrom(dosCodePage(), text); }
+
+std::string utf8FromWide(std::wstring_view text) { return bytesFrom(CP_UTF8, text); }
 
 }  // namespace platform::win32

@@ -28,4 +28,7 @@ std::wstring wideFromAnsi(std::string_view bytes);
 /// UTF-8 as UTF-16.
 std::wstring wideFromUtf8(std::string_view bytes);
 
+/// UTF-16 as UTF-8.
+std::string utf8FromWide(std::wstring_view text);
+
 }  // namespace platform::win32

@@ -1,9 +1,9 @@
-#include "view/display_codes.h"
+#include "dos_screen/display_codes.h"
 
 #include <optional>
 #include <utility>
 
-namespace view {
+namespace dos_screen {
 
 namespace {
 
@@ -106,4 +106,4 @@ void DisplayCodeSplitter::finish(std::vector<DisplayPiece>& pieces) {
   heldFrom_ = splitInto(text_, true, pieces);
 }
 
-}  // namespace view
+}  // namespace dos_screen

@@ -7,7 +7,7 @@
 #include <vector>
 
 /// The codes that a PCBoard-style display file carries in its text.
-namespace view {
+namespace dos_screen {
 
 /// Bytes to show as they stand, control bytes included.
 struct ShownBytes {
@@ -46,4 +46,4 @@ class DisplayCodeSplitter {
   std::size_t heldFrom_ = 0;  // in text_, where the bytes held back start
 };
 
-}  // namespace view
+}  // namespace dos_screen

@@ -1,0 +1,82 @@
+// quellox-view.exe on a pseudo-terminal under Wine, drawing through the
+// console API, seen through the same terminal emulator as the POSIX viewer
+// and held against the caller's screen as data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos_screen/code_page_437.h"
+#include "fixtures/file_bytes.h"
+#include "support/programs.h"
+#include "support/terminal_screen.h"
+#include "view/caller_screen.h"
+
+namespace {
+
+using testing_support::ScreenColour;
+using testing_support::TerminalOptions;
+using testing_support::TerminalSession;
+
+const std::string kSample = testing_support::kSourceDir + "/examples/bull1.pcb";
+constexpr int kRows = 40;
+constexpr int kLightGrey = 7;
+
+// The rows a caller's screen shows of the file.
+std::vector<view::ScreenRow> callerScreenOf(const std::string& bytes) {
+  std::vector<view::ScreenRow> rows;
+  view::CallerScreen screen([&](const view::ScreenRow& row) { rows.push_back(row); });
+  screen.show(bytes);
+  screen.endFile();
+  screen.finish();
+  return rows;
+}
+
+// The terminal's palette is in ANSI order, the IBM colours' red and blue
+// swapped. Wine's console sends light grey text, and a black background,
+// as the terminal's own colours (SGR 0), which no program can change.
+ScreenColour terminalColourOf(int ibmColour, int wineDefault) {
+  if (ibmColour == wineDefault) {
+    return std::nullopt;
+  }
+  constexpr int kAnsiOrder[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsiOrder[ibmColour & 7] + (ibmColour & 8);
+}
+
+struct ConsoleSize {
+  const char* label;
+  int columns;
+};
+
+class WineViewer : public testing::TestWithParam<ConsoleSize> {};
+
+TEST_P(WineViewer, ShowsTheSampleAsTheCallersScreenWhereWineSendsLightGreyAndBlackAsTheTerminalsOwn) {
+  const std::vector<view::ScreenRow> expected = callerScreenOf(fixtures::readFile(kSample));
+  ASSERT_LT(expected.size(), static_cast<std::size_t>(kRows));
+  TerminalOptions options;
+  options.arguments = {kSample};
+  options.rows = kRows;
+  options.columns = GetParam().columns;
+  options.standardErrorApart = true;
+  TerminalSession screen(testing_support::kViewer, options);
+  ASSERT_EQ(screen.waitForExit(), 0) << screen.standardError();
+  for (std::size_t row = 0; row < expected.size(); ++row) {
+    for (int column = 0; column < view::kScreenColumns; ++column) {
+      const view::ScreenCell cell = expected[row][static_cast<std::size_t>(column)];
+      const int shownRow = static_cast<int>(row) + 1;
+      SCOPED_TRACE("row " + std::to_string(shownRow) + " column " + std::to_string(column + 1));
+      ASSERT_EQ(screen.character(shownRow, column + 1), dos_screen::glyphOf(cell.byte)) << screen.screenText();
+      if (cell.byte != ' ') {
+        ASSERT_EQ(screen.foreground(shownRow, column + 1), terminalColourOf(cell.attribute & 0x0F, kLightGrey));
+      }
+      ASSERT_EQ(screen.background(shownRow, column + 1), terminalColourOf((cell.attribute >> 4) & 0x07, 0));
+    }
+  }
+  EXPECT_EQ(screen.cursor(), (testing_support::ScreenPosition{static_cast<int>(expected.size()) + 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, WineViewer,
+                         testing::Values(ConsoleSize{"EightyColumns", 80}, ConsoleSize{"HundredColumns", 100}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
