@@ -3,7 +3,6 @@
 // (/dev/null), which receives every write operation on its own.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -29,12 +28,16 @@ std::vector<ConferenceUserRecord> madeUpRecords() {
   return records;
 }
 
-// Lists the records over and over; `rewind` runs after each pass, so that a
-// disk file stays small however long the benchmark runs.
+// Lists the records over and over into the bulletin of that name; `rewind`
+// runs after each pass, so that a disk file stays small however long the
+// benchmark runs.
 template <typename Rewind>
-void writeUserLines(benchmark::State& state, int descriptor, Rewind rewind) {
+void writeUserLines(benchmark::State& state, const std::string& bulletin, Rewind rewind) {
   const auto records = madeUpRecords();
-  program.bulletin = Bulletin(platform::File::fromNativeHandle(descriptor));
+  if (program.bulletin.create(bulletin, {}) != platform::kNoError) {
+    state.SkipWithError("cannot open the bulletin");
+    return;
+  }
   std::size_t next = 0;
   for (auto _ : state) {
     writeUserLine(records[next]);
@@ -54,18 +57,17 @@ void toDiskFile(benchmark::State& state) {
     state.SkipWithError("cannot create a temporary file");
     return;
   }
+  ::close(descriptor);
+  const std::string bulletin = path;
+  // Opened afresh, the bulletin is cut to nothing.
+  writeUserLines(state, bulletin, [&] {
+    program.bulletin = Bulletin();
+    program.bulletin.create(bulletin, {});
+  });
   ::unlink(path);
-  writeUserLines(state, descriptor, [descriptor] { ::lseek(descriptor, 0, SEEK_SET); });
 }
 
-void toDevice(benchmark::State& state) {
-  const int descriptor = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    state.SkipWithError("cannot open /dev/null");
-    return;
-  }
-  writeUserLines(state, descriptor, [] {});
-}
+void toDevice(benchmark::State& state) { writeUserLines(state, "/dev/null", [] {}); }
 
 }  // namespace
 

@@ -3,4 +3,4 @@
 include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 find_program(wine wine REQUIRED)
 find_program(wineserver wineserver REQUIRED)
-quellox_boot_wine_prefix(${wine} ${wineserver} ${PREFIX})
+quellox_boot_wine_prefix(${wineserver} ${PREFIX})

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "state/bulletin_file.h"
 #include "memory_file.h"
+#include "state/bulletin_file.h"
+#include "support/device_bulletin.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ platform::ErrorNumber writeOperation(Bulletin& bulletin, const Operation& operat
 
 void fuzzDiskFile(OperationReader operations) {
   static const MemoryFile file;
-  Bulletin bulletin(file.emptiedForWriting());
+  Bulletin bulletin;
+  file.openAsBulletin(bulletin);
   HandOverModel model(false);
   Operation operation;
   std::size_t handedOver = 0;
@@ -162,7 +164,9 @@ std::vector<std::string> receiveWaiting(int socket) {
 void fuzzDevice(OperationReader operations) {
   int ends[2];
   FUZZ_CHECK(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0);
-  Bulletin bulletin(platform::File::fromNativeHandle(ends[0]));
+  Bulletin bulletin;
+  testing_support::openBulletinOn(bulletin, ends[0]);
+  ::close(ends[0]);
   HandOverModel model(true);
   Operation operation;
   while (operations.next(operation)) {

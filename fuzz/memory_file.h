@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
+#include "state/bulletin_file.h"
 
 /// A regular file in memory: a disk file to the bulletin writer, which can
 /// never be full, so that no write operation fails and ends the process.
@@ -22,12 +22,12 @@ class MemoryFile {
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
-  /// Empties the file and hands a descriptor of it to a writer.
-  platform::File emptiedForWriting() const {
-    if (::ftruncate(descriptor_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) {
+  /// Opens the bulletin on the file by its name, as a run opens it: it
+  /// empties the file.
+  void openAsBulletin(Bulletin& bulletin) const {
+    if (bulletin.create("/proc/self/fd/" + std::to_string(descriptor_), {}) != platform::kNoError) {
       std::abort();
     }
-    return platform::File::fromNativeHandle(::dup(descriptor_));
   }
 
   std::size_t size() const {

@@ -54,7 +54,7 @@ std::size_t postedColumnBytes(std::size_t length) { return length < kPostedWidth
 
 std::string lineOf(const ConferenceUserRecord& record) {
   static const MemoryFile sink;
-  program.bulletin = Bulletin(sink.emptiedForWriting());
+  sink.openAsBulletin(program.bulletin);
   writeUserLine(record);
   FUZZ_CHECK(program.bulletin.close() == platform::kNoError);
   return sink.bytesFrom(0);

@@ -18,13 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One .exe each, without the compiler's runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under Wine (cmake/wine.cmake), in a prefix of the build's
-# own, made when the build is configured. Without Wine, or with
-# -DQUELLOX_WINE=OFF, the programs alone build (-DQUELLOX_TESTS=OFF).
-find_program(QUELLOX_WINE wine)
-find_program(QUELLOX_WINESERVER wineserver)
-if(QUELLOX_WINE AND QUELLOX_WINESERVER)
-  include(${CMAKE_CURRENT_LIST_DIR}/../wine.cmake)
-  set(QUELLOX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-  quellox_wine_command(${QUELLOX_WINE} ${QUELLOX_WINE_PREFIX} CMAKE_CROSSCOMPILING_EMULATOR)
-endif()
+# Windows programs run here under Wine (the manual's generator, the tests),
+# in a prefix of the build's own, which the tests' CMake makes. Where Wine
+# cannot run, -DCMAKE_CROSSCOMPILING_EMULATOR= -DQUELLOX_TESTS=OFF builds the
+# programs alone.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run ${CMAKE_BINARY_DIR}/wine-prefix
+    CACHE STRING "What runs the Windows programs here")

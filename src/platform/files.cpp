@@ -6,13 +6,6 @@
 // hands the handle on. Each system's layer closes the handle its own way.
 namespace platform {
 
-// A handle that a test has just made: its status is always there.
-File File::fromNativeHandle(NativeHandle handle) {
-  File file;
-  file.adopt(handle);
-  return file;
-}
-
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       isDevice_(other.isDevice_),

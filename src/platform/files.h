@@ -32,8 +32,6 @@ inline constexpr std::size_t kLongestName = 4096;
 class File {
  public:
   File() = default;
-  /// Takes over a handle that is already open (a test's pipe or socket, say).
-  static File fromNativeHandle(NativeHandle handle);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;

@@ -28,7 +28,8 @@ int terminalHeight(StandardStream stream);
 /// nothing, or a stream that is no disk file, is no match.
 bool isFileNamed(StandardStream stream, std::string_view dosName);
 
-/// Hands every byte to the stream; a closed or broken one is ignored.
+/// Hands every byte to the stream; a closed or broken one is ignored. A
+/// failure builds no words, so that the console's writes need no heap.
 void writeAll(StandardStream stream, std::string_view bytes);
 
 /// How a checked write of a stream went.

@@ -32,8 +32,6 @@ class Bulletin {
   static constexpr std::size_t kBufferSize = 128;
 
   Bulletin() = default;
-  /// Writes to a file that is already open.
-  explicit Bulletin(platform::File file) : file_(std::move(file)) {}
   /// Writes to a destination of the caller's, which it does not own; the
   /// destination takes the blocks only, as a disk file does.
   explicit Bulletin(BulletinDestination& destination) : destination_(&destination) {}

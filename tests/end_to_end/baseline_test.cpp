@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using testing_support::readFile;
 
-const std::string kSourceDir = QUELLOX_SOURCE_DIR;
+using testing_support::kSourceDir;
 constexpr std::size_t kHeaderSize = 460;
 constexpr std::size_t kFooterSize = 502;  // for a count of two digits
 

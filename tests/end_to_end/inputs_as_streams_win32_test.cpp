@@ -6,12 +6,15 @@
 #include <string>
 
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/run_program.h"
+#include "support/texts.h"
 
 namespace {
 
 using testing_support::Conference;
 using testing_support::readFile;
+using testing_support::replaced;
 
 const std::string kReport = "Runtime error 005 at 0002:0009.\r\n";
 
@@ -19,13 +22,6 @@ struct Case {
   std::string redirections;  // "CONF" and "DATA" are the conference's directories
   bool reportOnOutput;
 };
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
 
 TEST(StandardStreamOnAnInput, IsNeverWrittenAndTheRunEndsWith5) {
   for (const Case& testCase : {Case{"2>>CONF\\users.cnf", true}, Case{"1>>DATA\\USERS.DAT", false}}) {
@@ -36,7 +32,7 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenAndTheRunEndsWith5) {
     const std::string redirections =
         replaced(replaced(testCase.redirections, "CONF", conference.confPath()), "DATA", conference.dataPath());
     testing_support::RunOptions options;
-    options.arguments = {"/c", "\"" + std::string(QUELLOX_BINARY) + "\" c " + conference.confPath() + " " +
+    options.arguments = {"/c", "\"" + testing_support::kQuellox + "\" c " + conference.confPath() + " " +
                                    conference.dataPath() + " " + conference.bulletin() + " " + redirections};
     const auto run = testing_support::runProgram("C:\\windows\\system32\\cmd.exe", options);
 

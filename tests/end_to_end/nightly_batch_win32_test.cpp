@@ -7,34 +7,30 @@
 
 #include "support/checked_calls.h"
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/run_program.h"
+#include "support/texts.h"
 
 namespace {
 
 using testing_support::Conference;
 using testing_support::readFile;
+using testing_support::replaced;
 using testing_support::writeFile;
 
 constexpr std::string_view kDirectory = "C:\\BBS";
 constexpr std::string_view kProgram = "C:\\BBS\\QUELLOX.EXE";
 
-std::string replaced(std::string text, std::string_view from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // The batch file as README shows it, for a board in `directory`.
 std::string batchFileFor(const std::string& directory) {
-  const std::string readme = readFile(std::string(QUELLOX_SOURCE_DIR) + "/README.md");
+  const std::string readme = readFile(testing_support::kSourceDir + "/README.md");
   const std::size_t start = readme.find("@echo off\n");
   const std::size_t end = readme.find("```", start);
   if (start == std::string::npos || end == std::string::npos) {
     throw std::runtime_error("README holds no batch file");
   }
   std::string batch = readme.substr(start, end - start);
-  batch = replaced(batch, kProgram, QUELLOX_BINARY);
+  batch = replaced(batch, kProgram, testing_support::kQuellox);
   return replaced(replaced(batch, kDirectory, directory), "\n", "\r\n");
 }
 
@@ -85,7 +81,7 @@ TEST_F(NightlyBatch, AFailedNightKeepsYesterdaysBulletin) {
 // it, the arguments after it as DOS did.
 TEST_F(NightlyBatch, AProgramInAQuotedDirectoryWithABlankGetsItsArguments) {
   testing_support::makeDirectory(board_ + "\\Quellox 1");
-  std::filesystem::copy_file(QUELLOX_BINARY, board_ + "\\Quellox 1\\quellox.exe");
+  std::filesystem::copy_file(testing_support::kQuellox, board_ + "\\Quellox 1\\quellox.exe");
   const std::string program = board_ + "\\\"Quellox 1\"\\quellox.exe";
   writeFile(board_ + "\\NIGHTLY.BAT", "@echo off\r\n" + program + " o/t_utils " + board_ + "\\CONF1 " + board_ +
                                            "\\DATA " + board_ + "\\BULL1.PCB\r\n");

@@ -13,12 +13,15 @@
 
 #include "fixtures/user_records.h"
 #include "support/manual.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 
 namespace {
 
 using testing_support::readFile;
+using testing_support::replaced;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -26,20 +29,13 @@ const std::string kCronFields = "30 4 * * * ";
 
 // The entry as README shows it, without its time fields.
 std::string recipeInReadme() {
-  const std::string readme = readFile(std::string(QUELLOX_SOURCE_DIR) + "/README.md");
+  const std::string readme = readFile(testing_support::kSourceDir + "/README.md");
   const std::size_t start = readme.find("\n" + kCronFields);
   if (start == std::string::npos) {
     return "";
   }
   const std::size_t command = start + 1 + kCronFields.size();
   return readme.substr(command, readme.find('\n', command) - command);
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
 }
 
 /// A board's directory as the entry expects it: conf1/users.cnf, data/users.dat.
@@ -58,7 +54,7 @@ class Board {
   int runNight(const std::string& recipe, const std::string& words = "o/t_utils conf1 data bull1.new") const {
     std::string command = replaced(recipe, "/srv/bbs", dir_.path());
     command = replaced(command, "/usr/local/bin/quellox o/t_utils conf1 data bull1.new",
-                       testing_support::shellCommandFor(QUELLOX_BINARY) + " " + words);
+                       testing_support::shellCommandFor(testing_support::kQuellox) + " " + words);
     command = replaced(command, "/var/log/quellox.log", dir_ / "quellox.log");
     auto options = testing_support::runOptionsWith({"-c", command});
     options.onBuildMachine = true;
@@ -146,7 +142,8 @@ TEST(NightlyRecipe, PublishesTheTopTenBesideTheUserBulletin) {
   const Board board;
   const auto runTopNight = [&] {
     std::string command = replaced(topRecipe, "/srv/bbs", board.path(""));
-    command = replaced(command, "/usr/local/bin/quellox-top", testing_support::shellCommandFor(QUELLOX_TOP_BINARY));
+    command = replaced(command, "/usr/local/bin/quellox-top",
+                       testing_support::shellCommandFor(testing_support::kQuelloxTop));
     command = replaced(command, "/var/log/quellox.log", board.path("quellox.log"));
     auto options = testing_support::runOptionsWith({"-c", command});
     options.onBuildMachine = true;

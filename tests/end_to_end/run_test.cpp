@@ -9,6 +9,7 @@
 #include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/display_model.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST(Run, MissingArgumentsShowTheUsageAndTouchNoFile) {
     RunOptions options;
     options.arguments.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(given));
     // An empty list would mean the conference's own arguments.
-    const auto result = given == 0 ? testing_support::runProgram(QUELLOX_BINARY, {}) : conference.run(options);
+    const auto result =
+        given == 0 ? testing_support::runProgram(testing_support::kQuellox, {}) : conference.run(options);
     EXPECT_EQ(result.exitCode, 0) << given << " arguments";
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_TRUE(result.standardError.ends_with(

@@ -4,6 +4,7 @@
 
 #include "fixtures/user_records.h"
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using testing_support::readFile;
 
-const std::string kSourceDir = QUELLOX_SOURCE_DIR;
+using testing_support::kSourceDir;
 
 std::vector<fixtures::UserEntry> sampleUsers() {
   return fixtures::parseUserSource(readFile(kSourceDir + "/examples/users.txt"));

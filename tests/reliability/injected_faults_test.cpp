@@ -14,6 +14,7 @@
 #include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "support/manual.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ class InjectedFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(InjectedFaults, EndTheRunWithTheirNumberAndLoseNothing) {
   QUELLOX_NEEDS_MAN();
-  testing_support::expectTheRunLosesNothing(QUELLOX_BINARY, GetParam());
+  testing_support::expectTheRunLosesNothing(testing_support::kQuellox, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, InjectedFaults, testing::ValuesIn(allCases()),

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_P(StandardStreamOnAnInput, IsNeverWrittenAndTheRunEndsWith5) {
   std::filesystem::create_hard_link(conference.mainUserFile(), directory + "/link.dat");
   const auto before = filesBelow(directory);
 
-  std::string command = testing_support::shellCommandFor(QUELLOX_BINARY) + " c conf data";
+  std::string command = testing_support::shellCommandFor(testing_support::kQuellox) + " c conf data";
   if (testCase.withPcbFile) {
     command += " bull.pcb";
   }
@@ -88,7 +89,8 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
     std::filesystem::create_hard_link(conference.mainUserFile(), directory + "/link.dat");
     const auto before = filesBelow(directory);
     auto options = testing_support::runOptionsWith(
-        {"-c", testing_support::shellCommandFor(QUELLOX_TOP_BINARY) + " --count 3 c conf data top.pcb " + redirections});
+        {"-c", testing_support::shellCommandFor(testing_support::kQuelloxTop) + " --count 3 c conf data top.pcb " +
+                   redirections});
     options.workingDirectory = directory;
     options.onBuildMachine = true;
     const auto run = testing_support::runProgram("/bin/sh", options);
@@ -104,7 +106,7 @@ TEST(StandardStreamOnAnInput, ACopyOfAnInputTakesTheConsoleText) {
   const std::string directory = conference.directory().path();
   std::filesystem::copy_file(conference.conferenceUserFile(), directory + "/copy.cnf");
   auto options = testing_support::runOptionsWith(
-      {"-c", testing_support::shellCommandFor(QUELLOX_BINARY) + " c conf data bull.pcb 2>>copy.cnf"});
+      {"-c", testing_support::shellCommandFor(testing_support::kQuellox) + " c conf data bull.pcb 2>>copy.cnf"});
   options.workingDirectory = directory;
   options.onBuildMachine = true;
   const auto run = testing_support::runProgram("/bin/sh", options);

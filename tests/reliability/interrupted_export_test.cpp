@@ -23,6 +23,7 @@
 
 #include "injected_fault.h"
 #include "support/checked_calls.h"
+#include "support/programs.h"
 #include "support/temp_dir.h"
 #include "support/terminal_screen.h"
 
@@ -32,7 +33,7 @@ using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const std::string kViewer = QUELLOX_VIEW_BINARY;
+using testing_support::kViewer;
 const std::string kOldOutput = "the old page\n";
 // Many times what a pipe holds, so that the viewer has written much of its
 // export by the time the test has handed it all.

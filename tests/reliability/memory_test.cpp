@@ -11,10 +11,12 @@
 #include "injected_fault.h"
 #include "support/checked_calls.h"
 #include "support/conference.h"
+#include "support/programs.h"
 
 namespace {
 
 using testing_support::Conference;
+using testing_support::contentOf;
 using testing_support::fileExists;
 using testing_support::isRuntimeErrorReport;
 using testing_support::readFile;
@@ -33,10 +35,6 @@ struct Scenario {
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-std::optional<std::string> contentOf(const std::string& path) {
-  return fileExists(path) ? std::optional(readFile(path)) : std::nullopt;
-}
-
 std::size_t allocationsAfterStart(const std::string& program, const std::vector<std::string>& arguments,
                                   const std::string& log) {
   RunOptions options;
@@ -46,15 +44,21 @@ std::size_t allocationsAfterStart(const std::string& program, const std::vector<
   return testing_support::loggedLines(log);
 }
 
+// The viewer uses the heap freely: it shows that the library sees this
+// build's allocations (a sanitizer's allocator would come before it).
+bool allocationsAreSeen() {
+  const Conference probe;
+  EXPECT_EQ(probe.run().exitCode, 0);
+  return allocationsAfterStart(testing_support::kViewer, {probe.bulletin()}, probe.directory() / "view.log") > 0;
+}
+
+constexpr char kUnseenAllocations[] = "the fault library does not see this build's heap allocations";
+
 class EachAllocationFailed : public testing::TestWithParam<Scenario> {};
 
 TEST_P(EachAllocationFailed, EndsTheRunCleanlyAndLosesNothing) {
-  // The viewer uses the heap freely: it shows that the library sees this
-  // build's allocations (a sanitizer's allocator would come before it).
-  const Conference probe;
-  ASSERT_EQ(probe.run().exitCode, 0);
-  if (allocationsAfterStart(QUELLOX_VIEW_BINARY, {probe.bulletin()}, probe.directory() / "view.log") == 0) {
-    GTEST_SKIP() << "the fault library does not see this build's heap allocations";
+  if (!allocationsAreSeen()) {
+    GTEST_SKIP() << kUnseenAllocations;
   }
 
   const Scenario& scenario = GetParam();
@@ -70,7 +74,7 @@ TEST_P(EachAllocationFailed, EndsTheRunCleanlyAndLosesNothing) {
   const int normalExitCode = scenario.usersDatMissing ? 2 : 0;
 
   const std::string log = conference.directory() / "allocations.log";
-  const std::size_t count = allocationsAfterStart(QUELLOX_BINARY, conference.arguments(), log);
+  const std::size_t count = allocationsAfterStart(testing_support::kQuellox, conference.arguments(), log);
   RecordProperty("allocations", static_cast<int>(count));
   std::cout << "heap allocations after start: " << count << '\n';
 
@@ -102,5 +106,33 @@ INSTANTIATE_TEST_SUITE_P(Runs, EachAllocationFailed,
                                          Scenario{"ANewBulletin", false, false},
                                          Scenario{"StoppedForAMissingUsersDat", true, true}),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A console on a full disk fails every write; the run ignores that, and
+// must not need the heap for it either.
+TEST(ConsoleOnAFullDisk, NeedsNoMoreHeapThanAWorkingOne) {
+  if (!allocationsAreSeen()) {
+    GTEST_SKIP() << kUnseenAllocations;
+  }
+  Conference conference(testing_support::numberedUsers(kUsers));
+  // Over an existing bulletin, so that neither run looks its name up.
+  writeFile(conference.bulletin(), kOldBulletin);
+  const std::string log = conference.directory() / "allocations.log";
+  const std::size_t working = allocationsAfterStart(testing_support::kQuellox, conference.arguments(), log);
+
+  const std::string fullLog = conference.directory() / "full-console.log";
+  RunOptions options;
+  options.standardErrorFile = "/dev/full";
+  testing_support::logAllocations(fullLog, options);
+  const RunResult result = conference.run(options);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_TRUE(conference.inputsUnchanged());
+  EXPECT_EQ(readFile(conference.bulletin()), testing_support::bulletinOfAFaultlessRun(kUsers));
+  EXPECT_EQ(testing_support::loggedLines(fullLog), working);
+}
 
 }  // namespace

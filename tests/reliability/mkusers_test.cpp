@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +32,7 @@ TEST_P(MkusersSource, IsRefusedWhenAFieldDoesNotFitItsRoom) {
   testing_support::writeFile(sourceFile, "# users\nSysop | Anytown | 1 | 2 | 3\n" + source.secondLine + "\n");
   RunOptions options;
   options.arguments = {sourceFile, directory.path(), directory.path()};
-  const RunResult result = testing_support::runProgram(MKUSERS_BINARY, options);
+  const RunResult result = testing_support::runProgram(testing_support::kMkusers, options);
   if (source.complaint.empty()) {
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_TRUE(fileExists(directory / "users.cnf"));

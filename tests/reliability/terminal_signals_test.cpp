@@ -11,6 +11,7 @@
 
 #include "injected_fault.h"
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct HeldRun {
     testing_support::writeFile(conference.bulletin(), kOldBulletin);
     options.arguments = conference.arguments();
     options.outputHeld = true;
-    screen.emplace(QUELLOX_BINARY, options);
+    screen.emplace(testing_support::kQuellox, options);
   }
 
   void expectTheWholeRun() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(ConsoleDevice, TakesTheBulletinOnTheTerminal) {
     TerminalOptions options;
     options.arguments = {"c", conference.confPath(), conference.dataPath(), name};
     options.standardErrorApart = true;  // the screen shows the bulletin alone
-    TerminalSession screen(QUELLOX_BINARY, options);
+    TerminalSession screen(testing_support::kQuellox, options);
     EXPECT_EQ(screen.waitForExit(), 0);
     EXPECT_NE(screen.rowShowing("@X07  Sysop"), 0) << screen.screenText();
     EXPECT_NE(screen.rowShowing("1 Users In This Conference"), 0) << screen.screenText();

@@ -11,6 +11,7 @@
 #include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/fifo_bulletin.h"
+#include "support/programs.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -50,7 +51,7 @@ constexpr std::string_view kPrompt = "C:\\BBS";
 // cmd.exe sets the console's colours to white on blue, runs the program
 // and then shows a prompt of its own, as a sysop's batch file would.
 TerminalOptions inWhiteOnBlue(const std::vector<std::string>& arguments) {
-  std::string command = "color 1F & " + std::string(QUELLOX_BINARY);
+  std::string command = "color 1F & " + testing_support::kQuellox;
   for (const auto& argument : arguments) {
     command += " " + argument;
   }
@@ -62,7 +63,7 @@ TerminalOptions inWhiteOnBlue(const std::vector<std::string>& arguments) {
 constexpr std::string_view kCommandShell = "cmd";
 
 TEST(WineConsole, ShowsTheBannerAndUsageWithTheirColoursWhereWineSendsLightGreyOnBlackAsTheTerminalsDefault) {
-  TerminalSession screen(QUELLOX_BINARY, testing_support::terminalOptionsWith({}));
+  TerminalSession screen(testing_support::kQuellox, testing_support::terminalOptionsWith({}));
   ASSERT_EQ(screen.waitForExit(), 0) << screen.screenText();
   EXPECT_EQ(screen.row(8).substr(0, 4), "+---") << screen.screenText();
   EXPECT_EQ(screen.row(9).substr(0, 36), "      Orvane Teleris  Quellox v1.0  ");
@@ -78,7 +79,7 @@ TEST(WineConsole, ShowsTheBannerAndUsageWithTheirColoursWhereWineSendsLightGreyO
 
 TEST(WineConsole, ShowsTheThreePhasesInDarkGreyBelowTheBanner) {
   const Conference conference;
-  TerminalSession screen(QUELLOX_BINARY, testing_support::terminalOptionsWith(conference.arguments()));
+  TerminalSession screen(testing_support::kQuellox, testing_support::terminalOptionsWith(conference.arguments()));
   ASSERT_EQ(screen.waitForExit(), 0) << screen.screenText();
   EXPECT_EQ(rowsFrom(screen, kFirstRowBelowBanner, 4),
             (std::vector<std::string>{kProgressRows[0], kProgressRows[1], kProgressRows[2], ""}))
@@ -139,7 +140,7 @@ class WineConsoleBreak : public testing::TestWithParam<HeldPhase> {};
 TEST_P(WineConsoleBreak, EndsTheRunAfterThePhaseWhereWineEchoesTheTypedCaretC) {
   const Conference conference(std::vector<fixtures::UserEntry>(GetParam().users, {"Caller", "Somewhere", 1, 2, 3}));
   const FifoBulletin bulletin(conference.bulletin(), kHeld);
-  TerminalSession screen(QUELLOX_BINARY, testing_support::terminalOptionsWith(conference.arguments()));
+  TerminalSession screen(testing_support::kQuellox, testing_support::terminalOptionsWith(conference.arguments()));
   const std::string& phase = GetParam().rows.back();
   ASSERT_TRUE(screen.waitForText(phase.substr(0, phase.find('^')))) << screen.screenText();
   screen.type("\x03");

@@ -9,6 +9,7 @@
 #include "support/conference.h"
 #include "support/fifo_bulletin.h"
 #include "support/manual.h"
+#include "support/programs.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(Progress, ANormalRunShowsExactlyTheThreePhasesBelowTheBanner) {
   fiveArguments.emplace_back("ignored");
   for (const auto& arguments : {conference.arguments(), fiveArguments}) {
     SCOPED_TRACE(std::to_string(arguments.size()) + " arguments");
-    TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(arguments));
+    TerminalSession screen(testing_support::kQuellox, terminalOptionsWith(arguments));
     EXPECT_EQ(screen.waitForExit(), 0);
     EXPECT_EQ(rowsBelowBanner(screen, 4), (std::vector<std::string>{kProgressRows[0], kProgressRows[1],
                                                                      kProgressRows[2], ""}))
@@ -89,7 +90,7 @@ TEST(Progress, AFailureInOpeningTheFilesPutsTheReportOnTheRowBelowTheBanner) {
   QUELLOX_NEEDS_MAN();
   const testing_support::Conference conference(fewUsers());
   testing_support::removeFile(conference.conferenceUserFile());
-  TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(conference.arguments()));
+  TerminalSession screen(testing_support::kQuellox, terminalOptionsWith(conference.arguments()));
   EXPECT_EQ(screen.waitForExit(), 2);
   EXPECT_EQ(screen.row(kFirstRowBelowBanner) + "\r\n",
             testing_support::reportInManual(2, CheckPlace::openConferenceUserFile))
@@ -115,7 +116,7 @@ TEST(Progress, RedirectedStandardOutputTakesTheReportAloneWhileTheScreenShowsThe
     SCOPED_TRACE(each.name);
     const testing_support::Conference conference(each.conferenceUsers);
     const std::string standardOutput = conference.directory() / "stdout.txt";
-    TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
+    TerminalSession screen(testing_support::kQuellox, withStandardOutputIn(conference.arguments(), standardOutput));
     EXPECT_EQ(screen.waitForExit(), each.exitCode);
     EXPECT_EQ(screen.row(10), "+" + std::string(77, '-') + "+");
     EXPECT_EQ(rowsBelowBanner(screen, static_cast<int>(each.screenRows.size())), each.screenRows)
@@ -137,7 +138,7 @@ TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
   const testing_support::Conference conference(manyUsers());
   const testing_support::FifoBulletin bulletin(conference.bulletin(), kHeld);
   const std::string standardOutput = conference.directory() / "stdout.txt";
-  TerminalSession screen(QUELLOX_BINARY, withStandardOutputIn(conference.arguments(), standardOutput));
+  TerminalSession screen(testing_support::kQuellox, withStandardOutputIn(conference.arguments(), standardOutput));
   ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
   // The break key, then a command typed ahead; once the driver holds the
   // command, it has turned the break key into SIGINT.
@@ -156,7 +157,7 @@ TEST(BreakKey, DuringTheUsersPhaseLetsItFinishThenShowsCaretCAndEndsWith255) {
 TEST(BreakKey, KeysTypedDuringARunAreNotShownAndStayForTheShell) {
   const testing_support::Conference conference(manyUsers());
   const testing_support::FifoBulletin bulletin(conference.bulletin(), kHeld);
-  TerminalSession screen(QUELLOX_BINARY, terminalOptionsWith(conference.arguments()));
+  TerminalSession screen(testing_support::kQuellox, terminalOptionsWith(conference.arguments()));
   ASSERT_TRUE(screen.waitForText("Processing Users....")) << screen.screenText();
   screen.type("dir\r");
   ASSERT_TRUE(screen.waitForWaitingInput(4));
@@ -177,7 +178,7 @@ TEST(BreakKey, DuringTheBannerEndsTheRunAfterTheLineBeingWritten) {
     // the break comes before the banner's first line is out.
     TerminalOptions options = terminalOptionsWith(arguments);
     options.outputHeld = true;
-    TerminalSession screen(QUELLOX_BINARY, options);
+    TerminalSession screen(testing_support::kQuellox, options);
     ASSERT_TRUE(screen.waitUntilCatching(SIGINT));
     screen.sendSignal(SIGINT);
     screen.releaseOutput();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/terminal_screen.h"
 
@@ -43,7 +44,7 @@ bool isLogo(std::string_view shown) { return shown.find_first_not_of(kLogoCharac
 // The program with `arguments` on a fresh terminal, run to its end.
 struct FinishedRun : testing_support::FinishedTerminalRun {
   explicit FinishedRun(std::vector<std::string> arguments, int columns = 80)
-      : FinishedTerminalRun(QUELLOX_BINARY, optionsFor(std::move(arguments), columns)) {}
+      : FinishedTerminalRun(testing_support::kQuellox, optionsFor(std::move(arguments), columns)) {}
 
   static TerminalOptions optionsFor(std::vector<std::string> arguments, int columns) {
     TerminalOptions options;
@@ -213,7 +214,7 @@ TEST(LogConsole, GetsTheScreensTextWithoutEscapeSequences) {
   for (int row = 1; row <= kBannerRows + 2; ++row) {
     screenLines += onTerminal.screen.row(row) + "\n";
   }
-  const auto logged = testing_support::runProgram(QUELLOX_BINARY, {});
+  const auto logged = testing_support::runProgram(testing_support::kQuellox, {});
   EXPECT_EQ(logged.exitCode, 0);
   EXPECT_EQ(logged.standardError, screenLines);
   EXPECT_EQ(logged.standardError.find_first_of("\x1b\r"), std::string::npos);

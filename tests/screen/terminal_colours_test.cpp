@@ -11,6 +11,7 @@
 #include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/fifo_bulletin.h"
+#include "support/programs.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -37,7 +38,8 @@ struct Ending {
 };
 
 std::unique_ptr<TerminalSession> onTerminal(std::vector<std::string> arguments) {
-  return std::make_unique<TerminalSession>(QUELLOX_BINARY, testing_support::terminalOptionsWith(std::move(arguments)));
+  return std::make_unique<TerminalSession>(testing_support::kQuellox,
+                                           testing_support::terminalOptionsWith(std::move(arguments)));
 }
 
 // The run waits in its users phase on the held bulletin, and `end` ends it there.

@@ -1,12 +1,11 @@
 #include "support/conference.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include "support/checked_calls.h"
+#include "support/programs.h"
 
 namespace testing_support {
 
@@ -33,7 +32,7 @@ RunResult Conference::run(RunOptions options) const {
   if (options.arguments.empty()) {
     options.arguments = arguments();
   }
-  return runProgram(QUELLOX_BINARY, options);
+  return runProgram(kQuellox, options);
 }
 
 void Conference::openToEveryone() const {
@@ -45,18 +44,6 @@ void Conference::openToEveryone() const {
   }
 }
 
-namespace {
-
-std::optional<std::string> contentOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
-  }
-  return readFile(path);
-}
-
-}  // namespace
-
 void Conference::rememberInputs() {
   conferenceUserBytes_ = contentOf(conferenceUserFile());
   mainUserBytes_ = contentOf(mainUserFile());
@@ -64,6 +51,12 @@ void Conference::rememberInputs() {
 
 bool Conference::inputsUnchanged() const {
   return contentOf(conferenceUserFile()) == conferenceUserBytes_ && contentOf(mainUserFile()) == mainUserBytes_;
+}
+
+RunResult runOnTheSampleConference(const std::string& bulletin) {
+  RunOptions options;
+  options.arguments = {"o/t_utils", kSourceDir + "/examples/conf1", kSourceDir + "/examples/data", bulletin};
+  return runProgram(kQuellox, options);
 }
 
 bool isRuntimeErrorReport(const std::string& text, int errorNumber) {

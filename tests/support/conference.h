@@ -48,6 +48,10 @@ class Conference {
   std::optional<std::string> mainUserBytes_;
 };
 
+/// Runs quellox on the sample conference of examples/ (conference name
+/// "o/t_utils"), writing the bulletin at `bulletin`.
+RunResult runOnTheSampleConference(const std::string& bulletin);
+
 /// Whether the text is exactly one report line: "Runtime error NNN at XXXX:XXXX." and CR LF.
 bool isRuntimeErrorReport(const std::string& text, int errorNumber);
 

@@ -96,6 +96,12 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
       ::dup2(errWrite, STDERR_FILENO) < 0) {
     ::_exit(126);
   }
+  if (!options.standardErrorFile.empty()) {
+    const int file = ::open(options.standardErrorFile.c_str(), O_WRONLY);
+    if (file < 0 || ::dup2(file, STDERR_FILENO) < 0) {
+      ::_exit(126);
+    }
+  }
   ::closefrom(3);
   if (options.closeStandardInput) {
     ::close(STDIN_FILENO);

@@ -19,6 +19,8 @@ struct RunOptions {
   bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // Standard error on this file (e.g. "/dev/full") instead of the pipe to the test.
+  std::string standardErrorFile;
   // Standard output on a pipe of one page that does not block: a write to
   // it fails with EAGAIN whenever the test has not yet read what is there.
   bool standardOutputNonBlocking = false;

@@ -101,6 +101,9 @@ void refuseWhatWindowsCannotDo(const RunOptions& options) {
   if (options.fileSizeLimit || options.openFilesLimit || options.whenStopped) {
     throw std::invalid_argument("Windows has no file-size or open-file limit of a process, nor stopping it");
   }
+  if (!options.standardErrorFile.empty()) {
+    throw std::invalid_argument("standard error on a file is not made for Windows runs");
+  }
 }
 
 }  // namespace

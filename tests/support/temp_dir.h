@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,11 @@ class TempDir {
 using fixtures::readFile;
 using fixtures::writeFile;
 bool fileExists(const std::string& path);
+/// A regular file's bytes; none when the path names no regular file.
+inline std::optional<std::string> contentOf(const std::string& path) {
+  std::error_code unknown;
+  return std::filesystem::is_regular_file(path, unknown) ? std::optional(readFile(path)) : std::nullopt;
+}
 void makeDirectory(const std::string& path);
 
 }  // namespace testing_support

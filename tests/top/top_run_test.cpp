@@ -13,6 +13,7 @@
 #include "support/conference.h"
 #include "support/manual.h"
 #include "support/needed_tool.h"
+#include "support/programs.h"
 #include "support/sparse_file.h"
 #include "top/reached_places.h"
 
@@ -31,7 +32,7 @@ const std::string kOldOutput = "yesterday's list";
 
 RunResult runTop(std::vector<std::string> arguments, RunOptions options = {}) {
   options.arguments = std::move(arguments);
-  return testing_support::runProgram(QUELLOX_TOP_BINARY, options);
+  return testing_support::runProgram(testing_support::kQuelloxTop, options);
 }
 
 std::vector<std::string> topArguments(const Conference& conference, std::vector<std::string> options,

@@ -1,9 +1,5 @@
 #include "state/bulletin_file.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,10 +73,11 @@ TEST(BulletinWriter, ADeviceReceivesEveryWriteOperationAtItsEnd) {
 }
 
 #ifndef _WIN32
-// Windows has no device that is always full; its disk-full codes are in the
-// error table's test.
+// Windows has no device that is always full; its full disk is tested end to
+// end (disk_full_win32_test.cpp).
 TEST(BulletinWriter, ARefusedHandOverIsTheOperationsResult) {
-  Bulletin full(platform::File::fromNativeHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+  Bulletin full;
+  ASSERT_EQ(full.create("/dev/full", {}), platform::kNoError);
   EXPECT_EQ(full.write({"x"}), platform::kDiskWriteError);
   EXPECT_EQ(full.writeEach(' ', 2), platform::kDiskWriteError);
 }

@@ -6,15 +6,17 @@
 #include <stdexcept>
 
 #include "state/program_state.h"
+#include "support/device_bulletin.h"
 
 namespace testing_support {
 
 std::vector<std::string> captureWriteOperations(const std::function<void()>& write) {
   int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
     throw std::runtime_error("socketpair failed");
   }
-  program.bulletin = Bulletin(platform::File::fromNativeHandle(ends[0]));
+  openBulletinOn(program.bulletin, ends[0]);
+  ::close(ends[0]);
   write();
   program.bulletin = Bulletin();  // closes the sending end
   std::vector<std::string> operations;

@@ -15,9 +15,9 @@ constexpr DWORD kPipeBufferSize = 64 * 1024;
 
 // A message pipe keeps the boundaries of what it is handed, as a
 // sequenced-packet socket does on POSIX.
-std::wstring uniquePipeName() {
+std::string uniquePipeName() {
   static unsigned counter = 0;
-  return L"\\\\.\\pipe\\quellox-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+  return "\\\\.\\pipe\\quellox-test-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
 }
 
 std::vector<std::string> messagesFrom(HANDLE pipe) {
@@ -41,20 +41,19 @@ std::vector<std::string> messagesFrom(HANDLE pipe) {
 }  // namespace
 
 std::vector<std::string> captureWriteOperations(const std::function<void()>& write) {
-  const std::wstring name = uniquePipeName();
-  const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+  const std::string name = uniquePipeName();
+  const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
                                            1, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
   if (server == INVALID_HANDLE_VALUE) {
-    throw std::runtime_error("CreateNamedPipeW failed");
+    throw std::runtime_error("CreateNamedPipeA failed");
   }
-  const HANDLE client = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (client == INVALID_HANDLE_VALUE) {
+  // Opened by its name, as a run opens the bulletin.
+  if (program.bulletin.create(name, {}) != platform::kNoError) {
     ::CloseHandle(server);
-    throw std::runtime_error("cannot open the pipe");
+    throw std::runtime_error("cannot open the pipe as the bulletin");
   }
   std::vector<std::string> operations;
   std::thread reader([&] { operations = messagesFrom(server); });
-  program.bulletin = Bulletin(platform::File::fromNativeHandle(reinterpret_cast<platform::NativeHandle>(client)));
   write();
   program.bulletin = Bulletin();  // closes the sending end
   reader.join();

@@ -12,7 +12,9 @@
 
 #include "ansi_art.h"
 #include "png_image.h"
+#include "support/conference.h"
 #include "support/needed_tool.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -27,9 +29,8 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const std::string kViewer = QUELLOX_VIEW_BINARY;
-const std::string kQuellox = QUELLOX_BINARY;
-const std::string kSourceDir = QUELLOX_SOURCE_DIR;
+using testing_support::kViewer;
+using testing_support::kSourceDir;
 const std::string kAnsilove = ANSILOVE_PROGRAM;
 const std::string kChromium = CHROMIUM_PROGRAM;
 
@@ -53,8 +54,7 @@ class SampleBulletin : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    const auto run = runProgram(kQuellox, testing_support::runOptionsWith({"o/t_utils", kSourceDir + "/examples/conf1",
-                                                            kSourceDir + "/examples/data", bulletin()}));
+    const auto run = testing_support::runOnTheSampleConference(bulletin());
     ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
   }
   static void TearDownTestSuite() {

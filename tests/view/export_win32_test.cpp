@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/checked_calls.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +20,7 @@ using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::TempDir;
 
-const std::string kSample = std::string(QUELLOX_SOURCE_DIR) + "/examples/bull1.pcb";
+const std::string kSample = testing_support::kSourceDir + "/examples/bull1.pcb";
 
 RunOptions exportOf(const std::string& format, const std::string& output) {
   RunOptions options;
@@ -35,9 +36,9 @@ TEST(WindowsExport, ReplacesTheOutputOnceCompleteAndLeavesNothingElse) {
   testing_support::writeFile(output, "old");
   RunOptions toStandardOutput;
   toStandardOutput.arguments = {"-f", "ansi", kSample};
-  const auto expected = testing_support::runProgram(QUELLOX_VIEW_BINARY, toStandardOutput);
+  const auto expected = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
   ASSERT_EQ(expected.exitCode, 0);
-  ASSERT_EQ(testing_support::runProgram(QUELLOX_VIEW_BINARY, exportOf("ansi", output)).exitCode, 0);
+  ASSERT_EQ(testing_support::runProgram(testing_support::kViewer, exportOf("ansi", output)).exitCode, 0);
   EXPECT_EQ(readFile(output), expected.standardOutput);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory.path())) {
@@ -51,7 +52,7 @@ TEST(WindowsExport, AReadOnlyOutputIsNotReplaced) {
   const std::string output = directory / "bull1.txt";
   testing_support::writeFile(output, "kept");
   std::filesystem::permissions(output, std::filesystem::perms::owner_read);
-  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, exportOf("text", output));
+  const auto result = testing_support::runProgram(testing_support::kViewer, exportOf("text", output));
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.standardError.find("bull1.txt"), std::string::npos) << result.standardError;
   EXPECT_EQ(readFile(output), "kept");
@@ -64,7 +65,7 @@ TEST(WindowsExport, TheDefaultTitleIsTheNameWithoutItsWindowsDirectory) {
   std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
   RunOptions options;
   options.arguments = {"-f", "html", windowsPath};
-  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+  const auto result = testing_support::runProgram(testing_support::kViewer, options);
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_NE(result.standardOutput.find("<title>bull1.pcb</title>"), std::string::npos);
 }
@@ -122,12 +123,12 @@ TEST_P(WindowsExportInto, WritesTheOutputAndLeavesNothingElse) {
   std::filesystem::copy_file(kSample, extendedLength(directory / "b.pcb"));
   RunOptions toStandardOutput;
   toStandardOutput.arguments = {"-f", "text", kSample};
-  const auto expected = testing_support::runProgram(QUELLOX_VIEW_BINARY, toStandardOutput);
+  const auto expected = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
   ASSERT_EQ(expected.exitCode, 0);
 
   RunOptions options;
   options.arguments = {"-f", "text", "-o", utf8(directory / "b.txt"), utf8(directory / "b.pcb")};
-  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+  const auto result = testing_support::runProgram(testing_support::kViewer, options);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(bytesOf(directory / "b.txt"), expected.standardOutput);
   EXPECT_EQ(namesIn(directory), (std::set<std::wstring>{L"b.pcb", L"b.txt"}));
@@ -151,7 +152,7 @@ TEST(WindowsExport, TheInputAsOutputIsRefused) {
     SCOPED_TRACE(output);
     RunOptions options;
     options.arguments = {"-f", "text", "-o", output, input};
-    const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+    const auto result = testing_support::runProgram(testing_support::kViewer, options);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardError, "quellox-view: " + output + ": input file is output file\n");
     EXPECT_EQ(readFile(input), readFile(kSample));
@@ -168,7 +169,7 @@ TEST(WindowsExport, TheInputAsOutputIsRefused) {
 TEST(WindowsViewer, ControlCharactersInANameAreEscapedInItsErrorLine) {
   RunOptions options;
   options.arguments = {"x\x1b]0;PWNED\x07.pcb"};
-  const auto result = testing_support::runProgram(QUELLOX_VIEW_BINARY, options);
+  const auto result = testing_support::runProgram(testing_support::kViewer, options);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(result.standardError.starts_with("quellox-view: x\\033]0;PWNED\\007.pcb: ")) << result.standardError;
   EXPECT_EQ(result.standardError.find('\x1b'), std::string::npos);

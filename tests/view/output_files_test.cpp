@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/checked_calls.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,7 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const std::string kViewer = QUELLOX_VIEW_BINARY;
+using testing_support::kViewer;
 const std::string kInput = "@X1Fhello\r\n";
 const std::string kExport = "hello\n";
 const std::string kOldOutput = "the old export\n";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +17,7 @@ using testing_support::runOptionsWith;
 using testing_support::runProgram;
 using testing_support::TempDir;
 
-const std::string kViewer = QUELLOX_VIEW_BINARY;
+using testing_support::kViewer;
 
 // Many times what a pipe holds, so that its writes cannot all be taken
 // before the reader acts.

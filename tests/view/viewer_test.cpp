@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/conference.h"
+#include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/terminal_screen.h"
@@ -20,9 +21,7 @@ using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
 using testing_support::writeFile;
 
-const std::string kViewer = QUELLOX_VIEW_BINARY;
-const std::string kQuellox = QUELLOX_BINARY;
-const std::string kSourceDir = QUELLOX_SOURCE_DIR;
+using testing_support::kViewer;
 
 constexpr int kWidth = 80;
 constexpr int kTallEnoughForTheSample = 40;
@@ -41,8 +40,7 @@ constexpr ScreenColour kTerminalsOwnColour = std::nullopt;
 
 std::string writeSampleBulletin(const TempDir& dir) {
   const std::string bulletin = dir / "bull1.pcb";
-  const auto run = runProgram(kQuellox, testing_support::runOptionsWith({"o/t_utils", kSourceDir + "/examples/conf1",
-                                                          kSourceDir + "/examples/data", bulletin}));
+  const auto run = testing_support::runOnTheSampleConference(bulletin);
   EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
   return bulletin;
 }

@@ -8,6 +8,7 @@
 
 #include "dos_screen/code_page_437.h"
 #include "fixtures/file_bytes.h"
+#include "support/programs.h"
 #include "support/terminal_screen.h"
 #include "view/caller_screen.h"
 
@@ -17,7 +18,7 @@ using testing_support::ScreenColour;
 using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
 
-const std::string kSample = std::string(QUELLOX_SOURCE_DIR) + "/examples/bull1.pcb";
+const std::string kSample = testing_support::kSourceDir + "/examples/bull1.pcb";
 constexpr int kRows = 40;
 constexpr int kLightGrey = 7;
 
@@ -57,7 +58,7 @@ TEST_P(WineViewer, ShowsTheSampleAsTheCallersScreenWhereWineSendsLightGreyAndBla
   options.rows = kRows;
   options.columns = GetParam().columns;
   options.standardErrorApart = true;
-  TerminalSession screen(QUELLOX_VIEW_BINARY, options);
+  TerminalSession screen(testing_support::kViewer, options);
   ASSERT_EQ(screen.waitForExit(), 0) << screen.standardError();
   for (std::size_t row = 0; row < expected.size(); ++row) {
     for (int column = 0; column < view::kScreenColumns; ++column) {

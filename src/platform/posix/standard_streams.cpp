@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/posix/dos_names.h"
@@ -37,6 +36,29 @@ winsize terminalSize(StandardStream stream) {
     return winsize{};
   }
   return size;
+}
+
+// A write that took no byte, which no errno tells.
+constexpr int kNothingWritten = -1;
+
+// How handing every byte over ended: 0 when all got there, else the errno
+// or kNothingWritten. It builds no text, so that the console's writes,
+// which ignore a failure, never need the heap.
+int handOver(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put == 0) {
+      return kNothingWritten;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd writable{descriptor, POLLOUT, 0};
+      ::poll(&writable, 1, -1);  // an error shows at the next write
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -74,29 +96,21 @@ bool isFileNamed(StandardStream stream, std::string_view dosName) {
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
-  const int descriptor = descriptorOf(stream);
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
-    if (put > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    } else if (put == 0) {
-      return {StreamWrite::Outcome::failed, "nothing written"};
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd writable{descriptor, POLLOUT, 0};
-      ::poll(&writable, 1, -1);  // an error shows at the next write
-    } else if (errno == EPIPE) {
-      return {StreamWrite::Outcome::brokenPipe, {}};
-    } else if (errno != EINTR) {
-      return {StreamWrite::Outcome::failed, std::strerror(errno)};
-    }
+  const int error = handOver(descriptorOf(stream), bytes);
+  if (error == 0) {
+    return {};
   }
-  return {};
+  if (error == EPIPE) {
+    return {StreamWrite::Outcome::brokenPipe, {}};
+  }
+  if (error == kNothingWritten) {
+    return {StreamWrite::Outcome::failed, "nothing written"};
+  }
+  return {StreamWrite::Outcome::failed, std::strerror(error)};
 }
 
 // A stream that is full for a moment is waited out here too, so that no
 // console text and no report is lost to a non-blocking one.
-void writeAll(StandardStream stream, std::string_view bytes) { writeAllChecked(stream, bytes); }
-
-void failOnBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+void writeAll(StandardStream stream, std::string_view bytes) { handOver(descriptorOf(stream), bytes); }
 
 }  // namespace platform

@@ -15,9 +15,15 @@
 #include <ctime>
 
 #include "platform/posix/error_numbers.h"
+#include "platform/posix/signals.h"
 #include "platform/standard_streams.h"
 
 namespace platform {
+
+using posix::guardTemporaryName;
+using posix::holdFileSizeSignal;
+using posix::releaseFileSizeSignal;
+using posix::releaseTemporaryName;
 
 namespace {
 
@@ -159,64 +165,6 @@ Failure keepOwnerAndMode(int descriptor, const struct stat& replaced, std::optio
   notKept = ownershipNotKept(replaced, made, chownError);
   return std::nullopt;
 }
-
-// While a named temporary file exists, a signal that ends the process
-// removes it first. A program writes one output at a time, so one name is
-// kept here, where the handler can reach it.
-constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-char guardedPath[PATH_MAX];
-volatile std::sig_atomic_t pathGuarded = 0;
-std::array<struct sigaction, kEndingSignals.size()> actionsBefore;
-
-extern "C" void removeTemporaryFileAndEnd(int signalNumber) {
-  if (pathGuarded != 0) {
-    ::unlink(guardedPath);
-  }
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  ::sigaction(signalNumber, &byDefault, nullptr);
-  ::raise(signalNumber);  // delivered as the handler returns
-}
-
-void guardTemporaryName(const std::string& path) {
-  if (path.size() >= sizeof guardedPath) {
-    return;  // mkostemp could not have made it
-  }
-  path.copy(guardedPath, path.size());
-  guardedPath[path.size()] = '\0';
-  pathGuarded = 1;
-  struct sigaction removing {};
-  removing.sa_handler = removeTemporaryFileAndEnd;
-  sigemptyset(&removing.sa_mask);
-  for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
-    ::sigaction(kEndingSignals[at], nullptr, &actionsBefore[at]);
-    if (actionsBefore[at].sa_handler != SIG_IGN) {  // ignored by nohup, say: it stays so
-      ::sigaction(kEndingSignals[at], &removing, nullptr);
-    }
-  }
-}
-
-void releaseTemporaryName() {
-  if (pathGuarded == 0) {
-    return;
-  }
-  for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
-    ::sigaction(kEndingSignals[at], &actionsBefore[at], nullptr);
-  }
-  pathGuarded = 0;
-}
-
-// While a temporary file exists, the file-size limit fails the write that
-// meets it (EFBIG) instead of ending the process.
-struct sigaction fileSizeActionBefore;
-
-void holdFileSizeSignal() {
-  struct sigaction ignoring {};
-  ignoring.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignoring, &fileSizeActionBefore);
-}
-
-void releaseFileSizeSignal() { ::sigaction(SIGXFSZ, &fileSizeActionBefore, nullptr); }
 
 #ifdef O_TMPFILE
 // A file without a name in the directory, which nothing can leave behind.

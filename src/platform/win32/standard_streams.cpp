@@ -76,6 +76,27 @@ bool sameDiskFile(HANDLE one, HANDLE other) {
 
 bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
 
+// A write that took no byte, which no error code tells.
+constexpr DWORD kNothingWritten = ~DWORD{0};
+
+// How handing every byte to a file or pipe ended: ERROR_SUCCESS when all
+// got there, else the error code or kNothingWritten. It builds no text, so
+// that the console's writes to a log, which ignore a failure, never need
+// the heap.
+DWORD handOver(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+      return ::GetLastError();
+    }
+    if (put == 0) {
+      return kNothingWritten;
+    }
+    bytes.remove_prefix(put);
+  }
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 // A process started without a stream has no handle for it.
@@ -121,24 +142,30 @@ StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
   if (isConsole(handle)) {
     return writeToConsole(handle, bytes);
   }
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
-      const DWORD error = ::GetLastError();
-      if (isBrokenPipe(error)) {
-        return {StreamWrite::Outcome::brokenPipe, {}};
-      }
-      return {StreamWrite::Outcome::failed, win32::systemWordsFor(error)};
-    }
-    if (put == 0) {
-      return {StreamWrite::Outcome::failed, "nothing written"};
-    }
-    bytes.remove_prefix(put);
+  const DWORD error = handOver(handle, bytes);
+  if (error == ERROR_SUCCESS) {
+    return {};
   }
-  return {};
+  if (isBrokenPipe(error)) {
+    return {StreamWrite::Outcome::brokenPipe, {}};
+  }
+  if (error == kNothingWritten) {
+    return {StreamWrite::Outcome::failed, "nothing written"};
+  }
+  return {StreamWrite::Outcome::failed, win32::systemWordsFor(error)};
 }
 
-void writeAll(StandardStream stream, std::string_view bytes) { writeAllChecked(stream, bytes); }
+void writeAll(StandardStream stream, std::string_view bytes) {
+  const HANDLE handle = handleOf(stream);
+  if (isMissing(handle)) {
+    return;
+  }
+  if (isConsole(handle)) {
+    writeToConsole(handle, bytes);
+    return;
+  }
+  handOver(handle, bytes);
+}
 
 // Windows has no signal for a broken pipe: the write fails, always.
 void failOnBrokenPipes() {}
