@@ -13,7 +13,13 @@
 /// for it ("No such file or directory"), ready to be shown to the user.
 namespace platform {
 
-using Failure = std::optional<std::string>;
+/// What went wrong: the system's words, and the DOS error number for a
+/// program that reports as DOS programs did.
+struct FailureReport {
+  std::string words;
+  ErrorNumber errorNumber;
+};
+using Failure = std::optional<FailureReport>;
 
 /// A file read from its start to its end, or standard input.
 class InputStream {
@@ -96,10 +102,6 @@ class OutputFile {
   /// Gives the output up before it is complete, as the destructor does: the
   /// named file stays as it was, and nothing is left behind.
   void abandon();
-
-  /// The DOS error number of the last failure that an output reported (of
-  /// open too), for a program that reports as DOS programs did.
-  static ErrorNumber lastErrorNumber();
 
  private:
   /// How the bytes reach the named file.

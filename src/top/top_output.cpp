@@ -11,8 +11,7 @@ platform::ErrorNumber errorNumberOf(const platform::Failure& failure) {
   if (!failure) {
     return platform::kNoError;
   }
-  const platform::ErrorNumber number = platform::OutputFile::lastErrorNumber();
-  return number != platform::kNoError ? number : platform::kGeneralFailure;
+  return failure->errorNumber != platform::kNoError ? failure->errorNumber : platform::kGeneralFailure;
 }
 
 }  // namespace

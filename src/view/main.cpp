@@ -95,7 +95,7 @@ bool readInParts(platform::InputStream& input, const std::string& path, ShowPart
   std::string part;
   for (;;) {
     if (const Failure failure = input.read(part)) {
-      report(nameOfInput(path), *failure);
+      report(nameOfInput(path), failure->words);
       return false;
     }
     if (part.empty()) {
@@ -116,7 +116,7 @@ bool readInParts(const std::string& path, ShowPart showPart) {
     failure = platform::refuseStandardOutputAsInput(input);
   }
   if (failure) {
-    report(nameOfInput(path), *failure);
+    report(nameOfInput(path), failure->words);
     return false;
   }
   return readInParts(input, path, showPart);
@@ -246,7 +246,7 @@ class ExportRun {
     Failure failure;
     platform::InputStream input = platform::InputStream::open(path, failure);
     if (failure) {
-      report(nameOfInput(path), *failure);
+      report(nameOfInput(path), failure->words);
       return kSomethingFailed;
     }
     if (!openOutput(input.identity())) {
@@ -267,7 +267,7 @@ class ExportRun {
       return kSomethingFailed;
     }
     if (const Failure failure = output_->complete()) {
-      report(outputName_, *failure);
+      report(outputName_, failure->words);
       return kSomethingFailed;
     }
     if (const auto& notKept = output_->notKept()) {
@@ -283,7 +283,7 @@ class ExportRun {
     Failure failure;
     output_ = platform::OutputFile::open(outputPath_, std::span(&input, 1), failure);
     if (failure) {
-      report(outputName_, *failure);
+      report(outputName_, failure->words);
     }
     return !failure;
   }
@@ -326,7 +326,7 @@ class ExportRun {
       return written;
     }
     if (const Failure failure = output_->write(out_)) {
-      report(outputName_, *failure);
+      report(outputName_, failure->words);
       return false;
     }
     out_.clear();

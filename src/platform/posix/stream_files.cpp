@@ -44,18 +44,19 @@ constexpr int kMostNameTries = 100;
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
-// What the last failure was in DOS's terms; an output is one at a time.
-ErrorNumber lastFailureNumber = kNoError;
-
 Failure failureOf(int errorCode) {
-  lastFailureNumber = posix::errorNumberFor(errorCode, posix::FileOperation::create);
-  return std::string(std::strerror(errorCode));
+  return FailureReport{std::strerror(errorCode), posix::errorNumberFor(errorCode, posix::FileOperation::create)};
+}
+
+// A standard stream closed at start, which a job needs.
+Failure unusable(StandardStream stream) {
+  const std::optional<std::string> why = whyUnusable(stream);
+  return why ? Failure(FailureReport{*why, posix::errorNumberFor(EBADF, posix::FileOperation::create)}) : std::nullopt;
 }
 
 // The same file as an input: refused as DOS refused a file it could not share.
 Failure inputIsOutput() {
-  lastFailureNumber = kAccessDenied;
-  return std::string(kInputIsOutput);
+  return FailureReport{std::string(kInputIsOutput), kAccessDenied};
 }
 
 FileIdentity identityOf(const struct stat& status) {
@@ -247,7 +248,7 @@ Failure linkAndRename(int descriptor, const std::string& finalPath) {
 InputStream InputStream::open(const std::string& path, Failure& failure) {
   const bool isStandardInput = path == kStandardStreamName;
   if (isStandardInput) {
-    failure = whyUnusable(StandardStream::input);
+    failure = unusable(StandardStream::input);
   }
   const int descriptor =
       isStandardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -282,16 +283,14 @@ Failure refuseStandardOutputAsInput(const InputStream& input) {
       identityOf(output) != input.identity()) {
     return std::nullopt;
   }
-  return std::string(kInputIsOutput);
+  return inputIsOutput();
 }
-
-ErrorNumber OutputFile::lastErrorNumber() { return lastFailureNumber; }
 
 OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
   const std::optional<int> stream = path == kStandardStreamName ? STDOUT_FILENO : descriptorNamed(path);
   if (stream) {
     struct stat status {};
-    failure = *stream == STDOUT_FILENO ? whyUnusable(StandardStream::output) : std::nullopt;
+    failure = *stream == STDOUT_FILENO ? unusable(StandardStream::output) : std::nullopt;
     if (!failure && ::fstat(*stream, &status) != 0) {
       failure = failureOf(errno);
     } else if (!failure && isOneOf(identityOf(status), inputs)) {

@@ -26,18 +26,19 @@ NativeHandle nativeHandleOf(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
 
-// What the last failure was in DOS's terms; an output is one at a time.
-ErrorNumber lastFailureNumber = kNoError;
-
 Failure failureOf(DWORD errorCode) {
-  lastFailureNumber = win32::errorNumberFor(errorCode);
-  return win32::systemWordsFor(errorCode);
+  return FailureReport{win32::systemWordsFor(errorCode), win32::errorNumberFor(errorCode)};
+}
+
+// A standard stream closed at start, which a job needs.
+Failure unusable(StandardStream stream) {
+  const std::optional<std::string> why = whyUnusable(stream);
+  return why ? Failure(FailureReport{*why, win32::errorNumberFor(ERROR_INVALID_HANDLE)}) : std::nullopt;
 }
 
 // The same file as an input: refused as DOS refused a file it could not share.
 Failure inputIsOutput() {
-  lastFailureNumber = kAccessDenied;
-  return std::string(kInputIsOutput);
+  return FailureReport{std::string(kInputIsOutput), kAccessDenied};
 }
 
 Failure lastFailure() { return failureOf(::GetLastError()); }
@@ -152,7 +153,7 @@ HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
 
 InputStream InputStream::open(const std::string& path, Failure& failure) {
   if (path == kStandardStreamName) {
-    failure = whyUnusable(StandardStream::input);
+    failure = unusable(StandardStream::input);
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     return InputStream(nativeHandleOf(input), false, identityOf(input));
   }
@@ -185,15 +186,13 @@ Failure refuseStandardOutputAsInput(const InputStream& input) {
   if (output == nullptr || output == INVALID_HANDLE_VALUE || identityOf(output) != input.identity()) {
     return std::nullopt;
   }
-  return std::string(kInputIsOutput);
+  return inputIsOutput();
 }
-
-ErrorNumber OutputFile::lastErrorNumber() { return lastFailureNumber; }
 
 OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
   const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (path == kStandardStreamName) {
-    failure = whyUnusable(StandardStream::output);
+    failure = unusable(StandardStream::output);
     if (!failure && isOneOf(identityOf(standardOutput), inputs)) {
       failure = inputIsOutput();
     }
