@@ -54,21 +54,32 @@ void writeNameInBox(std::string_view name) {
   writeEachToBulletin(' ', kConferenceNameWidth - name.size(), CheckPlace::writeConferenceNameFill);
 }
 
+// The header's box up to where the conference name goes, and from after it.
+void writeHeaderBoxAboveName() {
+  writeToBulletin({kHeaderTop, kLineEnd}, CheckPlace::writeHeaderTop);
+  writeToBulletin({kHeaderUpper, kLineEnd}, CheckPlace::writeHeaderUpper);
+  writeToBulletin({kHeaderBoxOpening}, CheckPlace::writeHeaderBoxOpening);
+}
+
+void writeHeaderBoxAfterName() {
+  writeToBulletin({kHeaderBoxClosing, kLineEnd}, CheckPlace::writeHeaderBoxClosing);
+  writeToBulletin({kHeaderLower, kLineEnd}, CheckPlace::writeHeaderLower);
+}
+
 }  // namespace
 
 void writeHeader() {
-  writeHeaderBox(commandArgument(1));
+  writeHeaderBoxAboveName();
+  writeConferenceName();
+  writeHeaderBoxAfterName();
   writeToBulletin({kColumnTitles, kLineEnd}, CheckPlace::writeColumnTitles);
   writeToBulletin({kLineEnd}, CheckPlace::writeHeaderEnd);
 }
 
 void writeHeaderBox(std::string_view conferenceName) {
-  writeToBulletin({kHeaderTop, kLineEnd}, CheckPlace::writeHeaderTop);
-  writeToBulletin({kHeaderUpper, kLineEnd}, CheckPlace::writeHeaderUpper);
-  writeToBulletin({kHeaderBoxOpening}, CheckPlace::writeHeaderBoxOpening);
+  writeHeaderBoxAboveName();
   writeNameInBox(conferenceName);
-  writeToBulletin({kHeaderBoxClosing, kLineEnd}, CheckPlace::writeHeaderBoxClosing);
-  writeToBulletin({kHeaderLower, kLineEnd}, CheckPlace::writeHeaderLower);
+  writeHeaderBoxAfterName();
 }
 
 void writeConferenceName() { writeNameInBox(commandArgument(1)); }

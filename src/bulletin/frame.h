@@ -15,9 +15,9 @@ inline constexpr std::size_t kConferenceNameWidth = 35;
 /// titles and an empty line.
 void writeHeader();
 
-/// The header's drawn box alone, its four lines: the conference name (with
-/// its spaces, as writeConferenceName writes the first argument) and the
-/// program's name and version.
+/// The header's drawn box alone, its four lines, with `conferenceName` in
+/// it as writeHeader has the first argument (for a list of the same users
+/// in the same frame) and the program's name and version.
 void writeHeaderBox(std::string_view conferenceName);
 
 /// Appends the conference name (the first argument) and the spaces that

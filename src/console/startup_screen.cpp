@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kArgumentCount = 4;
-constexpr std::size_t kNameLine = 8;
+constexpr std::size_t kNameLineIndex = 8;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ const std::array<std::string_view, 2> kUsage{
 };
 
 void startupScreen() {
-  showBanner(kBanner[kNameLine]);
+  showBanner(kBanner[kNameLineIndex]);
   for (int n = 1; n <= kArgumentCount; ++n) {
     if (commandArgument(n).empty()) {
       for (const std::string_view line : kUsage) {
@@ -49,7 +49,7 @@ void showBanner(std::string_view nameLine) {
   clearScreen();
   setColours(kLightGrey, kBlack);
   for (std::size_t line = 0; line < kBanner.size(); ++line) {
-    writeConsoleLine(line == kNameLine ? nameLine : kBanner[line]);
+    writeConsoleLine(line == kNameLineIndex ? nameLine : kBanner[line]);
   }
   setColours(kDarkGrey, kBlack);
 }

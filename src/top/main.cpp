@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv) {
   // Before any file is opened, or the first of them could become the
-  // console or standard output, as in quellox.
-  if (const auto error = platform::openClosedStandardStreams(); error != platform::kNoError) {
+  // console or standard output; held, not opened, so that an output "-"
+  // with standard output closed fails instead of passing for written.
+  if (const auto error = platform::holdClosedStandardStreams(); error != platform::kNoError) {
     platform::endProcess(error);
   }
   const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));

@@ -10,6 +10,7 @@ namespace top {
 /// user files, the listing and the pieces of the bulletin that it shares,
 /// and its own area's. quellox-top(1) lists these, and no others.
 inline constexpr std::array kReachedPlaces{
+    CheckPlace::standardStreamIsInput,
     CheckPlace::openConferenceUserFile,
     CheckPlace::readFirstRecord,
     CheckPlace::countUserFileRecords,

@@ -25,6 +25,8 @@ class TopOutput final : public BulletinDestination {
   }
   /// Puts the complete output in the named file's place.
   platform::ErrorNumber complete();
+  /// What the new file could not keep of the one it replaced, in words.
+  const std::optional<std::string>& notKept() const { return file_->notKept(); }
 
  private:
   std::optional<platform::OutputFile> file_;  // none until created

@@ -6,6 +6,7 @@
 #include "bulletin/bulletin.h"
 #include "console/screen.h"
 #include "console/startup_screen.h"
+#include "dos_screen/message_text.h"
 #include "platform/process.h"
 #include "state/console_writes.h"
 #include "state/halt.h"
@@ -96,7 +97,7 @@ void runTop(std::span<const std::string_view> words) {
     showUsage(kNormalExitCode);
   }
   if (parsed.mistake) {
-    writeConsoleLine("quellox-top: " + *parsed.mistake);
+    writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(*parsed.mistake));
     showUsage(kBadUsage);
   }
   TopOptions& options = parsed.options;
@@ -119,6 +120,9 @@ void runTop(std::span<const std::string_view> words) {
   checkFileResult(program.bulletin.finish(), CheckPlace::finishOutput);
   checkFileResult(output.complete(), CheckPlace::completeOutput);
   writeConsoleLine(kPhaseDone);
+  if (const auto& notKept = output.notKept()) {
+    writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(options.output) + ": warning: " + *notKept);
+  }
   haltRun(kNormalExitCode);
 }
 

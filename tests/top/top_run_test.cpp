@@ -340,6 +340,18 @@ TEST(Output, ReplacesTheOldOneKeepingItsMode) {
                 std::filesystem::perms::group_read);
 }
 
+// Standard output as the list, closed at start: a failure, not a list
+// written to the null device.
+TEST(Output, ToAClosedStandardOutputFails) {
+  const Conference conference;
+  RunOptions options;
+  options.closeStandardOutput = true;
+  const RunResult result = runTop(topArguments(conference, {"--format", "csv"}, "-"), options);
+  EXPECT_EQ(result.exitCode, 162);
+  EXPECT_EQ(result.standardError.find("Ranking"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
 // A sparse users.cnf of zeros with a ranked user every thousandth record,
 // each above the last, so that the kept ten change all the way through.
 void makeSparseBoard(const Conference& conference, std::int64_t records) {

@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedStreamCase{"TextViewOffATerminal", {"in.pcb"}, false, true, "standard output"},
         ClosedStreamCase{"ExportOfStandardInput", {"--format", "html", "-o", "out.txt", "-"}, true, false,
                          "standard input"},
-        ClosedStreamCase{"ViewOfStandardInput", {"-"}, true, false, "standard input"}),
+        ClosedStreamCase{"ViewOfStandardInput", {"-"}, true, false, "standard input"},
+        ClosedStreamCase{"ExportOfStandardInputByItsName", {"--format", "text", "-o", "out.txt", "/dev/fd/0"}, true,
+                         false, "/dev/fd/0"}),
     [](const testing::TestParamInfo<ClosedStreamCase>& info) { return info.param.name; });
 
 // A stream the job does not need may be closed: the export goes to its file.
@@ -226,6 +228,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "standard output"},
         InputAsOutputCase{"TheTextViewAppendingToIt", "exec \"$0\" in.pcb >> in.pcb", "in.pcb"}),
     [](const testing::TestParamInfo<InputAsOutputCase>& info) { return info.param.name; });
+
+// Only a regular file can be read while it grows: a device that is both
+// the input and the output (a terminal, /dev/null) is read and written.
+TEST_F(OutputDirectory, ADeviceThatIsBothInputAndOutputIsNotRefused) {
+  before_ = listingOf(dir_.path());
+  for (const std::string command : {"exec \"$0\" --format text - </dev/null >/dev/null",
+                                    "exec \"$0\" --format text -o /dev/stdout - </dev/null >/dev/null",
+                                    "exec \"$0\" - </dev/null >/dev/null"}) {
+    SCOPED_TRACE(command);
+    const auto result = viewerThroughShell(command, dir_);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(listingOf(dir_.path()), before_);
+  }
+}
 
 // The link stays as it was, and the file it names is made.
 TEST_F(OutputDirectory, ADanglingLinkIsFollowedToTheFileItNames) {

@@ -92,7 +92,8 @@ bool isFileNamed(StandardStream stream, std::string_view dosName) {
   struct stat named {};
   struct stat opened {};
   return posix::hostPathFor(dosName, path) == kNoError && ::stat(path.c_str(), &named) == 0 &&
-         ::fstat(descriptorOf(stream), &opened) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+         ::fstat(descriptorOf(stream), &opened) == 0 && S_ISREG(opened.st_mode) && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {

@@ -44,8 +44,8 @@ constexpr int kMostNameTries = 100;
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
-Failure failureOf(int errorCode) {
-  return FailureReport{std::strerror(errorCode), posix::errorNumberFor(errorCode, posix::FileOperation::create)};
+Failure failureOf(int errorCode, posix::FileOperation operation = posix::FileOperation::create) {
+  return FailureReport{std::strerror(errorCode), posix::errorNumberFor(errorCode, operation)};
 }
 
 // A standard stream closed at start, which a job needs.
@@ -63,8 +63,10 @@ FileIdentity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
-  return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
+// Only a regular file is read while it is written, as cat(1) sees it: a
+// terminal or /dev/null that is both input and output is no such file.
+bool isOneOf(const struct stat& status, std::span<const FileIdentity> inputs) {
+  return S_ISREG(status.st_mode) && std::find(inputs.begin(), inputs.end(), identityOf(status)) != inputs.end();
 }
 
 mode_t currentUmask() {
@@ -245,18 +247,20 @@ Failure linkAndRename(int descriptor, const std::string& finalPath) {
 
 }  // namespace
 
+// A name of an open descriptor (/dev/stdin, /dev/fd/0) is read through that
+// descriptor, as "-" is: opened afresh it would be another file when the
+// stream was closed at start and is held by the null device.
 InputStream InputStream::open(const std::string& path, Failure& failure) {
-  const bool isStandardInput = path == kStandardStreamName;
-  if (isStandardInput) {
+  const std::optional<int> stream = path == kStandardStreamName ? STDIN_FILENO : descriptorNamed(path);
+  if (stream == STDIN_FILENO) {
     failure = unusable(StandardStream::input);
   }
-  const int descriptor =
-      isStandardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int descriptor = stream ? *stream : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   struct stat status {};
   if (!failure && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
-    failure = failureOf(errno);
+    failure = failureOf(errno, posix::FileOperation::open);
   }
-  return InputStream(descriptor, !isStandardInput && descriptor >= 0, identityOf(status));
+  return InputStream(descriptor, !stream && descriptor >= 0, identityOf(status));
 }
 
 void InputStream::closeHandle() { ::close(descriptorOf(handle_)); }
@@ -270,7 +274,7 @@ Failure InputStream::read(std::string& piece) {
     }
     if (got < 0) {
       piece.clear();
-      return failureOf(errno);  // a directory fails here, with EISDIR
+      return failureOf(errno, posix::FileOperation::read);  // a directory fails here, with EISDIR
     }
     piece.resize(static_cast<std::size_t>(got));
     return std::nullopt;
@@ -280,7 +284,7 @@ Failure InputStream::read(std::string& piece) {
 Failure refuseStandardOutputAsInput(const InputStream& input) {
   struct stat output {};
   if (whyUnusable(StandardStream::output) || ::fstat(STDOUT_FILENO, &output) != 0 ||
-      identityOf(output) != input.identity()) {
+      !isOneOf(output, std::span(&input.identity(), 1))) {
     return std::nullopt;
   }
   return inputIsOutput();
@@ -293,7 +297,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     failure = *stream == STDOUT_FILENO ? unusable(StandardStream::output) : std::nullopt;
     if (!failure && ::fstat(*stream, &status) != 0) {
       failure = failureOf(errno);
-    } else if (!failure && isOneOf(identityOf(status), inputs)) {
+    } else if (!failure && isOneOf(status, inputs)) {
       failure = inputIsOutput();
     }
     return failure ? OutputFile(kNoHandle, false, false) : OutputFile(*stream, false, *stream == STDOUT_FILENO);
@@ -304,7 +308,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   }
   struct stat existing {};
   const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
-  if (exists && isOneOf(identityOf(existing), inputs)) {
+  if (exists && isOneOf(existing, inputs)) {
     failure = inputIsOutput();
     return OutputFile(kNoHandle, false, false);
   }
@@ -325,8 +329,12 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   }
   // A file without a write bit is read-only, for root too, as on DOS; it is
   // not replaced behind its owner's back.
-  if (exists && ((existing.st_mode & kWriteBits) == 0 || ::access(finalPath.c_str(), W_OK) != 0)) {
+  if (exists && (existing.st_mode & kWriteBits) == 0) {
     failure = failureOf(EACCES);
+    return OutputFile(kNoHandle, false, false);
+  }
+  if (exists && ::access(finalPath.c_str(), W_OK) != 0) {
+    failure = failureOf(errno);  // EROFS on a read-only mount, EACCES for another's file
     return OutputFile(kNoHandle, false, false);
   }
   const std::string directory = directoryOf(finalPath);

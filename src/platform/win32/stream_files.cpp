@@ -243,8 +243,8 @@ void OutputFile::abandon() {
     owned_ = false;
   }
   if (placing_ == Placing::renamed) {
-    releaseTemporaryFile();
     ::DeleteFileW(temporaryFilePath.data());
+    releaseTemporaryFile();
   }
   placing_ = Placing::direct;
   handle_ = kNoHandle;
