@@ -37,11 +37,25 @@ constexpr std::array kOtherEndingSignals{
 std::atomic<bool>* pendingBreak = nullptr;
 volatile std::sig_atomic_t exitCodeOnInterrupt = 0;
 
+// While a named temporary file exists, a signal that ends the process
+// removes it first. A program writes one output at a time, so one name is
+// kept here, where the handlers can reach it.
+char guardedPath[PATH_MAX];
+volatile std::sig_atomic_t pathGuarded = 0;
+
+// Async-signal-safe.
+void removeGuardedFile() {
+  if (pathGuarded != 0) {
+    ::unlink(guardedPath);
+  }
+}
+
 static_assert(std::atomic<bool>::is_always_lock_free, "the break flag is set from a signal handler");
 
 extern "C" void noteBreak(int) { pendingBreak->store(true); }
 
 extern "C" void endOnInterruptRequest(int) {
+  removeGuardedFile();
   restoreTerminal();
   ::_exit(exitCodeOnInterrupt);
 }
@@ -49,6 +63,7 @@ extern "C" void endOnInterruptRequest(int) {
 // Installed with SA_RESETHAND and SA_NODEFER: the default action is back and
 // the signal unblocked, so raising it again ends the process as it would have.
 extern "C" void restoreTerminalThenEnd(int signalNumber) {
+  removeGuardedFile();
   restoreTerminal();
   ::raise(signalNumber);
 }
@@ -87,18 +102,15 @@ void giveBack(int signalNumber) {
   }
 }
 
-// While a named temporary file exists, a signal that ends the process
-// removes it first. A program writes one output at a time, so one name is
-// kept here, where the handler can reach it.
+// The signals that end a program which handles none of them itself (the
+// viewer); a program's own handlers (the break, the interrupt requests)
+// remove the file themselves, or have the run abandon it.
 constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-char guardedPath[PATH_MAX];
-volatile std::sig_atomic_t pathGuarded = 0;
 std::array<struct sigaction, kEndingSignals.size()> actionsBefore;
 
 extern "C" void removeTemporaryFileAndEnd(int signalNumber) {
-  if (pathGuarded != 0) {
-    ::unlink(guardedPath);
-  }
+  removeGuardedFile();
+  restoreTerminal();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   ::sigaction(signalNumber, &byDefault, nullptr);
@@ -155,7 +167,9 @@ void guardTemporaryName(const std::string& path) {
   sigemptyset(&removing.sa_mask);
   for (std::size_t at = 0; at < kEndingSignals.size(); ++at) {
     ::sigaction(kEndingSignals[at], nullptr, &actionsBefore[at]);
-    if (actionsBefore[at].sa_handler != SIG_IGN) {  // ignored by nohup, say: it stays so
+    // Ignored (by nohup, say), or handled by the program or a library: it stays so.
+    const struct sigaction& before = actionsBefore[at];
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL) {
       ::sigaction(kEndingSignals[at], &removing, nullptr);
     }
   }
