@@ -1,4 +1,4 @@
-// The fault table of a test build of quellox.exe: before the run starts, it
+// The fault table of a test build of quellox.exe or quellox-view.exe: before the run starts, it
 // puts one misbehaving call in the Windows room's table of system calls, as
 // the environment tells, the way a failing disk or a full one would, at a
 // point that no fixture can reach. The same variables as the POSIX fault

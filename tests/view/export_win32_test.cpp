@@ -58,6 +58,49 @@ TEST(WindowsExport, AReadOnlyOutputIsNotReplaced) {
   EXPECT_EQ(readFile(output), "kept");
 }
 
+// The same directory's listing as before: the output's name alone.
+void expectOnlyTheOutputIn(const TempDir& directory) {
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+// A file that the user may not write is refused untouched, even where the
+// directory would let it be replaced. Only another user's file is refused
+// so, which a test as the one user of Wine's prefix cannot make: the
+// refusal of the open for writing is injected.
+TEST(WindowsExport, AnOutputTheUserMayNotWriteIsNotReplaced) {
+  const TempDir directory;
+  const std::string output = directory / "bull1.txt";
+  testing_support::writeFile(output, "kept");
+  RunOptions options = exportOf("text", output);
+  options.environment = {"QUELLOX_FAULT_CALL=CreateFileW", "QUELLOX_FAULT_PATH=/bull1.txt", "QUELLOX_FAULT_NTH=1",
+                         "QUELLOX_FAULT_EFFECT=error=" + std::to_string(ERROR_ACCESS_DENIED)};
+  const auto result = testing_support::runProgram(QUELLOX_VIEW_FAULTS_BINARY, options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "quellox-view: " + output + ": Access denied\n");
+  EXPECT_EQ(readFile(output), "kept");
+  expectOnlyTheOutputIn(directory);
+}
+
+// A hidden system file stays one when an export replaces it.
+TEST(WindowsExport, TheReplacedOutputsAttributesAreKept) {
+  const TempDir directory;
+  const std::string output = directory / "bull1.txt";
+  testing_support::writeFile(output, "old");
+  constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(::SetFileAttributesA(output.c_str(), kHiddenSystem));
+  RunOptions toStandardOutput;
+  toStandardOutput.arguments = {"-f", "text", kSample};
+  const auto expected = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
+  ASSERT_EQ(testing_support::runProgram(testing_support::kViewer, exportOf("text", output)).exitCode, 0);
+  EXPECT_EQ(readFile(output), expected.standardOutput);
+  EXPECT_EQ(::GetFileAttributesA(output.c_str()) & kHiddenSystem, kHiddenSystem);
+  expectOnlyTheOutputIn(directory);
+}
+
 // The default title is the file's name without its directory, which
 // Windows writes with backslashes after a drive.
 TEST(WindowsExport, TheDefaultTitleIsTheNameWithoutItsWindowsDirectory) {

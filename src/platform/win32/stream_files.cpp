@@ -9,6 +9,7 @@
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/path_names.h"
+#include "platform/win32/system_calls.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -145,8 +146,39 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
 }
 
 HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
-  return ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  return win32::systemCalls.createFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The replaced file's attributes that its replacement takes. ReplaceFileW
+// carries them on Windows; Wine's does not, so the new file has them
+// before it goes in place.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+void takeAttributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & kKeptAttributes;
+  ::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+}
+
+constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
+// The temporary file in place of the named one. A file that is there is
+// replaced by ReplaceFileW, so that the new one keeps its access rights
+// (DACL), owner, attributes and creation time; a new name takes the
+// directory's, as any new file does.
+bool putInPlace(const std::wstring& finalPath) {
+  const wchar_t* temporary = temporaryFilePath.data();
+  if (::GetFileAttributesW(finalPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return ::MoveFileExW(temporary, finalPath.c_str(), kMoveFlags);
+  }
+  if (::ReplaceFileW(finalPath.c_str(), temporary, nullptr, 0, nullptr, nullptr)) {
+    return true;
+  }
+  // Without a backup name this failure has removed the replaced file and
+  // left the new one under its temporary name: it still goes in place.
+  return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::MoveFileExW(temporary, finalPath.c_str(), kMoveFlags);
 }
 
 }  // namespace
@@ -218,6 +250,12 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   }
   // A device (NUL, a printer port) cannot be replaced, and must not be.
   const HANDLE existing = openToWrite(finalPath, OPEN_EXISTING);
+  // Nor is a file this user may not write, even where the directory would
+  // let it be deleted.
+  if (existing == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    failure = failureOf(ERROR_ACCESS_DENIED);
+    return OutputFile(kNoHandle, false, false);
+  }
   if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
     return OutputFile(nativeHandleOf(existing), true, false);
   }
@@ -228,6 +266,9 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
     return OutputFile(kNoHandle, false, false);
+  }
+  if (exists) {
+    takeAttributes(handle, attributes);
   }
   // The temporary file's path stays wide, in `temporaryFilePath`, from
   // start to end; `temporaryPath_` is left empty here.
@@ -277,9 +318,7 @@ Failure OutputFile::complete() {
   owned_ = false;
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
-  if (!::CloseHandle(handle) || !flushed ||
-      !::MoveFileExW(temporaryFilePath.data(), hostPathOf(finalPath_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!::CloseHandle(handle) || !flushed || !putInPlace(hostPathOf(finalPath_))) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;
