@@ -76,10 +76,11 @@ Failure refuseStandardOutputAsInput(const InputStream& input);
 class OutputFile {
  public:
   /// Refused, before anything is written: one of `inputs` by identity
-  /// (through any name or link), a directory, and a read-only file (one
-  /// without a write bit is read-only for root too). The new file takes the
-  /// replaced file's owner, group and mode where the process may set them;
-  /// never its set-user-ID and set-group-ID bits.
+  /// (through any name or link), a directory, a read-only file (one
+  /// without a write bit is read-only for root too), and one the user may
+  /// not write. The new file takes the replaced file's owner, group and mode
+  /// (on Windows its access rights and attributes) where the process may set
+  /// them; never its set-user-ID and set-group-ID bits.
   static OutputFile open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure);
 
   OutputFile(OutputFile&& other) noexcept;

@@ -166,7 +166,7 @@ constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 
 // The temporary file in place of the named one. A file that is there is
 // replaced by ReplaceFileW, so that the new one keeps its access rights
-// (DACL), owner, attributes and creation time; a new name takes the
+// (DACL), attributes and creation time; a new name takes the
 // directory's, as any new file does.
 bool putInPlace(const std::wstring& finalPath) {
   const wchar_t* temporary = temporaryFilePath.data();
