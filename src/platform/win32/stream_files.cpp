@@ -178,7 +178,8 @@ bool putInPlace(const std::wstring& finalPath) {
   }
   // Without a backup name this failure has removed the replaced file and
   // left the new one under its temporary name: it still goes in place.
-  return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::MoveFileExW(temporary, finalPath.c_str(), kMoveFlags);
+  return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+         ::MoveFileExW(temporary, finalPath.c_str(), kMoveFlags);
 }
 
 }  // namespace
