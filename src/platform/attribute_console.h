@@ -24,8 +24,9 @@ class AttributeConsole {
   AttributeConsole(const AttributeConsole&) = delete;
   AttributeConsole& operator=(const AttributeConsole&) = delete;
 
-  /// Code page 437 bytes in the attribute: CR, LF, BS and BEL act, every
-  /// other byte shows its glyph.
+  /// A display file's code page 437 bytes in the attribute, as a caller's
+  /// screen shows them: CR, LF and BS act, a lone LF keeping the column;
+  /// every other byte, BEL too, shows its glyph.
   void write(std::string_view bytes, std::uint8_t attribute);
   /// Blanks the visible window in the attribute and homes the cursor.
   void clear(std::uint8_t attribute);

@@ -9,6 +9,9 @@ namespace {
 
 using platform::win32::clearConsole;
 using platform::win32::writeToConsole;
+using Source = dos_screen::ConsoleRenderer::Source;
+
+constexpr Source kProgram = Source::program;
 
 constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 constexpr std::uint8_t kWhiteOnBlue = 0x1F;
@@ -25,6 +28,7 @@ class FakeScreenBuffer final : public platform::win32::ScreenBuffer {
   int width() override { return width_; }
   int cursorColumn() override { return column_; }
   void setAttribute(std::uint8_t attribute) override { attribute_ = attribute; }
+  void setCursorColumn(int column) override { column_ = column; }
 
   void write(std::u16string_view text) override {
     for (const char16_t unit : text) {
@@ -91,9 +95,9 @@ class FakeScreenBuffer final : public platform::win32::ScreenBuffer {
 
 TEST(Win32ConsoleWriter, WritingInTheLastColumnStartsTheNextRowAtOnce) {
   FakeScreenBuffer screen(10, 5, kLightGreyOnBlack);
-  writeToConsole(screen, "0123456789\r\n", kLightGreyOnBlack);
-  writeToConsole(screen, "012345678\r\n", kLightGreyOnBlack);
-  writeToConsole(screen, "0123456789abc", kLightGreyOnBlack);
+  writeToConsole(screen, "0123456789\r\n", kLightGreyOnBlack, kProgram);
+  writeToConsole(screen, "012345678\r\n", kLightGreyOnBlack, kProgram);
+  writeToConsole(screen, "0123456789abc", kLightGreyOnBlack, kProgram);
   EXPECT_EQ(screen.row(0), u"0123456789");
   EXPECT_EQ(screen.row(1), u"          ");  // the line end after a full row
   EXPECT_EQ(screen.row(2), u"012345678 ");
@@ -104,8 +108,8 @@ TEST(Win32ConsoleWriter, WritingInTheLastColumnStartsTheNextRowAtOnce) {
 
 TEST(Win32ConsoleWriter, AFullBottomRowAndALineEndScrollTwice) {
   FakeScreenBuffer screen(10, 3, kLightGreyOnBlack);
-  writeToConsole(screen, "a\r\nb\r\n", kLightGreyOnBlack);
-  writeToConsole(screen, "0123456789\r\nnext", kLightGreyOnBlack);
+  writeToConsole(screen, "a\r\nb\r\n", kLightGreyOnBlack, kProgram);
+  writeToConsole(screen, "0123456789\r\nnext", kLightGreyOnBlack, kProgram);
   EXPECT_EQ(screen.row(0), u"0123456789");
   EXPECT_EQ(screen.row(1), u"          ");
   EXPECT_EQ(screen.row(2), u"next      ");
@@ -114,31 +118,42 @@ TEST(Win32ConsoleWriter, AFullBottomRowAndALineEndScrollTwice) {
 
 TEST(Win32ConsoleWriter, ContinuesFromWhereTheCursorStands) {
   FakeScreenBuffer screen(10, 3, kLightGreyOnBlack);
-  writeToConsole(screen, "Processing", kLightGreyOnBlack);
-  writeToConsole(screen, "Done\r\n", kLightGreyOnBlack);
+  writeToConsole(screen, "Processing", kLightGreyOnBlack, kProgram);
+  writeToConsole(screen, "Done\r\n", kLightGreyOnBlack, kProgram);
   EXPECT_EQ(screen.row(1), u"Done      ");
   EXPECT_EQ(screen.cursorRow(), 2);
 }
 
 TEST(Win32ConsoleWriter, ShowsCodePage437Glyphs) {
   FakeScreenBuffer screen(10, 2, kLightGreyOnBlack);
-  writeToConsole(screen, std::string("\x01\x03\x1b\xb0\xdb\xc9\xcd\x00\x7f", 9), kLightGreyOnBlack);
+  writeToConsole(screen, std::string("\x01\x03\x1b\xb0\xdb\xc9\xcd\x00\x7f", 9), kLightGreyOnBlack, kProgram);
   EXPECT_EQ(screen.row(0), u"☺♥←░█╔═ ⌂ ");
 }
 
 TEST(Win32ConsoleWriter, ControlCharactersActAsOnDos) {
   FakeScreenBuffer screen(10, 2, kLightGreyOnBlack);
-  writeToConsole(screen, "\bab\b\bX\a", kLightGreyOnBlack);
+  writeToConsole(screen, "\bab\b\bX\a", kLightGreyOnBlack, kProgram);
   EXPECT_EQ(screen.row(0), u"Xb        ");
   EXPECT_EQ(screen.cursorColumn(), 1);
   EXPECT_EQ(screen.bells(), 1);
 }
 
+// A display file's bytes as a caller's screen shows them: BEL is its glyph,
+// and a lone LF goes down in the same column.
+TEST(Win32ConsoleWriter, ADisplayFilesBellIsAGlyphAndALoneLineFeedKeepsTheColumn) {
+  FakeScreenBuffer screen(10, 3, kLightGreyOnBlack);
+  writeToConsole(screen, "a\ab\nc\r\nd", kLightGreyOnBlack, Source::displayFile);
+  EXPECT_EQ(screen.row(0), u"a•b       ");
+  EXPECT_EQ(screen.row(1), u"   c      ");
+  EXPECT_EQ(screen.row(2), u"d         ");
+  EXPECT_EQ(screen.bells(), 0);
+}
+
 TEST(Win32ConsoleWriter, ColoursAreTheAttributesBitsWithoutBlinking) {
   FakeScreenBuffer screen(10, 2, kLightGreyOnBlack);
-  writeToConsole(screen, "a", kWhiteOnBlue);
-  writeToConsole(screen, "b", kBlinkingWhiteOnBlue);
-  writeToConsole(screen, "c", kLightGreyOnBlack);
+  writeToConsole(screen, "a", kWhiteOnBlue, kProgram);
+  writeToConsole(screen, "b", kBlinkingWhiteOnBlue, kProgram);
+  writeToConsole(screen, "c", kLightGreyOnBlack, kProgram);
   EXPECT_EQ(screen.attributeAt(0, 0), kWhiteOnBlue);
   EXPECT_EQ(screen.attributeAt(0, 1), kWhiteOnBlue);
   EXPECT_EQ(screen.attributeAt(0, 2), kLightGreyOnBlack);
@@ -146,7 +161,7 @@ TEST(Win32ConsoleWriter, ColoursAreTheAttributesBitsWithoutBlinking) {
 
 TEST(Win32ConsoleWriter, ClearingBlanksTheWindowInTheAttributeAndHomesTheCursor) {
   FakeScreenBuffer screen(4, 2, kLightGreyOnBlack);
-  writeToConsole(screen, "abcdef", kLightGreyOnBlack);
+  writeToConsole(screen, "abcdef", kLightGreyOnBlack, kProgram);
   clearConsole(screen, kBlinkingWhiteOnBlue);
   EXPECT_EQ(screen.row(0), u"    ");
   EXPECT_EQ(screen.row(1), u"    ");

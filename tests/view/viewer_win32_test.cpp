@@ -9,6 +9,7 @@
 #include "dos_screen/code_page_437.h"
 #include "fixtures/file_bytes.h"
 #include "support/programs.h"
+#include "support/temp_dir.h"
 #include "support/terminal_screen.h"
 #include "view/caller_screen.h"
 
@@ -48,15 +49,14 @@ struct ConsoleSize {
   int columns;
 };
 
-class WineViewer : public testing::TestWithParam<ConsoleSize> {};
-
-TEST_P(WineViewer, ShowsTheSampleAsTheCallersScreenWhereWineSendsLightGreyAndBlackAsTheTerminalsOwn) {
-  const std::vector<view::ScreenRow> expected = callerScreenOf(fixtures::readFile(kSample));
+// The viewer's screen of the file, held cell by cell against the caller's.
+void expectTheCallersScreenOf(const std::string& path, int columns) {
+  const std::vector<view::ScreenRow> expected = callerScreenOf(fixtures::readFile(path));
   ASSERT_LT(expected.size(), static_cast<std::size_t>(kRows));
   TerminalOptions options;
-  options.arguments = {kSample};
+  options.arguments = {path};
   options.rows = kRows;
-  options.columns = GetParam().columns;
+  options.columns = columns;
   options.standardErrorApart = true;
   TerminalSession screen(testing_support::kViewer, options);
   ASSERT_EQ(screen.waitForExit(), 0) << screen.standardError();
@@ -73,6 +73,23 @@ TEST_P(WineViewer, ShowsTheSampleAsTheCallersScreenWhereWineSendsLightGreyAndBla
     }
   }
   EXPECT_EQ(screen.cursor(), (testing_support::ScreenPosition{static_cast<int>(expected.size()) + 1, 1}));
+}
+
+class WineViewer : public testing::TestWithParam<ConsoleSize> {};
+
+TEST_P(WineViewer, ShowsTheSampleAsTheCallersScreenWhereWineSendsLightGreyAndBlackAsTheTerminalsOwn) {
+  expectTheCallersScreenOf(kSample, GetParam().columns);
+}
+
+// BEL is a glyph and a lone LF keeps the column, so the rows after them
+// still break where the caller's do.
+TEST_P(WineViewer, ShowsBellsAndLoneLineFeedsAsTheCallersScreen) {
+  const testing_support::TempDir directory;
+  const std::string file = directory / "controls.pcb";
+  const std::string line(60, '=');
+  fixtures::writeFile(file, "@X1ERing\a\aonce\nand again" + line + "beyond\r\n@X07\a\r\nlone\nfeeds\n\r\n" +
+                                       line + "\nwraps" + line + "\r\n");
+  expectTheCallersScreenOf(file, GetParam().columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, WineViewer,

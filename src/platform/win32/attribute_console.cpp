@@ -42,7 +42,7 @@ AttributeConsole::~AttributeConsole() {
 
 void AttributeConsole::write(std::string_view bytes, std::uint8_t attribute) {
   win32::ConsoleScreenBuffer screen(windowsHandleOf(handle_), widestRow_);
-  win32::writeToConsole(screen, bytes, attribute);
+  win32::writeToConsole(screen, bytes, attribute, dos_screen::ConsoleRenderer::Source::displayFile);
 }
 
 void AttributeConsole::clear(std::uint8_t attribute) {

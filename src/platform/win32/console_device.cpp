@@ -68,7 +68,7 @@ void ConsoleDevice::clear(std::uint8_t attribute) {
 void ConsoleDevice::write(std::string_view text, std::uint8_t attribute) {
   if (isTerminal_) {
     win32::ConsoleScreenBuffer screen(consoleHandle());
-    win32::writeToConsole(screen, text, attribute);
+    win32::writeToConsole(screen, text, attribute, dos_screen::ConsoleRenderer::Source::program);
     return;
   }
   dos_screen::TextBuffer out(sendToConsole);

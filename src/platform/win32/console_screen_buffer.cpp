@@ -23,6 +23,10 @@ void ConsoleScreenBuffer::write(std::u16string_view text) {
   }
 }
 
+void ConsoleScreenBuffer::setCursorColumn(int column) {
+  ::SetConsoleCursorPosition(handle_, COORD{static_cast<SHORT>(column), information().dwCursorPosition.Y});
+}
+
 void ConsoleScreenBuffer::clearWindow(std::uint8_t attribute) {
   const SMALL_RECT window = information().srWindow;
   const auto columns = static_cast<DWORD>(window.Right - window.Left + 1);

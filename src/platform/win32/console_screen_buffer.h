@@ -19,6 +19,7 @@ class ConsoleScreenBuffer final : public ScreenBuffer {
   int cursorColumn() override;
   void setAttribute(std::uint8_t attribute) override;
   void write(std::u16string_view text) override;
+  void setCursorColumn(int column) override;
   void clearWindow(std::uint8_t attribute) override;
 
  private:

@@ -48,7 +48,6 @@ class ScreenText {
   }
   ScreenText& operator+=(char16_t unit) { return *this += std::u16string_view(&unit, 1); }
 
- private:
   void flush() {
     if (count_ > 0) {
       screen_.write({units_.data(), count_});
@@ -56,6 +55,7 @@ class ScreenText {
     }
   }
 
+ private:
   ScreenBuffer& screen_;
   std::array<char16_t, 256> units_{};
   std::size_t count_ = 0;
@@ -69,25 +69,34 @@ void clearConsole(ScreenBuffer& screen, std::uint8_t attribute) {
   screen.clearWindow(consoleAttributeFor(attribute));
 }
 
-void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t attribute) {
+void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t attribute,
+                    dos_screen::ConsoleRenderer::Source source) {
   using Move = dos_screen::DosCursor::Move;
+  using Source = dos_screen::ConsoleRenderer::Source;
   screen.setAttribute(consoleAttributeFor(attribute));
   dos_screen::DosCursor cursor(screen.width(), screen.cursorColumn());
   ScreenText text(screen);
   for (const char character : bytes) {
     const auto byte = static_cast<std::uint8_t>(character);
-    if (byte == dos_screen::kBell) {
+    if (byte == dos_screen::kBell && source == Source::program) {
       text += u'\a';
       continue;
     }
     switch (cursor.step(byte)) {
       case Move::rowStart:
-      case Move::down:
       case Move::left:
-        // The console does the same with CR, LF and BS. It also returns to
-        // column 0 at a line feed, which changes nothing: the program's
-        // line ends are CR LF.
+        // The console does the same with CR and BS.
         text += static_cast<char16_t>(byte);
+        break;
+      case Move::down:
+        // The console also returns to column 0 at a line feed, which the
+        // program's CR LF line ends never show; a display file's lone LF
+        // keeps the column.
+        text += u'\n';
+        if (source == Source::displayFile && !cursor.atRowStart()) {
+          text.flush();
+          screen.setCursorColumn(cursor.column());
+        }
         break;
       case Move::stayed:
         break;

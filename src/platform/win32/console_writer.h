@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos_screen/console_renderer.h"
+
 namespace platform::win32 {
 
 /// A console screen buffer as far as the program uses one: the real one
@@ -20,6 +22,8 @@ class ScreenBuffer {
   /// BEL act; every other character is shown, and in the last column the
   /// cursor stays where it is.
   virtual void write(std::u16string_view text) = 0;
+  /// Puts the cursor in the column of the row it is on.
+  virtual void setCursorColumn(int column) = 0;
   /// Blanks the visible window in the attribute and puts the cursor at its
   /// top left.
   virtual void clearWindow(std::uint8_t attribute) = 0;
@@ -36,11 +40,13 @@ std::uint8_t consoleAttributeFor(std::uint8_t attribute);
 /// Blanks the screen in the attribute and homes the cursor.
 void clearConsole(ScreenBuffer& screen, std::uint8_t attribute);
 
-/// Writes the program's code page 437 bytes in the attribute: CR, LF, BS
-/// and BEL act, every other byte shows its glyph. Writing in the last
+/// Writes code page 437 bytes in the attribute: CR, LF, BS and (from the
+/// program) BEL act, every other byte shows its glyph; from a display file
+/// a lone LF keeps the column, as on a caller's screen. Writing in the last
 /// column moves the cursor to the start of the next row at once, as DOS
 /// does, so a line as wide as the screen followed by a line end leaves an
 /// empty row.
-void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t attribute);
+void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t attribute,
+                    dos_screen::ConsoleRenderer::Source source);
 
 }  // namespace platform::win32
