@@ -17,7 +17,9 @@ class AttributeConsole {
   /// Whether standard output is such a console.
   static bool onStandardOutput();
 
-  /// Remembers the console's colours and mode, and takes it over.
+  /// Remembers the console's colours and mode, and takes it over; the
+  /// break key, or the console closing, gives them back before the process
+  /// ends as it would have.
   explicit AttributeConsole(int widestRow);
   /// Gives the console its colours and mode back.
   ~AttributeConsole();
@@ -35,8 +37,6 @@ class AttributeConsole {
  private:
   NativeHandle handle_ = kNoHandle;
   int widestRow_;
-  std::uint32_t modeAtStart_ = 0;
-  std::uint16_t attributesAtStart_ = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "dos_screen/text_sink.h"
 #include "platform/win32/console_screen_buffer.h"
 #include "platform/win32/console_writer.h"
+#include "platform/win32/saved_console.h"
 
 namespace platform {
 
@@ -18,28 +19,15 @@ constexpr std::uint8_t kAttributeBits = 0xFF;
 // DOS did) and without escape sequences (code page 437 byte 27 is a glyph).
 constexpr DWORD kOutputMode = ENABLE_PROCESSED_OUTPUT;
 
-// What ConsoleDevice::open changed, kept for the control handler, which must
-// restore the console on its own.
-struct SavedConsole {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  DWORD mode = 0;
-  WORD attributes = 0;
-};
-SavedConsole saved;
-volatile LONG consoleChanged = 0;
-
 HANDLE consoleHandle() { return ::GetStdHandle(kConsoleStreamId); }
 
 void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
 
 }  // namespace
 
-void restoreTerminal() {
-  if (::InterlockedExchange(&consoleChanged, 0) != 0) {
-    ::SetConsoleTextAttribute(saved.handle, saved.attributes);
-    ::SetConsoleMode(saved.handle, saved.mode);
-  }
-}
+// What ConsoleDevice::open changed is kept for the control handler too,
+// which must restore the console on its own.
+void restoreTerminal() { win32::restoreSavedConsole(); }
 
 void ConsoleDevice::open() {
   const HANDLE handle = consoleHandle();
@@ -51,8 +39,7 @@ void ConsoleDevice::open() {
   }
   // DOS read the colour under the cursor from the screen; so does this.
   attributeUnderCursor_ = static_cast<std::uint8_t>(info.wAttributes & kAttributeBits);
-  saved = {handle, mode, info.wAttributes};
-  ::InterlockedExchange(&consoleChanged, 1);
+  win32::saveConsole(handle, mode, info.wAttributes);
   ::SetConsoleMode(handle, kOutputMode);
 }
 

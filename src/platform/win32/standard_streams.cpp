@@ -44,13 +44,8 @@ SMALL_RECT consoleWindow(StandardStream stream) {
 
 constexpr char kEscape = '\x1b';
 
-// Text for a terminal is UTF-8, with escape sequences from the viewer; a
-// console takes it as UTF-16, and escape sequences once it is told to.
-StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
-  DWORD mode = 0;
-  if (bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode)) {
-    ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
+// UTF-8 text to the console, all of it, as UTF-16.
+StreamWrite writeWide(HANDLE handle, std::string_view bytes) {
   const std::wstring text = win32::wideFromUtf8(bytes);
   std::wstring_view left = text;
   while (!left.empty()) {
@@ -61,6 +56,23 @@ StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
     left.remove_prefix(put);
   }
   return {};
+}
+
+// Text for a terminal is UTF-8, with escape sequences from the viewer; a
+// console takes it as UTF-16, and escape sequences while it is told to.
+// Its mode is then put back, so that the next program's text, and this
+// one's console in attributes, find the console as it was.
+StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
+  DWORD mode = 0;
+  const bool withEscapes = bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode);
+  if (withEscapes) {
+    ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  StreamWrite written = writeWide(handle, bytes);
+  if (withEscapes) {
+    ::SetConsoleMode(handle, mode);
+  }
+  return written;
 }
 
 // The disk file's volume serial number and file index, which together say
