@@ -32,10 +32,11 @@ class AttributeConsole {
   bool atStartOfRow() const;
 
  private:
-  NativeHandle handle_ = kNoHandle;
-  int widestRow_;
-  std::uint32_t modeAtStart_ = 0;
-  std::uint16_t attributesAtStart_ = 0;
+  // The Windows layer's; a POSIX build never makes one.
+  [[maybe_unused]] NativeHandle handle_ = kNoHandle;
+  [[maybe_unused]] int widestRow_;
+  [[maybe_unused]] std::uint32_t modeAtStart_ = 0;
+  [[maybe_unused]] std::uint16_t attributesAtStart_ = 0;
 };
 
 }  // namespace platform
