@@ -4,10 +4,13 @@
 
 namespace platform::win32 {
 
-/// The system calls that the Windows room makes on the run's files, each
-/// reached through this one table, as SQLite's Windows layer reaches its
-/// own, so that a test build of the program can put a misbehaving call in a
-/// slot before the run starts. The programs themselves never change it.
+/// The calls that can fail on quellox's three files during a run (win32/
+/// files.cpp), reached through this one table, as SQLite's Windows layer
+/// reaches its own, so that a test build of the program can put a
+/// misbehaving call in a slot before the run starts. The programs
+/// themselves never change it. Calls that no fault of the table stands for
+/// (LockFileEx, GetFileType) and the other files' calls (the viewer's and
+/// quellox-top's outputs, the standard streams) go to the system directly.
 struct SystemCalls {
   decltype(&::CreateFileW) createFile;
   decltype(&::GetFileInformationByHandle) getFileInformation;
