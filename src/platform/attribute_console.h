@@ -35,8 +35,9 @@ class AttributeConsole {
   bool atStartOfRow() const;
 
  private:
-  NativeHandle handle_ = kNoHandle;
-  int widestRow_;
+  // The Windows layer's; a POSIX build never makes one.
+  [[maybe_unused]] NativeHandle handle_ = kNoHandle;
+  [[maybe_unused]] int widestRow_;
 };
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/utf8.h"
 #include "top/ranked_list.h"
 
 namespace top {
@@ -69,26 +72,22 @@ std::string htmlText(std::string_view text) {
 }
 
 // The command line's text is the locale's, UTF-8; what is not UTF-8 is taken
-// as code page 437, like the users' texts.
-bool isUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) {
-      return false;
-    }
-    for (std::size_t next = 1; next < length; ++next) {
-      if ((static_cast<unsigned char>(text[at + next]) >> 6) != 0x2) {
-        return false;
-      }
-    }
-    at += length;
-  }
-  return true;
-}
-
+// as code page 437, like the users' texts. Either way colour codes go, and
+// a control byte shows as its glyph, as in the users' texts.
 std::string shownArgument(std::string_view argument) {
-  return isUtf8(argument) ? std::string(argument) : shownText(argument);
+  const std::string shown = withoutDisplayCodes(argument);
+  std::string text;
+  for (std::size_t at = 0; at < shown.size();) {
+    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(std::string_view(shown).substr(at));
+    if (!character.codePoint) {
+      return shownText(argument);
+    }
+    const bool isControl = *character.codePoint < 0x20 || *character.codePoint == 0x7F;
+    text += isControl ? dos_screen::glyphOf(static_cast<std::uint8_t>(*character.codePoint))
+                      : std::string_view(shown).substr(at, character.length);
+    at += character.length;
+  }
+  return text;
 }
 
 class CsvData final : public ListData {

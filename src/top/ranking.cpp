@@ -39,21 +39,27 @@ std::int32_t rankedValueOf(const ConferenceUserRecord& record, RankedField by) {
   return 0;
 }
 
-std::string shownText(std::string_view codePage437) {
+std::string withoutDisplayCodes(std::string_view text) {
   dos_screen::DisplayCodeSplitter splitter;
   std::vector<dos_screen::DisplayPiece> pieces;
-  std::string text;
+  std::string shownBytes;
   const auto appendShown = [&] {
     for (const dos_screen::DisplayPiece& piece : pieces) {
       if (const auto* shown = std::get_if<dos_screen::ShownBytes>(&piece)) {
-        appendGlyphs(shown->bytes, text);
+        shownBytes += shown->bytes;
       }
     }
   };
-  splitter.split(codePage437, pieces);
+  splitter.split(text, pieces);
   appendShown();
   splitter.finish(pieces);
   appendShown();
+  return shownBytes;
+}
+
+std::string shownText(std::string_view codePage437) {
+  std::string text;
+  appendGlyphs(withoutDisplayCodes(codePage437), text);
   return text;
 }
 

@@ -340,6 +340,19 @@ TEST(Output, ReplacesTheOldOneKeepingItsMode) {
                 std::filesystem::perms::group_read);
 }
 
+// The conference name in the page's title and caption is the text a screen
+// shows: without its colour codes, a control byte as its glyph.
+TEST(Output, TheWebPageShowsTheConferenceNameAsAScreenDoes) {
+  const Conference conference;
+  const std::string output = conference.directory() / "top.html";
+  std::vector<std::string> arguments = topArguments(conference, {"--format", "html"}, output);
+  arguments[2] = std::string("@X0EBest") + '\x01' + "Board";
+  ASSERT_EQ(runTop(arguments).exitCode, 0);
+  const std::string page = readFile(output);
+  EXPECT_NE(page.find("<title>Top 10 Posters: Best\u263ABoard</title>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("@X0E"), std::string::npos);
+}
+
 // Standard output as the list, closed at start: a failure, not a list
 // written to the null device.
 TEST(Output, ToAClosedStandardOutputFails) {
