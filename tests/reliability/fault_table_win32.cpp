@@ -97,18 +97,26 @@ BOOL WINAPI getFileSize(HANDLE handle, PLARGE_INTEGER size) {
   return real.getFileSize(handle, size);
 }
 
-BOOL WINAPI readFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED position) {
-  if (misbehaves(L"ReadFile", isWatched(handle))) {
+// ReadFile and WriteFile misbehave alike: they fail, move nothing, or move
+// half the bytes asked for.
+template <class Bytes>
+BOOL transfer(std::wstring_view call, BOOL(WINAPI* realCall)(HANDLE, Bytes, DWORD, LPDWORD, LPOVERLAPPED),
+              HANDLE handle, Bytes bytes, DWORD count, LPDWORD moved, LPOVERLAPPED position) {
+  if (misbehaves(call, isWatched(handle))) {
     if (failsWithError()) {
       return failed(FALSE);
     }
     if (fault.effect == L"nothing") {
-      *got = 0;
+      *moved = 0;
       return TRUE;
     }
     count /= 2;
   }
-  return real.readFile(handle, buffer, count, got, position);
+  return realCall(handle, bytes, count, moved, position);
+}
+
+BOOL WINAPI readFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED position) {
+  return transfer(L"ReadFile", real.readFile, handle, buffer, count, got, position);
 }
 
 BOOL WINAPI setEndOfFile(HANDLE handle) {
@@ -119,17 +127,7 @@ BOOL WINAPI setEndOfFile(HANDLE handle) {
 }
 
 BOOL WINAPI writeFile(HANDLE handle, LPCVOID bytes, DWORD count, LPDWORD put, LPOVERLAPPED position) {
-  if (misbehaves(L"WriteFile", isWatched(handle))) {
-    if (failsWithError()) {
-      return failed(FALSE);
-    }
-    if (fault.effect == L"nothing") {
-      *put = 0;
-      return TRUE;
-    }
-    count /= 2;
-  }
-  return real.writeFile(handle, bytes, count, put, position);
+  return transfer(L"WriteFile", real.writeFile, handle, bytes, count, put, position);
 }
 
 BOOL WINAPI closeHandle(HANDLE handle) {
