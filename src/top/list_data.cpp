@@ -95,7 +95,10 @@ class CsvData final : public ListData {
   std::string begin(const RankedList&) const override {
     std::string header;
     for (const FieldTitle& field : kFields) {
-      header += (header.empty() ? "" : ",") + std::string(field.key);
+      if (!header.empty()) {
+        header += ',';
+      }
+      header += field.key;
     }
     return header + std::string(kCsvLineEnd);
   }
