@@ -21,6 +21,10 @@ struct FailureReport {
 };
 using Failure = std::optional<FailureReport>;
 
+/// The name that stands for standard input as an InputStream and for
+/// standard output as an OutputFile.
+inline constexpr std::string_view kStandardStreamName = "-";
+
 /// A file read from its start to its end, or standard input.
 class InputStream {
  public:

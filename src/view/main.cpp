@@ -22,6 +22,7 @@
 namespace {
 
 using platform::Failure;
+using platform::kStandardStreamName;
 using platform::StandardStream;
 using view::ExportFormat;
 
@@ -40,7 +41,6 @@ constexpr std::string_view kUsage =
     "  --group TEXT         the group of the art\n"
     "  -h, --help           show this text and exit\n"
     "A FILE of - is standard input.\n";
-constexpr std::string_view kStandardStream = "-";
 constexpr std::string_view kStandardInputName = "standard input";
 constexpr std::string_view kStandardOutputName = "standard output";
 constexpr std::size_t kOutputFlushSize = 64 * 1024;
@@ -78,7 +78,7 @@ bool standardOutputIsUsable() {
 
 // How messages name a file: standard input by its name.
 std::string nameOfInput(const std::string& path) {
-  return path == kStandardStream ? std::string(kStandardInputName) : path;
+  return path == kStandardStreamName ? std::string(kStandardInputName) : path;
 }
 
 // A mistake may quote the caller's words, so it is shown escaped.
@@ -180,7 +180,7 @@ std::string todaysDate() {
 }
 
 std::string defaultTitle(const std::string& path) {
-  if (path == kStandardStream) {
+  if (path == kStandardStreamName) {
     return std::string(kStandardInputName);
   }
   return std::string(platform::nameWithoutDirectory(path));
@@ -237,8 +237,8 @@ class ExportRun {
   ExportRun(const view::ViewOptions& options, std::unique_ptr<view::ScreenExport> screenExport)
       : options_(options),
         export_(std::move(screenExport)),
-        outputPath_(options.outputPath.empty() ? std::string(kStandardStream) : options.outputPath),
-        outputName_(outputPath_ == kStandardStream ? std::string(kStandardOutputName) : outputPath_),
+        outputPath_(options.outputPath.empty() ? std::string(kStandardStreamName) : options.outputPath),
+        outputName_(outputPath_ == kStandardStreamName ? std::string(kStandardOutputName) : outputPath_),
         screen_([this](const view::ScreenRow& row) { export_->row(row, out_); }) {}
 
   int run() {
@@ -347,7 +347,7 @@ int exportFile(const view::ViewOptions& options) {
     report("--format png", "this build draws no pictures: libansilove was missing when it was built");
     return kBadUsage;
   }
-  const bool toStandardOutput = options.outputPath.empty() || options.outputPath == kStandardStream;
+  const bool toStandardOutput = options.outputPath.empty() || options.outputPath == kStandardStreamName;
   if (options.format == ExportFormat::png && toStandardOutput && isTerminal(StandardStream::output)) {
     reportMistake("--format png: a picture is no text for a terminal; name a file with -o");
     return kBadUsage;

@@ -28,7 +28,6 @@ using posix::releaseTemporaryName;
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr std::string_view kStandardStreamName = "-";
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as the shell's ">" makes it
 constexpr mode_t kKeptModeBits = 01777;  // never set-user-ID or set-group-ID
 constexpr mode_t kWriteBits = 0222;

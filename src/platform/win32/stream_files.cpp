@@ -17,7 +17,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
-constexpr std::string_view kStandardStreamName = "-";
 constexpr std::wstring_view kTemporaryPrefix = L"qxv";
 constexpr std::wstring_view kTemporarySuffix = L".tmp";
 constexpr std::string_view kInputIsOutput = "input file is output file";
