@@ -35,7 +35,8 @@ std::string_view colourFor(RankedField column, RankedField rankedBy) {
 void writeTitle(const RankedList& list) {
   const std::string title = titleOf(list);
   const std::size_t indent = title.size() < kLineWidth ? (kLineWidth - title.size()) / 2 : 0;
-  writeToBulletin({kTitleColour, kSpaces.substr(0, indent), title, kPlainColour, kLineEnd}, CheckPlace::writeRankedTitle);
+  writeToBulletin({kTitleColour, kSpaces.substr(0, indent), title, kPlainColour, kLineEnd},
+                  CheckPlace::writeRankedTitle);
 }
 
 void writeRankedLine(const RankedUser& user, std::size_t rank, RankedField by) {
