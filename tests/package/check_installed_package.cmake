@@ -1,7 +1,8 @@
 # Installs the amd64 package into this machine as the README says, with
 # apt install, which brings what it needs; runs the installed quellox on a
-# copy of the sample conference and the installed quellox-view on its
-# bulletin to draw a picture; asks man where both manual pages are; and
+# copy of the sample conference, the installed quellox-top on the same for
+# a CSV list, and the installed quellox-view on its bulletin to draw a
+# picture; asks man where the three manual pages are; and
 # removes the package again, whatever failed. Refuses
 # to start where quellox is installed already: an installation that is not
 # the test's own is never replaced or removed. Needs root.
@@ -45,6 +46,16 @@ if(NOT result EQUAL 0)
   fail("the installed quellox wrote another bulletin than the sample's: ${WORK_DIR}/bull1.pcb")
 endif()
 
+run(/usr/bin/quellox-top --format csv o/t_utils ${WORK_DIR}/conf1 ${WORK_DIR}/data ${WORK_DIR}/top10.csv)
+# Compared as hexadecimal: file(READ) would give the CR LF as a line end alone.
+string(HEX "rank,name,location,files,upk,posted\r\n" header)
+string(LENGTH "${header}" length)
+math(EXPR length "${length} / 2")
+file(READ ${WORK_DIR}/top10.csv start LIMIT ${length} HEX)
+if(NOT result EQUAL 0 OR NOT start STREQUAL header)
+  fail("the installed quellox-top wrote no list (${result}):\n${out}")
+endif()
+
 # A PNG picture, 80 columns of 8 pixels wide: the signature, then the
 # header's chunk with the width.
 run(/usr/bin/quellox-view --format png -o ${WORK_DIR}/bull1.png ${WORK_DIR}/bull1.pcb)
@@ -56,7 +67,7 @@ if(NOT start STREQUAL "89504e470d0a1a0a0000000d4948445200000280")
   fail("the installed quellox-view wrote no PNG 640 pixels wide: ${WORK_DIR}/bull1.png begins ${start}")
 endif()
 
-foreach(page quellox quellox-view)
+foreach(page quellox quellox-view quellox-top)
   run(man -w ${page})
   if(NOT result EQUAL 0 OR NOT out STREQUAL "/usr/share/man/man1/${page}.1.gz\n")
     fail("man -w ${page} does not find the installed page (${result}): ${out}")
@@ -64,7 +75,8 @@ foreach(page quellox quellox-view)
 endforeach()
 
 remove_package()
-foreach(installed /usr/bin/quellox /usr/bin/quellox-view /usr/share/man/man1/quellox.1.gz /usr/share/doc/quellox)
+foreach(installed /usr/bin/quellox /usr/bin/quellox-view /usr/bin/quellox-top /usr/share/man/man1/quellox.1.gz
+                  /usr/share/doc/quellox)
   if(EXISTS ${installed})
     message(FATAL_ERROR "still there after dpkg --purge: ${installed}")
   endif()
