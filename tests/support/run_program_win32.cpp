@@ -128,13 +128,15 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   const BOOL created = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_UNICODE_ENVIRONMENT, environment.data(),
                                         directory.empty() ? nullptr : directory.c_str(), &startup, &started);
+  const DWORD createError = created ? ERROR_SUCCESS : ::GetLastError();
   ::CloseHandle(out.write);
   ::CloseHandle(err.write);
   ::CloseHandle(input);
   if (!created) {
     ::CloseHandle(out.read);
     ::CloseHandle(err.read);
-    throw std::runtime_error("CreateProcessW failed for " + program);
+    throw std::runtime_error("CreateProcessW failed for " + program + " with error " +
+                             std::to_string(createError));
   }
   ::CloseHandle(started.hThread);
 

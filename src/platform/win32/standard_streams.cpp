@@ -6,6 +6,7 @@
 
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -75,15 +76,9 @@ StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
   return written;
 }
 
-// The disk file's volume serial number and file index, which together say
-// which file it is, whatever name it was opened by.
 bool sameDiskFile(HANDLE one, HANDLE other) {
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  return ::GetFileType(one) == FILE_TYPE_DISK && ::GetFileType(other) == FILE_TYPE_DISK &&
-         ::GetFileInformationByHandle(one, &first) && ::GetFileInformationByHandle(other, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
+  const auto identity = win32::diskFileIdentityOf(one);
+  return identity && identity == win32::diskFileIdentityOf(other);
 }
 
 bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }

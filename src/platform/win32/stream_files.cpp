@@ -8,6 +8,7 @@
 #include "platform/standard_streams.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/path_names.h"
 #include "platform/win32/system_calls.h"
 #include "platform/win32/wide_text.h"
@@ -46,16 +47,11 @@ Failure lastFailure() { return failureOf(::GetLastError()); }
 // A host path from the C runtime's arguments: the ANSI code page.
 std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromAnsi(path)); }
 
-// Which file a handle is open on: volume serial number and file index for a
-// disk file, whatever its name's spelling; nothing a disk file could share
-// for a pipe or a device.
+// Which file a handle is open on; for a pipe or a device an identity of the
+// handle's own, which no other handle shares.
 FileIdentity identityOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &information)) {
-    return {~std::uint64_t{0}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))};
-  }
-  return {information.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return win32::diskFileIdentityOf(handle).value_or(
+      FileIdentity{~std::uint64_t{0}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))});
 }
 
 // The identity of the disk file a name leads to, looked at without opening

@@ -1,0 +1,16 @@
+#include "platform/win32/file_identity.h"
+
+#include <cstdint>
+
+namespace platform::win32 {
+
+std::optional<FileIdentity> diskFileIdentityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &information)) {
+    return std::nullopt;
+  }
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+}  // namespace platform::win32
