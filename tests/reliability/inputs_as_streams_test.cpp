@@ -80,17 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ErrorOnUsersCnfWithoutAPcbFile", "2>>conf/users.cnf", ReportOn::output, false}),
     [](const auto& info) { return info.param.name; });
 
-// quellox-top's options come first, and its inputs are found all the same.
+// quellox-top's options come first, and its inputs are found all the same,
+// also past a mistake in them, whose usage text would go to the console.
 TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
-  for (const std::string redirections : {"2>>conf/users.cnf", "1<>conf/users.cnf", "2>>link.dat"}) {
-    SCOPED_TRACE(redirections);
+  for (const std::string words : {"--count 3 c conf data top.pcb 2>>conf/users.cnf",
+                                  "--count 3 c conf data top.pcb 1<>conf/users.cnf",
+                                  "--count 3 c conf data top.pcb 2>>link.dat",
+                                  "--no-such-option c conf data top.pcb 2>>conf/users.cnf",
+                                  "c conf data 2>>conf/users.cnf"}) {
+    SCOPED_TRACE(words);
     const Conference conference;
     const std::string directory = conference.directory().path();
     std::filesystem::create_hard_link(conference.mainUserFile(), directory + "/link.dat");
     const auto before = filesBelow(directory);
     auto options = testing_support::runOptionsWith(
-        {"-c", testing_support::shellCommandFor(testing_support::kQuelloxTop) + " --count 3 c conf data top.pcb " +
-                   redirections});
+        {"-c", testing_support::shellCommandFor(testing_support::kQuelloxTop) + " " + words});
     options.workingDirectory = directory;
     options.onBuildMachine = true;
     const auto run = testing_support::runProgram("/bin/sh", options);
