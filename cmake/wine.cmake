@@ -2,18 +2,19 @@
 # prefix's wineserver ends). What Wine says goes to a log beside it; a boot
 # that fails is tried once more from nothing, and a second failure ends
 # with Wine's own words.
-function(quellox_boot_wine_prefix wineserver prefix)
+function(quellox_boot_wine_prefix prefix)
   if(EXISTS ${prefix}/system.reg)
     return()
   endif()
   set(log ${prefix}.log)
+  set(wine_run ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run)
   foreach(attempt 1 2)
-    execute_process(COMMAND env WINEPREFIX=${prefix} ${wineserver} --kill OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND ${wine_run} ${prefix} wineserver --kill OUTPUT_QUIET ERROR_QUIET)
     file(REMOVE_RECURSE ${prefix})
-    execute_process(COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run ${prefix} wineboot --init
+    execute_process(COMMAND ${wine_run} ${prefix} wineboot --init
                     INPUT_FILE /dev/null OUTPUT_FILE ${log} ERROR_FILE ${log}
                     RESULT_VARIABLE booted TIMEOUT 600)
-    execute_process(COMMAND env WINEPREFIX=${prefix} ${wineserver} --wait OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND ${wine_run} ${prefix} wineserver --wait OUTPUT_QUIET ERROR_QUIET)
     if(booted EQUAL 0 AND EXISTS ${prefix}/system.reg)
       return()
     endif()

@@ -10,8 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/checked_calls.h"
 
 namespace testing_support {
 
@@ -25,13 +28,59 @@ void setLimit(int resource, rlim_t value) {
 }
 
 void dropPrivileges() {
-  if (::geteuid() != 0) {
-    return;
-  }
   if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0) {
     ::_exit(126);
   }
 }
+
+bool dropsPrivileges(const RunOptions& options) { return options.unprivileged && ::geteuid() == 0; }
+
+/// The build tree may lie where only root may enter (a clone in root's
+/// home, mode 0700), so a run as another user starts copies of the program
+/// and of a library it preloads, from a private directory of root's that
+/// the unprivileged group alone may enter. The copies go with the object.
+class ReachableCopies {
+ public:
+  ReachableCopies() : directory_(madeDirectory()) {}
+  ReachableCopies(const ReachableCopies&) = delete;
+  ReachableCopies& operator=(const ReachableCopies&) = delete;
+  ~ReachableCopies() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  /// The copy of a file, under its own name.
+  std::string copyOf(const std::string& path) const {
+    const std::filesystem::path copy = directory_ / std::filesystem::path(path).filename();
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    changeMode(copy, 0755);
+    return copy;
+  }
+
+  /// The options with each preloaded library replaced by its copy.
+  RunOptions withCopiedPreloads(RunOptions options) const {
+    constexpr std::string_view kPreload = "LD_PRELOAD=";
+    for (auto& variable : options.environment) {
+      if (variable.starts_with(kPreload)) {
+        variable = std::string(kPreload) + copyOf(variable.substr(kPreload.size()));
+      }
+    }
+    return options;
+  }
+
+ private:
+  static std::filesystem::path madeDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quellox-program-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("mkdtemp failed for " + pattern);
+    }
+    changeOwner(pattern, 0, kUnprivilegedId);
+    changeMode(pattern, 0750);
+    return pattern;
+  }
+
+  std::filesystem::path directory_;
+};
 
 #ifdef QUELLOX_EMULATOR
 // A cross build's program runs through the emulator that the build was
@@ -115,7 +164,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     ::_exit(126);
   }
-  if (options.unprivileged) {
+  if (dropsPrivileges(options)) {
     dropPrivileges();
   }
   const std::vector<std::string> words = commandFor(program, options);
@@ -163,13 +212,8 @@ void drain(std::array<int, 2> descriptors, std::string& out, std::string& err) {
   }
 }
 
-}  // namespace
-
-std::string shellCommandFor(const std::string& program) {
-  return kEmulator.empty() ? program : std::string(kEmulator) + " " + program;
-}
-
-RunResult runProgram(const std::string& program, const RunOptions& options) {
+/// Runs the program by the path given, which the user it runs as can reach.
+RunResult runReachable(const std::string& program, const RunOptions& options) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -213,6 +257,20 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+}  // namespace
+
+std::string shellCommandFor(const std::string& program) {
+  return kEmulator.empty() ? program : std::string(kEmulator) + " " + program;
+}
+
+RunResult runProgram(const std::string& program, const RunOptions& options) {
+  if (dropsPrivileges(options)) {
+    const ReachableCopies copies;
+    return runReachable(copies.copyOf(program), copies.withCopiedPreloads(options));
+  }
+  return runReachable(program, options);
 }
 
 RunOptions runOptionsWith(std::vector<std::string> arguments) {
