@@ -1,9 +1,10 @@
-# Installs the amd64 package into this machine as the README says, with
-# apt install, which brings what it needs; runs the installed quellox on a
+# Installs the amd64 package into this machine with the README's own line
+# (apt install, which brings what it needs), run from the root of the
+# clone as printed; runs the installed quellox on a
 # copy of the sample conference, the installed quellox-top on the same for
 # a CSV list, and the installed quellox-view on its bulletin to draw a
 # picture; asks man where the three manual pages are; and
-# removes the package again, whatever failed. Refuses
+# removes the package again with the README's line, then purges it, whatever failed. Refuses
 # to start where quellox is installed already: an installation that is not
 # the test's own is never replaced or removed. Needs root.
 # Expects PACKAGE (the .deb, an absolute path), SOURCE_DIR and WORK_DIR (a scratch directory).
@@ -13,8 +14,26 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# A command that the README prints, run from the root of the clone as printed.
+function(run_readme_command command)
+  file(READ ${SOURCE_DIR}/README.md readme)
+  string(FIND "${readme}" "${command}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "README.md does not print \"${command}\"")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DEBIAN_FRONTEND=noninteractive sh -c "${command}"
+                  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(result ${result} PARENT_SCOPE)
+  set(out "${command}: ${out}" PARENT_SCOPE)
+endfunction()
+
 function(remove_package)
+  run_readme_command("apt remove -y quellox")
+  set(removed "${result}: ${out}")
   run(dpkg --purge quellox)
+  if(NOT removed MATCHES "^0:")
+    message(FATAL_ERROR "the README's removal failed (${removed})")
+  endif()
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "dpkg --purge quellox failed:\n${out}")
   endif()
@@ -30,9 +49,10 @@ if(out MATCHES "installed")
   message(FATAL_ERROR "quellox is installed on this machine already (${out}); the test leaves it alone")
 endif()
 
-run(${CMAKE_COMMAND} -E env DEBIAN_FRONTEND=noninteractive apt-get install -y ${PACKAGE})
+get_filename_component(package_name ${PACKAGE} NAME)
+run_readme_command("apt install -y ./build/package-amd64/${package_name}")
 if(NOT result EQUAL 0)
-  fail("apt-get install ${PACKAGE} failed:\n${out}")
+  fail("the README's install of ${PACKAGE} failed (${result}):\n${out}")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
