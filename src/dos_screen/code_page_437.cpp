@@ -1,6 +1,7 @@
 #include "dos_screen/code_page_437.h"
 
 #include <array>
+#include <map>
 
 namespace dos_screen {
 
@@ -43,5 +44,18 @@ constexpr std::array<std::string_view, 256> kGlyphs{
 }  // namespace
 
 std::string_view glyphOf(std::uint8_t byte) { return kGlyphs[byte]; }
+
+std::optional<std::uint8_t> byteOfGlyph(std::string_view character) {
+  static const std::map<std::string_view, std::uint8_t> bytesOfGlyphs = [] {
+    std::map<std::string_view, std::uint8_t> glyphs;
+    // Byte 32 comes after byte 0, whose glyph is a blank too, and wins.
+    for (std::size_t byte = 0; byte < kGlyphs.size(); ++byte) {
+      glyphs[kGlyphs[byte]] = static_cast<std::uint8_t>(byte);
+    }
+    return glyphs;
+  }();
+  const auto found = bytesOfGlyphs.find(character);
+  return found != bytesOfGlyphs.end() ? std::optional(found->second) : std::nullopt;
+}
 
 }  // namespace dos_screen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace dos_screen {
@@ -15,5 +16,9 @@ inline constexpr std::uint8_t kCarriageReturn = 13;
 /// 31 and 127 have glyphs too (a smiling face, a heart, a house ...); byte 0
 /// shows as a blank.
 std::string_view glyphOf(std::uint8_t byte);
+
+/// The byte whose glyph is the character (one character, as UTF-8), if code
+/// page 437 shows it: the inverse of glyphOf. A blank is byte 32, not 0.
+std::optional<std::uint8_t> byteOfGlyph(std::string_view character);
 
 }  // namespace dos_screen

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <map>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
@@ -155,19 +154,11 @@ void AnsiExport::end(std::string& out) {
 }
 
 std::string codePage437Of(std::string_view utf8) {
-  static const std::map<std::string_view, std::uint8_t> bytesOfGlyphs = [] {
-    std::map<std::string_view, std::uint8_t> glyphs;
-    // Byte 32 comes after byte 0, whose glyph is a blank too, and wins.
-    for (int byte = 0; byte <= 255; ++byte) {
-      glyphs[dos_screen::glyphOf(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
-    }
-    return glyphs;
-  }();
   std::string text;
   while (!utf8.empty()) {
     const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(utf8);
-    const auto found = character.codePoint ? bytesOfGlyphs.find(utf8.substr(0, character.length)) : bytesOfGlyphs.end();
-    text += found != bytesOfGlyphs.end() ? static_cast<char>(found->second) : kNoGlyph;
+    const auto byte = character.codePoint ? dos_screen::byteOfGlyph(utf8.substr(0, character.length)) : std::nullopt;
+    text += byte ? static_cast<char>(*byte) : kNoGlyph;
     utf8.remove_prefix(character.length);
   }
   return text;

@@ -343,8 +343,8 @@ class ExportRun {
 };
 
 int exportFile(const view::ViewOptions& options) {
-  if (options.format == ExportFormat::png && !view::canDrawPictures()) {
-    report("--format png", "this build draws no pictures: libansilove was missing when it was built");
+  if (const auto whyNot = view::whyNoPictures(); options.format == ExportFormat::png && whyNot) {
+    report("--format png", *whyNot);
     return kBadUsage;
   }
   const bool toStandardOutput = options.outputPath.empty() || options.outputPath == kStandardStreamName;

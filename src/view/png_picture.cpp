@@ -10,7 +10,7 @@ namespace view {
 
 #ifdef QUELLOX_HAVE_ANSILOVE
 
-bool canDrawPictures() { return true; }
+std::optional<std::string_view> whyNoPictures() { return std::nullopt; }
 
 Picture drawPicture(std::string_view ansiArt) {
   ansilove_ctx context{};
@@ -40,7 +40,13 @@ Picture drawPicture(std::string_view ansiArt) {
 
 #else
 
-bool canDrawPictures() { return false; }
+std::optional<std::string_view> whyNoPictures() {
+#ifdef QUELLOX_PICTURES_LEFT_OUT
+  return "this build draws no pictures";
+#else
+  return "this build draws no pictures: libansilove was missing when it was built";
+#endif
+}
 
 Picture drawPicture(std::string_view) { return Picture{{}, "built without libansilove"}; }
 

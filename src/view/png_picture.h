@@ -12,8 +12,9 @@ inline constexpr long long kTallestPictureRows = 4096;
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
 
-/// Whether this build can draw pictures: it needs libansilove.
-bool canDrawPictures();
+/// Why this build draws no pictures, as a message says it; none when it
+/// draws them. Pictures need libansilove, and a build may leave them out.
+std::optional<std::string_view> whyNoPictures();
 
 struct Picture {
   std::string png;

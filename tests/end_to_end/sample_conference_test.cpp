@@ -15,7 +15,7 @@ using testing_support::readFile;
 using testing_support::kSourceDir;
 
 std::vector<fixtures::UserEntry> sampleUsers() {
-  return fixtures::parseUserSource(readFile(kSourceDir + "/examples/users.txt"));
+  return fixtures::parseUserSource(readFile(kSourceDir + "/examples/users.txt"), fixtures::SourceText::utf8);
 }
 
 TEST(SampleConference, CommittedFilesAreBuiltFromTheReadableSource) {

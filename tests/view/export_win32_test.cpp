@@ -113,6 +113,17 @@ TEST(WindowsExport, TheDefaultTitleIsTheNameWithoutItsWindowsDirectory) {
   EXPECT_NE(result.standardOutput.find("<title>bull1.pcb</title>"), std::string::npos);
 }
 
+// The Windows build leaves pictures out: a picture asked for is refused as
+// a mistake of the command line, and no library is said to be missing.
+TEST(WindowsExport, APictureIsRefusedAsNoPartOfThisBuild) {
+  const TempDir directory;
+  const std::string output = directory / "bull1.png";
+  const auto result = testing_support::runProgram(testing_support::kViewer, exportOf("png", output));
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.standardError, "quellox-view: --format png: this build draws no pictures\n");
+  EXPECT_FALSE(testing_support::fileExists(output));
+}
+
 // A directory below the test's, named by the case: long names in parts
 // that each fit a directory entry, and a name outside the console's code
 // page (the euro sign is in no DOS code page).
