@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "state/conference_user_record.h"
@@ -13,6 +14,11 @@
 void checkStandardStreams();
 /// The same for the paths given.
 void checkStandardStreams(std::string_view confpath, std::string_view datapath);
+/// The same when the paths cannot be told from the command line (a mistake
+/// in it, or --help before its end): each of `words` may be either path, so
+/// a stream that is users.cnf or users.dat in the directory any word names
+/// stops the run.
+void checkStandardStreamsAgainst(std::span<const std::string_view> words);
 
 /// Opens users.cnf in the conference path and reads its first record, opens
 /// users.dat in the data path (it must exist, and is never read), then
