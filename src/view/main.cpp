@@ -8,6 +8,7 @@
 
 #include "dos_screen/message_text.h"
 #include "platform/attribute_console.h"
+#include "platform/console_device.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
@@ -188,8 +189,13 @@ int showOnTerminal(std::span<const std::string> paths) {
     view::ConsoleFileView screen(console);
     return showFiles(paths, screen, out);
   }
+  // A signal that cuts the drawing off gives the terminal its own colours
+  // and its cursor back; the drawing ends in them itself.
+  platform::beginDrawingOnOutput();
   view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
-  return showFiles(paths, screen, out);
+  const int exitCode = showFiles(paths, screen, out);
+  platform::endDrawingOnOutput();
+  return exitCode;
 }
 
 // Off a terminal the files are the text of the screen they make together.
