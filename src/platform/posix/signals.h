@@ -2,10 +2,10 @@
 
 #include <string>
 
-/// What the stream files and the terminal ask of the signals; private to the POSIX layer of
-/// the platform. Every signal disposition of the POSIX layer is set in
-/// signals.cpp, the break's and the device faults' (platform/process.h)
-/// included.
+/// What the stream files and the terminal ask of the signals; private to
+/// the POSIX layer of the platform. Every signal disposition of the POSIX
+/// layer is set in signals.cpp, the break's and the device faults'
+/// (platform/process.h) included.
 namespace platform::posix {
 
 /// Until releaseTemporaryName, a signal that ends the process (the break,
