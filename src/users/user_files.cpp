@@ -103,7 +103,17 @@ void stopIfAnInput(bool outputIsInput, bool errorIsInput) {
 }  // namespace
 
 void checkStandardStreams() {
-  checkStandardStreams(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument));
+  if (!commandArgument(kPcbFileArgument).empty()) {
+    checkStandardStreams(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument));
+    return;
+  }
+  // An argument is missing, and the usage text follows: the words may be
+  // meant otherwise than their places say (a conference name left out).
+  std::array<std::string_view, kPcbFileArgument - 1> words{};
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    words[at] = commandArgument(static_cast<int>(at) + 1);
+  }
+  checkStandardStreamsAgainst(words);
 }
 
 void checkStandardStreams(std::string_view confpath, std::string_view datapath) {

@@ -9,7 +9,8 @@
 /// standard error is users.cnf or users.dat (found as openFiles finds
 /// them, by whatever name or link): the console would write into an input.
 /// The report goes to whichever of the two is not an input, output first.
-/// Only the paths given can name an input, so it runs before the argument
+/// With all four arguments the second and third are the paths; with one
+/// missing, any argument may be either path. It runs before the argument
 /// check.
 void checkStandardStreams();
 /// The same for the paths given.

@@ -31,6 +31,7 @@ struct Case {
   ReportOn reportOn;
   bool withPcbFile = true;
   std::string usersCnfName = "conf/users.cnf";  // as it is spelt on disk
+  std::string arguments = "c conf data";        // before the bulletin's
 };
 
 void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.name; }
@@ -56,7 +57,7 @@ TEST_P(StandardStreamOnAnInput, IsNeverWrittenAndTheRunEndsWith5) {
   std::filesystem::create_hard_link(conference.mainUserFile(), directory + "/link.dat");
   const auto before = filesBelow(directory);
 
-  std::string command = testing_support::shellCommandFor(testing_support::kQuellox) + " c conf data";
+  std::string command = testing_support::shellCommandFor(testing_support::kQuellox) + " " + testCase.arguments;
   if (testCase.withPcbFile) {
     command += " bull.pcb";
   }
@@ -80,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ErrorOnUsersCnfSpeltInCapitals", "2>>conf/USERS.CNF", ReportOn::output, true,
                          "conf/USERS.CNF"},
                     Case{"BothOnInputs", ">>data/users.dat 2>>conf/users.cnf", ReportOn::nowhere},
-                    Case{"ErrorOnUsersCnfWithoutAPcbFile", "2>>conf/users.cnf", ReportOn::output, false}),
+                    Case{"ErrorOnUsersCnfWithoutAPcbFile", "2>>conf/users.cnf", ReportOn::output, false},
+                    // With an argument missing any of them may be either path.
+                    Case{"ErrorOnUsersCnfWithTheConferenceNameLeftOut", "2>>conf/users.cnf", ReportOn::output, true,
+                         "conf/users.cnf", "conf data"},
+                    Case{"OutputOnUsersDatGivenAlone", "1<>data/users.dat", ReportOn::error, false, "conf/users.cnf",
+                         "data"}),
     [](const auto& info) { return info.param.name; });
 
 // Runs a companion program through the shell in the conference's directory.
