@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "dos_screen/text_sink.h"
 
@@ -24,5 +25,11 @@ void appendSgrFor(std::uint8_t attribute, TextSink out);
 
 /// Appends the SGR sequence that returns to the terminal's own colours.
 void appendDefaultColours(TextSink out);
+
+/// What gives a terminal back when a drawing on it is cut off at any byte:
+/// CAN ends an escape sequence cut in two (ECMA-48 8.3.6), then the
+/// terminal's own colours (SGR 0, ECMA-48 8.3.117) and its cursor shown
+/// (DECTCEM set).
+inline constexpr std::string_view kDrawingCutOff = "\x18\x1b[0m\x1b[?25h";
 
 }  // namespace dos_screen

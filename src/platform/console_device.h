@@ -42,7 +42,18 @@ class ConsoleDevice {
 /// after the last console text, and puts back the modes that ConsoleDevice::open
 /// changed. In the background only while the terminal still has the
 /// program's modes: a job-control shell that stopped the run has put back
-/// its own.
+/// its own. Between beginDrawingOnOutput and endDrawingOnOutput it also
+/// gives the terminal on standard output back.
 void restoreTerminal();
+
+/// From here to endDrawingOnOutput a terminal on standard output shows the
+/// program's colours (the viewer's screen): restoreTerminal then also ends
+/// any escape sequence cut off, gives that terminal its own colours back and
+/// shows its cursor. On POSIX every signal that would end the process, the
+/// break among them, first restores the terminal so, then ends it as that
+/// signal would; a signal ignored or handled at start stays so.
+void beginDrawingOnOutput();
+/// The drawing has ended in the terminal's own colours.
+void endDrawingOnOutput();
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace platform {
 
 enum class StandardStream { input, output, error };
@@ -27,6 +29,16 @@ int terminalHeight(StandardStream stream);
 /// identity, whatever name, link or case reaches it. A name that names
 /// nothing, or a stream that is no disk file, is no match.
 bool isFileNamed(StandardStream stream, std::string_view dosName);
+
+/// The disk file the stream is; nothing for a terminal, a pipe, a device,
+/// or a stream closed at start.
+std::optional<FileIdentity> diskFileOf(StandardStream stream);
+
+/// The disk file that `path` leads to, the name taken as the system takes
+/// it (no DOS lookup, as InputStream opens it), looked at without opening
+/// it, so that a FIFO is not waited on; nothing when it leads to no disk
+/// file.
+std::optional<FileIdentity> diskFileAt(std::string_view path);
 
 /// Hands every byte to the stream; a closed or broken one is ignored. A
 /// failure builds no words, so that the console's writes need no heap.

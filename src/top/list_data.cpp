@@ -1,9 +1,8 @@
 #include <array>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "dos_screen/code_page_437.h"
+#include "dos_screen/html_text.h"
 #include "dos_screen/utf8.h"
 #include "top/ranked_list.h"
 
@@ -56,38 +55,18 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string htmlText(std::string_view text) {
-  std::string out;
-  for (const char character : text) {
-    switch (character) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += character;
-    }
-  }
-  return out;
-}
-
 // The command line's text is the locale's, UTF-8; what is not UTF-8 is taken
-// as code page 437, like the users' texts. Either way colour codes go, and
-// a control byte shows as its glyph, as in the users' texts.
+// as code page 437, like the users' texts. Either way colour codes go.
 std::string shownArgument(std::string_view argument) {
   const std::string shown = withoutDisplayCodes(argument);
-  std::string text;
-  for (std::size_t at = 0; at < shown.size();) {
-    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(std::string_view(shown).substr(at));
+  for (std::string_view rest = shown; !rest.empty();) {
+    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(rest);
     if (!character.codePoint) {
       return shownText(argument);
     }
-    const bool isControl = *character.codePoint < 0x20 || *character.codePoint == 0x7F;
-    text += isControl ? dos_screen::glyphOf(static_cast<std::uint8_t>(*character.codePoint))
-                      : std::string_view(shown).substr(at, character.length);
-    at += character.length;
+    rest.remove_prefix(character.length);
   }
-  return text;
+  return shown;
 }
 
 class CsvData final : public ListData {
@@ -129,12 +108,12 @@ class JsonData final : public ListData {
 class HtmlData final : public ListData {
  public:
   std::string begin(const RankedList& list) const override {
-    const std::string title = htmlText(titleOf(list) + ": " + shownArgument(list.conferenceName));
+    const std::string title = dos_screen::htmlText(titleOf(list) + ": " + shownArgument(list.conferenceName));
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-        title + "</title>\n</head>\n<body>\n<table>\n<caption>" + title + " (" + htmlText(countLineOf(list)) +
+        title + "</title>\n</head>\n<body>\n<table>\n<caption>" + title + " (" + dos_screen::htmlText(countLineOf(list)) +
         ")</caption>\n<thead>\n<tr>";
     for (const FieldTitle& field : kFields) {
       page += "<th scope=\"col\">" + std::string(field.heading) + "</th>";
@@ -144,8 +123,8 @@ class HtmlData final : public ListData {
 
   // The name heads its row: a screen reader says whose figures they are.
   std::string row(const RankedUser& user, std::size_t rank, bool) const override {
-    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + htmlText(shownText(user.name)) +
-           "</th><td>" + htmlText(shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
+    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + dos_screen::htmlText(shownText(user.name)) +
+           "</th><td>" + dos_screen::htmlText(shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
            "</td><td>" + std::to_string(user.monthUploadK) + "</td><td>" + std::to_string(user.posted) +
            "</td></tr>\n";
   }

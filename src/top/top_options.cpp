@@ -1,6 +1,5 @@
 #include "top/top_options.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -58,9 +57,7 @@ class Parser {
   ParsedTopOptions parse() {
     std::vector<std::string> arguments;
     bool optionsEnded = false;
-    // On past a mistake, so that the paths are known all the same: the
-    // run checks that its standard streams are not among the inputs.
-    for (at_ = 0; at_ < words_.size() && !parsed_.help; ++at_) {
+    for (at_ = 0; at_ < words_.size() && !parsed_.mistake && !parsed_.help; ++at_) {
       const std::string_view word = words_[at_];
       if (!optionsEnded && word == "--") {
         optionsEnded = true;
@@ -70,7 +67,7 @@ class Parser {
         arguments.emplace_back(word);
       }
     }
-    if (!parsed_.help) {
+    if (!parsed_.mistake && !parsed_.help) {
       takeArguments(arguments);
     }
     return std::move(parsed_);
@@ -79,15 +76,15 @@ class Parser {
  private:
   void takeOption(std::string_view option) {
     if (option == "-h" || option == "--help") {
-      parsed_.help = !parsed_.mistake;
+      parsed_.help = true;
       return;
     }
     if (option != "--by" && option != "--count" && option != "--skip" && option != "--format") {
-      complain("unknown option " + std::string(option));
+      parsed_.mistake = "unknown option " + std::string(option);
       return;
     }
     if (at_ + 1 == words_.size()) {
-      complain(std::string(option) + " needs a value");
+      parsed_.mistake = std::string(option) + " needs a value";
       return;
     }
     const std::string_view value = words_[++at_];
@@ -108,32 +105,25 @@ class Parser {
     if (value) {
       into = *value;
     } else {
-      complain(std::string(complaint) + ", not " + std::string(words_[at_]));
-    }
-  }
-
-  // The first mistake is the one shown.
-  void complain(std::string mistake) {
-    if (!parsed_.mistake) {
-      parsed_.mistake = std::move(mistake);
+      parsed_.mistake = std::string(complaint) + ", not " + std::string(words_[at_]);
     }
   }
 
   void takeArguments(const std::vector<std::string>& arguments) {
-    TopOptions& options = parsed_.options;
-    if (arguments.size() > 2) {
-      options.confpath = arguments[1];
-      options.datapath = arguments[2];
-    }
     if (arguments.size() != kArgumentCount) {
-      complain(arguments.size() < kArgumentCount ? "four arguments are needed" : "more than four arguments");
+      parsed_.mistake = arguments.size() < kArgumentCount ? "four arguments are needed" : "more than four arguments";
       return;
     }
-    if (std::ranges::any_of(arguments, [](const std::string& argument) { return argument.empty(); })) {
-      complain("an argument is empty");
-      return;
+    for (const std::string& argument : arguments) {
+      if (argument.empty()) {
+        parsed_.mistake = "an argument is empty";
+        return;
+      }
     }
+    TopOptions& options = parsed_.options;
     options.confname = arguments[0];
+    options.confpath = arguments[1];
+    options.datapath = arguments[2];
     options.output = arguments[3];
   }
 

@@ -90,7 +90,13 @@ void runTop(std::span<const std::string_view> words) {
   platform::installBreakHandling(program.breakPending, kBreakExitCode);
   platform::installDeviceFaultHandling();
   ParsedTopOptions parsed = parseTopOptions(words);
-  checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
+  // Past --help or a mistake the words may be read another way than the
+  // parse read them, so any of them may name an input.
+  if (parsed.help || parsed.mistake) {
+    checkStandardStreamsAgainst(words);
+  } else {
+    checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
+  }
   setupConsole();
   showBanner(kNameLine);
   if (parsed.help) {

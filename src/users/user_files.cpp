@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "bulletin/user_line.h"
@@ -78,15 +79,15 @@ bool isAnInput(platform::StandardStream stream, std::string_view confpath, std::
   return isInput(confpath, kConferenceUserFileName) || isInput(datapath, kMainUserFileName);
 }
 
-}  // namespace
-
-void checkStandardStreams() {
-  checkStandardStreams(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument));
+// Whether the stream is an input of some reading of the words: any of them
+// may be either path.
+bool couldBeAnInput(platform::StandardStream stream, std::span<const std::string_view> words) {
+  return std::ranges::any_of(words, [&](std::string_view word) { return isAnInput(stream, word, word); });
 }
 
-void checkStandardStreams(std::string_view confpath, std::string_view datapath) {
-  const bool outputIsInput = isAnInput(platform::StandardStream::output, confpath, datapath);
-  const bool errorIsInput = isAnInput(platform::StandardStream::error, confpath, datapath);
+// The stop when a stream is an input; the report goes to the other one,
+// output first, or nowhere.
+void stopIfAnInput(bool outputIsInput, bool errorIsInput) {
   if (!outputIsInput && !errorIsInput) {
     return;
   }
@@ -97,6 +98,32 @@ void checkStandardStreams(std::string_view confpath, std::string_view datapath) 
     reportTo = platform::StandardStream::error;
   }
   stopBeforeConsole(platform::kAccessDenied, CheckPlace::standardStreamIsInput, reportTo);
+}
+
+}  // namespace
+
+void checkStandardStreams() {
+  if (!commandArgument(kPcbFileArgument).empty()) {
+    checkStandardStreams(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument));
+    return;
+  }
+  // An argument is missing, and the usage text follows: the words may be
+  // meant otherwise than their places say (a conference name left out).
+  std::array<std::string_view, kPcbFileArgument - 1> words{};
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    words[at] = commandArgument(static_cast<int>(at) + 1);
+  }
+  checkStandardStreamsAgainst(words);
+}
+
+void checkStandardStreams(std::string_view confpath, std::string_view datapath) {
+  stopIfAnInput(isAnInput(platform::StandardStream::output, confpath, datapath),
+                isAnInput(platform::StandardStream::error, confpath, datapath));
+}
+
+void checkStandardStreamsAgainst(std::span<const std::string_view> words) {
+  stopIfAnInput(couldBeAnInput(platform::StandardStream::output, words),
+                couldBeAnInput(platform::StandardStream::error, words));
 }
 
 void openFiles() {

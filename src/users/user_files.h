@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "state/conference_user_record.h"
@@ -8,11 +9,17 @@
 /// standard error is users.cnf or users.dat (found as openFiles finds
 /// them, by whatever name or link): the console would write into an input.
 /// The report goes to whichever of the two is not an input, output first.
-/// Only the paths given can name an input, so it runs before the argument
+/// With all four arguments the second and third are the paths; with one
+/// missing, any argument may be either path. It runs before the argument
 /// check.
 void checkStandardStreams();
 /// The same for the paths given.
 void checkStandardStreams(std::string_view confpath, std::string_view datapath);
+/// The same when the paths cannot be told from the command line (a mistake
+/// in it, or --help before its end): each of `words` may be either path, so
+/// a stream that is users.cnf or users.dat in the directory any word names
+/// stops the run.
+void checkStandardStreamsAgainst(std::span<const std::string_view> words);
 
 /// Opens users.cnf in the conference path and reads its first record, opens
 /// users.dat in the data path (it must exist, and is never read), then

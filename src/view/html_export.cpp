@@ -1,8 +1,8 @@
 #include <array>
 
 #include "dos_screen/code_page_437.h"
+#include "dos_screen/html_text.h"
 #include "dos_screen/text_colours.h"
-#include "dos_screen/utf8.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -28,32 +28,6 @@ constexpr std::string_view kStyle =
     ".k{animation:blink 1s step-end infinite}\n"
     "@keyframes blink{50%{color:transparent}}\n"
     "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
-
-// Markup as entities, and each byte that is not UTF-8 (a title typed in
-// Latin-1, say) as one replacement character: the page is UTF-8 throughout.
-void appendEscaped(std::string_view text, std::string& out) {
-  while (!text.empty()) {
-    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(text);
-    const std::string_view bytes = text.substr(0, character.length);
-    text.remove_prefix(character.length);
-    switch (character.codePoint.value_or(0)) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += character.codePoint ? bytes : dos_screen::kReplacementCharacter;
-    }
-  }
-}
 
 void appendPaletteClasses(std::string& out) {
   for (std::size_t colour = 0; colour < kVgaPalette.size(); ++colour) {
@@ -83,11 +57,11 @@ void HtmlExport::begin(std::string& out) {
          "<meta name=\"generator\" content=\"quellox-view\">\n";
   if (!author_.empty()) {
     out += "<meta name=\"author\" content=\"";
-    appendEscaped(author_, out);
+    dos_screen::appendHtmlText(author_, out);
     out += "\">\n";
   }
   out += "<title>";
-  appendEscaped(title_, out);
+  dos_screen::appendHtmlText(title_, out);
   out += "</title>\n<style>\n";
   out += kStyle;
   appendPaletteClasses(out);
@@ -100,7 +74,7 @@ void HtmlExport::row(const ScreenRow& row, std::string& out) {
     const std::uint8_t attribute = row[column].attribute;
     openSpan(attribute, out);
     for (; column < row.size() && row[column].attribute == attribute; ++column) {
-      appendEscaped(dos_screen::glyphOf(row[column].byte), out);
+      dos_screen::appendHtmlText(dos_screen::glyphOf(row[column].byte), out);
     }
     out += "</span>";
   }

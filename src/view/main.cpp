@@ -8,6 +8,7 @@
 
 #include "dos_screen/message_text.h"
 #include "platform/attribute_console.h"
+#include "platform/console_device.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kUsage =
     "A FILE of - is standard input.\n";
 constexpr std::string_view kStandardInputName = "standard input";
 constexpr std::string_view kStandardOutputName = "standard output";
+constexpr std::string_view kInputIsOutput = "input file is output file";
 constexpr std::size_t kOutputFlushSize = 64 * 1024;
 
 constexpr int kAllShown = 0;
@@ -51,9 +53,12 @@ constexpr int kBadUsage = 2;
 
 // The subject is the caller's (a file's name, an option), shown escaped; the
 // reason is the system's words or the program's own.
+std::string messageLine(std::string_view subject, std::string_view reason) {
+  return std::string(kProgramName) + ": " + dos_screen::escapedForMessage(subject) + ": " + std::string(reason) + "\n";
+}
+
 void report(std::string_view subject, std::string_view reason) {
-  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(subject) + ": " +
-                                      std::string(reason) + "\n");
+  writeAll(StandardStream::error, messageLine(subject, reason));
 }
 
 // Whether the bytes all reached standard output; a failure is reported,
@@ -85,6 +90,36 @@ std::string nameOfInput(const std::string& path) {
 void reportMistake(std::string_view mistake) {
   writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + " (" +
                                       std::string(kProgramName) + " --help shows the usage)\n");
+}
+
+// The one of `paths` whose file the stream is, "-" being standard input;
+// nothing when the stream is no such disk file.
+std::optional<std::string> inputThatIs(StandardStream stream, std::span<const std::string_view> paths) {
+  const auto written = platform::diskFileOf(stream);
+  const auto found = std::ranges::find_if(paths, [&](std::string_view path) {
+    return written && written == (path == kStandardStreamName ? platform::diskFileOf(StandardStream::input)
+                                                              : platform::diskFileAt(path));
+  });
+  return found == paths.end() ? std::nullopt : std::optional(nameOfInput(std::string(*found)));
+}
+
+// Nothing is written into a file the run reads, not even the usage text:
+// a stream that is one stops the run before anything is read or written,
+// reported on the other stream, or nowhere. Past --help or a mistake the
+// words may be meant another way than they were read, so each may name an
+// input.
+bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const std::string_view> words) {
+  const std::vector<std::string_view> files(parsed.options.files.begin(), parsed.options.files.end());
+  const bool commandLineRead = !parsed.mistake && !parsed.options.help;
+  const std::span<const std::string_view> inputs = commandLineRead ? std::span(files) : words;
+  const auto outputIsInput = inputThatIs(StandardStream::output, inputs);
+  const auto errorIsInput = inputThatIs(StandardStream::error, inputs);
+  if (outputIsInput && !errorIsInput) {
+    report(*outputIsInput, kInputIsOutput);
+  } else if (errorIsInput && !outputIsInput) {
+    writeAll(StandardStream::output, messageLine(*errorIsInput, kInputIsOutput));
+  }
+  return outputIsInput || errorIsInput;
 }
 
 // Feeds an open file to `showPart` a part at a time. False when the file
@@ -154,8 +189,13 @@ int showOnTerminal(std::span<const std::string> paths) {
     view::ConsoleFileView screen(console);
     return showFiles(paths, screen, out);
   }
+  // A signal that cuts the drawing off gives the terminal its own colours
+  // and its cursor back; the drawing ends in them itself.
+  platform::beginDrawingOnOutput();
   view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
-  return showFiles(paths, screen, out);
+  const int exitCode = showFiles(paths, screen, out);
+  platform::endDrawingOnOutput();
+  return exitCode;
 }
 
 // Off a terminal the files are the text of the screen they make together.
@@ -375,6 +415,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   const view::ParsedOptions parsed = view::parseViewOptions(words);
   const view::ViewOptions& options = parsed.options;
+  if (standardStreamIsAnInput(parsed, words)) {
+    return kSomethingFailed;
+  }
   if (parsed.mistake) {
     reportMistake(*parsed.mistake);
     return kBadUsage;

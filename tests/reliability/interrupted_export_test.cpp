@@ -2,7 +2,8 @@
 // the signal, even one that cannot be caught, the output's directory holds
 // what it held before, and the old output its bytes. Where the system has
 // no unnamed files (made so here by the fault library), the named temporary
-// file goes with every signal that can be caught and asks for it.
+// file goes with every signal that can be caught and asks for it. A view
+// ended half-way through drawing on a terminal gives the terminal back.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,9 +82,14 @@ class FifoInput {
       block += line;
     }
     for (std::size_t handed = 0; handed < bytes; handed += block.size()) {
-      if (::write(writer_, block.data(), block.size()) != static_cast<ssize_t>(block.size())) {
-        throw std::runtime_error("the viewer stopped reading its FIFO");
-      }
+      give(block);
+    }
+  }
+
+  // Less than the pipe holds returns at once.
+  void give(std::string_view bytes) const {
+    if (::write(writer_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("the viewer stopped reading its FIFO");
     }
   }
 
@@ -152,6 +159,61 @@ std::vector<Case> allCases() {
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, InterruptedExport, testing::ValuesIn(allCases()),
                          [](const auto& info) { return nameOf(info.param); });
+
+/// How a view is ended half-way through its drawing.
+struct ViewEnd {
+  std::string name;
+  std::string typed;  // the key at the terminal, or
+  int sent;           // the signal sent
+  int signal;         // the signal that ends the viewer
+};
+
+void PrintTo(const ViewEnd& end, std::ostream* out) { *out << end.name; }
+
+class InterruptedView : public testing::TestWithParam<ViewEnd> {};
+
+// The viewer draws on its terminal in the display file's colours and waits
+// for more of its FIFO. Ended there, it leaves the terminal in its own
+// colours, the cursor shown (hidden before the viewer started) and its
+// modes as they were: the shell's prompt comes back as ever.
+TEST_P(InterruptedView, GivesTheTerminalItsColoursAndCursorBack) {
+  const TempDir inputs;
+  testing_support::makeFifo(inputs / "big.pcb");
+  testing_support::TerminalOptions options;
+  options.arguments = {inputs / "big.pcb"};
+  options.earlierOutput = "\x1b[?25l";
+  testing_support::TerminalSession session(kViewer, options);
+  {
+    const FifoInput input(inputs / "big.pcb");
+    input.give("@X1F  Maximilian Rosewater   Lakeside Computer Society\r\n@X9EStill drawing");
+    ASSERT_TRUE(session.waitForText("Still drawing")) << session.screenText();
+    const testing_support::ScreenPosition drawnTo = session.cursor();
+    ASSERT_NE(session.background(drawnTo.row, drawnTo.column - 1), std::nullopt);  // drawn in colour
+    if (GetParam().typed.empty()) {
+      session.sendSignal(GetParam().sent);
+    } else {
+      session.type(GetParam().typed);
+    }
+    EXPECT_EQ(session.waitForExit(), -1);
+  }
+  EXPECT_EQ(session.endingSignal(), GetParam().signal);
+  EXPECT_EQ(session.modesAtExit(), session.modesAtStart());
+  EXPECT_TRUE(session.cursorVisible());
+  const testing_support::ScreenPosition prompt = session.cursor();
+  session.show("$");
+  EXPECT_EQ(session.character(prompt.row, prompt.column), "$");
+  EXPECT_EQ(session.foreground(prompt.row, prompt.column), std::nullopt);
+  EXPECT_EQ(session.background(prompt.row, prompt.column), std::nullopt);
+  EXPECT_FALSE(session.blinking(prompt.row, prompt.column));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, InterruptedView,
+                         testing::Values(ViewEnd{"CtrlC", "\x03", 0, SIGINT},
+                                         ViewEnd{"CtrlBackslash", "\x1c", 0, SIGQUIT},
+                                         ViewEnd{"Terminate", "", SIGTERM, SIGTERM},
+                                         ViewEnd{"HangUp", "", SIGHUP, SIGHUP},
+                                         ViewEnd{"UserSignal1", "", SIGUSR1, SIGUSR1}),
+                         [](const auto& info) { return info.param.name; });
 
 // The named temporary file keeps the promises of the unnamed one: a short
 // name of its own beside the longest output name, the owner, group and mode

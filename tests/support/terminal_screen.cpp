@@ -74,12 +74,25 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-int keepScrolledRow(int columns, const VTermScreenCell* cells, void* history) {
+// What the emulator tells of the screen besides its cells.
+struct ScreenRecord {
+  std::vector<std::string> history;  // the rows scrolled off the top
+  bool cursorVisible = true;
+};
+
+int keepScrolledRow(int columns, const VTermScreenCell* cells, void* record) {
   std::string text;
   for (int column = 0; column < columns; ++column) {
     text += textOf(cells[column]);
   }
-  static_cast<std::vector<std::string>*>(history)->push_back(withoutTrailingBlanks(std::move(text)));
+  static_cast<ScreenRecord*>(record)->history.push_back(withoutTrailingBlanks(std::move(text)));
+  return 1;
+}
+
+int keepTerminalProperty(VTermProp property, VTermValue* value, void* record) {
+  if (property == VTERM_PROP_CURSORVISIBLE) {
+    static_cast<ScreenRecord*>(record)->cursorVisible = value->boolean != 0;
+  }
   return 1;
 }
 
@@ -87,7 +100,7 @@ constexpr VTermScreenCallbacks kScreenCallbacks{
     .damage = nullptr,
     .moverect = nullptr,
     .movecursor = nullptr,
-    .settermprop = nullptr,
+    .settermprop = keepTerminalProperty,
     .bell = nullptr,
     .resize = nullptr,
     .sb_pushline = keepScrolledRow,
@@ -220,7 +233,7 @@ constexpr char kStoppedInTheBackground = 'T';
 struct TerminalSession::Emulator {
   Emulator(int rows, int columns) : terminal(vterm_new(rows, columns)), screen(vterm_obtain_screen(terminal)) {
     vterm_set_utf8(terminal, 1);
-    vterm_screen_set_callbacks(screen, &kScreenCallbacks, &history);
+    vterm_screen_set_callbacks(screen, &kScreenCallbacks, &record);
     vterm_screen_reset(screen, 1);
   }
   ~Emulator() { vterm_free(terminal); }
@@ -237,7 +250,7 @@ struct TerminalSession::Emulator {
 
   VTerm* terminal;
   VTermScreen* screen;
-  std::vector<std::string> history;
+  ScreenRecord record;
 };
 
 TerminalSession::TerminalSession(const std::string& program, const TerminalOptions& options)
@@ -547,7 +560,9 @@ std::string TerminalSession::screenText() const {
   return text;
 }
 
-const std::vector<std::string>& TerminalSession::history() const { return emulator_->history; }
+const std::vector<std::string>& TerminalSession::history() const { return emulator_->record.history; }
+
+bool TerminalSession::cursorVisible() const { return emulator_->record.cursorVisible; }
 
 ScreenColour TerminalSession::foreground(int row, int column) const {
   const VTermScreenCell cell = emulator_->cell(row, column);

@@ -129,6 +129,8 @@ class TerminalSession {
   ScreenColour background(int row, int column) const;
   bool blinking(int row, int column) const;
   ScreenPosition cursor() const;
+  /// Whether the terminal shows its cursor (DECTCEM).
+  bool cursorVisible() const;
 
  private:
   struct Emulator;

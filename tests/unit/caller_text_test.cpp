@@ -1,10 +1,11 @@
-// The caller's text read as UTF-8, and as a message shows it.
+// The caller's text read as UTF-8, and as a message and a web page show it.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dos_screen/html_text.h"
 #include "dos_screen/message_text.h"
 #include "dos_screen/utf8.h"
 
@@ -95,6 +96,27 @@ TEST(MessageText, ControlCharactersAndBytesThatAreNotUtf8AreEscapedAndReadBackAs
     const std::string shown = dos_screen::escapedForMessage(testCase.text);
     EXPECT_EQ(shown, testCase.shown);
     EXPECT_EQ(readBack(shown), testCase.text);
+  }
+}
+
+// Markup as references, a control byte as the glyph a DOS screen shows for
+// it, and what is no text (a byte that is not UTF-8, a C1 control) as U+FFFD.
+TEST(HtmlText, HoldsNoMarkupAndNoControlCharacter) {
+  const std::vector<EscapeCase> cases{
+      {"o/t_utils users", "o/t_utils users"},
+      {"Käyttäjät ☺", "Käyttäjät ☺"},
+      {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+      {"say \"hi\", it's", "say &quot;hi&quot;, it's"},
+      {"a\x1b\x01\x7f" "b", "a\u2190\u263A\u2302b"},
+      {"\0\t\n\r"s, " \u25CB\u25D9\u266A"},
+      {"x\x1b]0;PWNED\x07", "x\u2190]0;PWNED\u2022"},
+      {"\xC2\x9B" "2J \xC2\x85 \xC2\xA0", "\uFFFD2J \uFFFD \u00A0"},  // CSI and NEL are no text
+      {"K\xE4ytt\xE4j\xE4t", "K\uFFFDytt\uFFFDj\uFFFDt"},
+      {"\xE2\x98" "A", "\uFFFD\uFFFDA"},
+  };
+  for (const EscapeCase& testCase : cases) {
+    SCOPED_TRACE(testing::PrintToString(testCase.text));
+    EXPECT_EQ(dos_screen::htmlText(testCase.text), testCase.shown);
   }
 }
 

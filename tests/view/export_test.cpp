@@ -272,6 +272,43 @@ TEST_F(SampleBulletin, TitlesKeepTheTextAfterEachByteThatIsNotUtf8) {
   EXPECT_NE(page.find("content=\"K\uFFFDytt\uFFFDj\uFFFDt\""), std::string::npos);
 }
 
+// Whether every byte of a page is text: no control byte but the line end,
+// no DEL, no C1 control character (U+0080 to U+009F).
+bool holdsOnlyText(const std::string& page) {
+  for (std::size_t at = 0; at < page.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(page[at]);
+    const bool c1 = byte == 0xC2 && at + 1 < page.size() && static_cast<unsigned char>(page[at + 1]) < 0xA0;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F || c1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The caller's text in a web page follows one rule in both programs: the
+// viewer's title and author, and quellox-top's conference name and users, are
+// the same text, markup as references and each control character the glyph
+// a DOS screen shows for it, so the page holds no control byte.
+TEST_F(SampleBulletin, CallerTextInAWebPageIsTheSameTextWithoutControlBytesInBothPrograms) {
+  const std::string given = "a\x1b\x01\x7f" "b <&> \"q\" it's \xC2\x9B" "2J";
+  const std::string shown = "a\u2190\u263A\u2302b &lt;&amp;&gt; &quot;q&quot; it's \uFFFD2J";
+  const std::string page = exported("html", {"--title", given, "--author", given});
+  EXPECT_NE(page.find("<title>" + shown + "</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<meta name=\"author\" content=\"" + shown + "\">"), std::string::npos);
+  EXPECT_TRUE(holdsOnlyText(page));
+
+  const testing_support::Conference conference({{"Ann\x1b[2J", "Here\x7f\x01", 1, 2, 3}});
+  const std::string list = conference.directory() / "top.html";
+  const auto top = runProgram(testing_support::kQuelloxTop,
+                              testing_support::runOptionsWith({"--format", "html", given, conference.confPath(),
+                                                               conference.dataPath(), list}));
+  ASSERT_EQ(top.exitCode, 0) << top.standardOutput;
+  const std::string topPage = readFile(list);
+  EXPECT_NE(topPage.find("<title>Top 10 Posters: " + shown + "</title>"), std::string::npos) << topPage;
+  EXPECT_NE(topPage.find(">Ann\u2190[2J</th><td>Here\u2302\u263A</td>"), std::string::npos) << topPage;
+  EXPECT_TRUE(holdsOnlyText(topPage));
+}
+
 TEST_F(SampleBulletin, HtmlHoldsTheCutNameAndTheTitlesAsText) {
   const std::string page = exported("html");
   EXPECT_NE(page.find("<title>bull1.pcb</title>"), std::string::npos);

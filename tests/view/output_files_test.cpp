@@ -197,7 +197,7 @@ TEST_F(OutputDirectory, StandardOutputNamedAsAFileIsTheStreamItself) {
 struct InputAsOutputCase {
   std::string name;
   std::string command;  // "$0" is the viewer, run in the directory
-  std::string named;    // as the message names the output
+  std::string named;    // the file the message names
 };
 
 void PrintTo(const InputAsOutputCase& refused, std::ostream* out) { *out << refused.name; }
@@ -224,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputAsOutputCase{"ASymbolicLink", "exec \"$0\" --format text -o soft.pcb in.pcb", "soft.pcb"},
         InputAsOutputCase{"StandardInputFromIt", "exec \"$0\" --format text -o in.pcb - < in.pcb", "in.pcb"},
         InputAsOutputCase{"ItsDescriptor", "exec \"$0\" --format text -o /dev/stdin - < in.pcb", "/dev/stdin"},
-        InputAsOutputCase{"StandardOutputAppendingToIt", "exec \"$0\" --format text in.pcb >> in.pcb",
-                          "standard output"},
+        InputAsOutputCase{"StandardOutputAppendingToIt", "exec \"$0\" --format text in.pcb >> in.pcb", "in.pcb"},
         InputAsOutputCase{"TheTextViewAppendingToIt", "exec \"$0\" in.pcb >> in.pcb", "in.pcb"}),
     [](const testing::TestParamInfo<InputAsOutputCase>& info) { return info.param.name; });
 

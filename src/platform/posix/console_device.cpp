@@ -6,7 +6,9 @@
 
 #include <csignal>
 
+#include "platform/posix/signals.h"
 #include "platform/standard_streams.h"
+#include "dos_screen/text_colours.h"
 #include "dos_screen/text_sink.h"
 
 namespace platform {
@@ -21,6 +23,7 @@ struct termios savedModes {};
 struct termios quietModes {};
 volatile std::sig_atomic_t modesChanged = 0;
 volatile std::sig_atomic_t coloursChanged = 0;
+volatile std::sig_atomic_t drawingOnOutput = 0;
 
 // The terminal's own colours, so that the shell's prompt after the run is
 // not in the program's dark grey.
@@ -79,6 +82,12 @@ void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
 
 void restoreTerminal() {
   const TerminalStopsHeld held;
+  if (drawingOnOutput != 0) {
+    // Best effort, as the console's writes.
+    [[maybe_unused]] const ssize_t put =
+        ::write(STDOUT_FILENO, dos_screen::kDrawingCutOff.data(), dos_screen::kDrawingCutOff.size());
+    drawingOnOutput = 0;
+  }
   if (coloursChanged != 0) {
     // Best effort: a console write never fails the run.
     [[maybe_unused]] const ssize_t put = ::write(kConsoleDescriptor, kDefaultColours, sizeof kDefaultColours - 1);
@@ -92,6 +101,13 @@ void restoreTerminal() {
   }
   modesChanged = 0;
 }
+
+void beginDrawingOnOutput() {
+  drawingOnOutput = 1;
+  posix::restoreTerminalAtEndingSignals();
+}
+
+void endDrawingOnOutput() { drawingOnOutput = 0; }
 
 void ConsoleDevice::open() {
   isTerminal_ = isTerminal(kConsoleStream);

@@ -1,6 +1,7 @@
 // Every signal disposition of the POSIX layer: the break and the interrupt
 // requests, the other signals that would end the process, the device
-// faults, and a temporary file's removal by a signal.
+// faults, a temporary file's removal by a signal, and the terminal given
+// back by a signal that ends a program without a break of its own.
 #include "platform/posix/signals.h"
 
 #include <signal.h>
@@ -119,6 +120,17 @@ extern "C" void removeTemporaryFileAndEnd(int signalNumber) {
 
 struct sigaction fileSizeActionBefore;
 
+void restoreTerminalAtOtherEndingSignals() {
+  for (const int signalNumber : kOtherEndingSignals) {
+    takeOver(signalNumber, restoreTerminalThenEnd, SA_RESETHAND | SA_NODEFER);
+  }
+#ifdef SIGRTMIN
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    takeOver(signalNumber, restoreTerminalThenEnd, SA_RESETHAND | SA_NODEFER);
+  }
+#endif
+}
+
 }  // namespace
 
 void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode) {
@@ -128,14 +140,7 @@ void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interrup
   for (const int signalNumber : kInterruptRequests) {
     takeOver(signalNumber, endOnInterruptRequest);
   }
-  for (const int signalNumber : kOtherEndingSignals) {
-    takeOver(signalNumber, restoreTerminalThenEnd, SA_RESETHAND | SA_NODEFER);
-  }
-#ifdef SIGRTMIN
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    takeOver(signalNumber, restoreTerminalThenEnd, SA_RESETHAND | SA_NODEFER);
-  }
-#endif
+  restoreTerminalAtOtherEndingSignals();
 }
 
 void installDeviceFaultHandling() {
@@ -183,6 +188,13 @@ void releaseTemporaryName() {
     ::sigaction(kEndingSignals[at], &actionsBefore[at], nullptr);
   }
   pathGuarded = 0;
+}
+
+void restoreTerminalAtEndingSignals() {
+  for (const int signalNumber : kEndingSignals) {
+    takeOver(signalNumber, restoreTerminalThenEnd, SA_RESETHAND | SA_NODEFER);
+  }
+  restoreTerminalAtOtherEndingSignals();
 }
 
 void holdFileSizeSignal() {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/dos_names.h"
 
@@ -61,6 +63,13 @@ int handOver(int descriptor, std::string_view bytes) {
   return 0;
 }
 
+std::optional<FileIdentity> diskFileIdentityOf(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 }  // namespace
 
 std::optional<std::string> whyUnusable(StandardStream stream) {
@@ -89,11 +98,28 @@ int terminalHeight(StandardStream stream) {
 
 bool isFileNamed(StandardStream stream, std::string_view dosName) {
   posix::HostPath path;
-  struct stat named {};
-  struct stat opened {};
-  return posix::hostPathFor(dosName, path) == kNoError && ::stat(path.c_str(), &named) == 0 &&
-         ::fstat(descriptorOf(stream), &opened) == 0 && S_ISREG(opened.st_mode) && named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+  if (posix::hostPathFor(dosName, path) != kNoError) {
+    return false;
+  }
+  const auto opened = diskFileOf(stream);
+  return opened && opened == diskFileAt(path.text());
+}
+
+std::optional<FileIdentity> diskFileOf(StandardStream stream) {
+  struct stat status {};
+  if (::fstat(descriptorOf(stream), &status) != 0) {
+    return std::nullopt;
+  }
+  return diskFileIdentityOf(status);
+}
+
+std::optional<FileIdentity> diskFileAt(std::string_view path) {
+  const std::string name(path);
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return diskFileIdentityOf(status);
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {

@@ -29,6 +29,12 @@ void sendToConsole(std::string_view bytes) { writeAll(kConsoleStream, bytes); }
 // which must restore the console on its own.
 void restoreTerminal() { win32::restoreSavedConsole(); }
 
+// A console is drawn on through the console API in attributes
+// (AttributeConsole), which the saved console puts back: a drawing in
+// escape sequences is never on one, and has nothing to give back.
+void beginDrawingOnOutput() {}
+void endDrawingOnOutput() {}
+
 void ConsoleDevice::open() {
   const HANDLE handle = consoleHandle();
   DWORD mode = 0;

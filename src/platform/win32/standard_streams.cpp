@@ -76,9 +76,16 @@ StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
   return written;
 }
 
-bool sameDiskFile(HANDLE one, HANDLE other) {
-  const auto identity = win32::diskFileIdentityOf(one);
-  return identity && identity == win32::diskFileIdentityOf(other);
+// Opened for its attributes alone, so that nobody's sharing is disturbed.
+std::optional<FileIdentity> diskFileAtHostPath(const std::wstring& path) {
+  const HANDLE named = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const auto identity = win32::diskFileIdentityOf(named);
+  ::CloseHandle(named);
+  return identity;
 }
 
 bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
@@ -129,16 +136,16 @@ int terminalHeight(StandardStream stream) {
 }
 
 bool isFileNamed(StandardStream stream, std::string_view dosName) {
-  // Opened for its attributes alone, so that nobody's sharing is disturbed.
-  const HANDLE named = ::CreateFileW(win32::hostPathFor(dosName).c_str(), 0,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (named == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const bool same = sameDiskFile(named, handleOf(stream));
-  ::CloseHandle(named);
-  return same;
+  const auto opened = diskFileOf(stream);
+  return opened && opened == diskFileAtHostPath(win32::hostPathFor(dosName));
+}
+
+std::optional<FileIdentity> diskFileOf(StandardStream stream) { return win32::diskFileIdentityOf(handleOf(stream)); }
+
+// The name converted as the C runtime's narrow arguments are, as
+// InputStream converts it.
+std::optional<FileIdentity> diskFileAt(std::string_view path) {
+  return diskFileAtHostPath(win32::withoutLengthLimit(win32::wideFromAnsi(path)));
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
