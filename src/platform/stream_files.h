@@ -127,11 +127,6 @@ class OutputFile {
   void abandon();
 
  private:
-  /// Locks the file that is at the final name now, unless it is the one
-  /// locked already; nothing to lock where there is no file.
-  Failure lockReplacedFile();
-  void releaseLock();
-
   /// How the bytes reach the named file.
   enum class Placing {
     direct,           // written to it

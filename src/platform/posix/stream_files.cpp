@@ -176,6 +176,42 @@ bool isFileAt(int descriptor, const std::string& path) {
          identityOf(open) == identityOf(named);
 }
 
+void releaseLock(NativeHandle& lock) {
+  if (lock != kNoHandle) {
+    ::close(descriptorOf(std::exchange(lock, kNoHandle)));
+  }
+}
+
+// The lock of quellox's bulletin (files.cpp) on the file at `path` now,
+// unless `lock` holds it already; nothing to lock where there is no file.
+// flock, exclusive, not waiting; the file locked must still be the one
+// named, as another writer may have renamed its own over it meanwhile.
+Failure lockFileAt(const std::string& path, NativeHandle& lock) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    return std::nullopt;  // nothing there to keep others from
+  }
+  if (lock != kNoHandle && isFileAt(descriptorOf(lock), path)) {
+    return std::nullopt;
+  }
+  const int descriptor = openToLock(path);
+  if (descriptor < 0) {
+    return failureOf(errno);
+  }
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    return error == EWOULDBLOCK ? lockedByAnother() : failureOf(error);
+  }
+  if (!isFileAt(descriptor, path)) {
+    ::close(descriptor);
+    return lockedByAnother();
+  }
+  releaseLock(lock);
+  lock = descriptor;
+  return std::nullopt;
+}
+
 // Whether standard output is this very file, to be written as the stream
 // it is; a standard output closed at start is no file.
 bool isStandardOutputFile(const struct stat& status) {
@@ -383,8 +419,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     return OutputFile(kNoHandle, false, false);
   }
   OutputFile locked(kNoHandle, false, false);
-  locked.finalPath_ = finalPath;
-  if ((failure = locked.lockReplacedFile())) {
+  if ((failure = lockFileAt(finalPath, locked.lock_))) {
     return OutputFile(kNoHandle, false, false);
   }
   const std::string directory = directoryOf(finalPath);
@@ -430,47 +465,12 @@ OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const Fil
   return open(std::string(path.text()), inputs, failure);
 }
 
-// The lock of quellox's bulletin (files.cpp): flock, exclusive, not
-// waiting. It is checked that the file locked is still the one named, as
-// another writer may have renamed its own over it meanwhile.
-Failure OutputFile::lockReplacedFile() {
-  struct stat named {};
-  if (::stat(finalPath_.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-    return std::nullopt;  // nothing there to keep others from
-  }
-  if (lock_ != kNoHandle && isFileAt(descriptorOf(lock_), finalPath_)) {
-    return std::nullopt;
-  }
-  const int descriptor = openToLock(finalPath_);
-  if (descriptor < 0) {
-    return failureOf(errno);
-  }
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    ::close(descriptor);
-    return error == EWOULDBLOCK ? lockedByAnother() : failureOf(error);
-  }
-  if (!isFileAt(descriptor, finalPath_)) {
-    ::close(descriptor);
-    return lockedByAnother();
-  }
-  releaseLock();
-  lock_ = descriptor;
-  return std::nullopt;
-}
-
-void OutputFile::releaseLock() {
-  if (lock_ != kNoHandle) {
-    ::close(descriptorOf(std::exchange(lock_, kNoHandle)));
-  }
-}
-
 void OutputFile::abandon() {
   if (owned_) {
     ::close(descriptorOf(handle_));
     owned_ = false;
   }
-  releaseLock();
+  releaseLock(lock_);
   if (placing_ == Placing::renamed) {
     ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
@@ -507,7 +507,7 @@ Failure OutputFile::complete() {
   if (placing_ == Placing::direct) {
     return close && ::close(descriptor) != 0 ? failureOf(errno) : std::nullopt;
   }
-  Failure failure = ::fsync(descriptor) != 0 ? failureOf(errno) : lockReplacedFile();
+  Failure failure = ::fsync(descriptor) != 0 ? failureOf(errno) : lockFileAt(finalPath_, lock_);
   if (!failure && placing_ == Placing::linkedAndRenamed) {
     failure = linkAndRename(descriptor, finalPath_);
   }
@@ -525,7 +525,7 @@ Failure OutputFile::complete() {
     temporaryPath_.clear();
     releaseTemporaryName();
   }
-  releaseLock();
+  releaseLock(lock_);
   placing_ = Placing::direct;
   releaseFileSizeSignal();
   return std::nullopt;
