@@ -72,10 +72,8 @@ std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
 
 // Why an existing output is not to be replaced: the user may not write it,
 // or another program is writing it (the sharing violation of quellox.exe's
-// bulletin, or a companion's held output) or has locked it.
-bool isRefusal(DWORD error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
+// bulletin, or a companion's held output).
+bool isRefusal(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
 
 bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
   return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
