@@ -10,6 +10,7 @@
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/file_identity.h"
+#include "platform/win32/file_locks.h"
 #include "platform/win32/path_names.h"
 #include "platform/win32/system_calls.h"
 #include "platform/win32/wide_text.h"
@@ -284,6 +285,11 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   }
   if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
     return OutputFile(nativeHandleOf(existing), true, false);
+  }
+  if (existing != INVALID_HANDLE_VALUE && !win32::isFreeOfOthersLocks(existing)) {
+    failure = lastFailure();
+    ::CloseHandle(existing);
+    return OutputFile(kNoHandle, false, false);
   }
   // The replaced file stays open for writing until the swap, others allowed
   // only to read it: the lock that keeps quellox.exe and the other
