@@ -200,4 +200,27 @@ TEST_F(SharedOutput, LockedByAScriptIsLeftAloneByEveryWriter) {
   EXPECT_TRUE(conference_.inputsUnchanged());
 }
 
+// quellox has opened the bulletin but not yet locked it when a companion
+// puts its own file in the bulletin's place: the file quellox then locks is
+// no longer the bulletin, and it stops instead of writing a file that no
+// name leads to.
+TEST_F(SharedOutput, QuelloxStopsWhenACompanionReplacedTheFileItWasAboutToLock) {
+  const Writer& quellox = kWriters[0];
+  const Writer& top = kWriters[1];
+  RunOptions options;
+  testing_support::inject({"fstat", quellox.stopAt, 1, "signal=" + std::to_string(SIGSTOP)}, options);
+  RunResult companion;
+  std::string list;
+  options.whenStopped = [&] {
+    companion = run(top);
+    list = readFile(output());
+  };
+  const RunResult result = run(quellox, options);
+  EXPECT_EQ(companion.exitCode, 0) << companion.standardOutput;
+  expectRefusedWith5(quellox, result, output());
+  EXPECT_EQ(readFile(output()), list);
+  EXPECT_NE(list, "yesterday's bulletin");
+  EXPECT_TRUE(conference_.inputsUnchanged());
+}
+
 }  // namespace
