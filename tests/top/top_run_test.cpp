@@ -360,7 +360,8 @@ class OutputNamingAnInput : public testing::TestWithParam<InputByAnotherName> {}
 TEST_P(OutputNamingAnInput, IsRefusedWith5AndNothingIsMade) {
   QUELLOX_NEEDS_MAN();
   const Conference conference(std::vector<UserEntry>(40, {"Sysop", "Anytown", 12, 3456, 78}));
-  testing_support::renameFile(conference.conferenceUserFile(), conference.confPath() + "/" + GetParam().conferenceUserFile);
+  testing_support::renameFile(conference.conferenceUserFile(),
+                              conference.confPath() + "/" + GetParam().conferenceUserFile);
   testing_support::renameFile(conference.mainUserFile(), conference.dataPath() + "/" + GetParam().mainUserFile);
   const std::string directory = conference.directory().path();
   const auto before = treeOf(directory);
