@@ -37,6 +37,7 @@ constexpr mode_t kWriteBits = 0222;
 constexpr int kMostLinksFollowed = 40;  // the kernel's own limit
 constexpr std::string_view kInputIsOutput = "input file is output file";
 constexpr std::string_view kLockedByAnother = "locked by another program that writes it";
+constexpr std::string_view kNotLookedUp = "a directory of the name could not be searched";
 
 // A temporary name of its own fixed length, short whatever the output's
 // name, so that any name the file system takes works as an output.
@@ -459,7 +460,7 @@ OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const Fil
                                    Failure& failure) {
   posix::HostPath path;
   if (const ErrorNumber error = posix::hostPathFor(dosName, path); error != kNoError) {
-    failure = FailureReport{std::strerror(path.tooLong() ? ENAMETOOLONG : ENOMEM), error};
+    failure = FailureReport{path.tooLong() ? std::strerror(ENAMETOOLONG) : std::string(kNotLookedUp), error};
     return OutputFile(kNoHandle, false, false);
   }
   return open(std::string(path.text()), inputs, failure);
