@@ -147,18 +147,15 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
   return INVALID_HANDLE_VALUE;
 }
 
-// Whether the temporary file is marked for deletion: the system removes
-// it when its last handle closes, so that not even a killed process leaves
-// it behind. One output at a time, as for its path.
-bool temporaryFileMarked = false;
-
-// Marks the file for deletion at its close, or takes the mark away; false
-// where the system or the file system refuses (the control handler then
-// still removes the file at a break).
-bool markForDeletion(HANDLE handle, bool marked) {
+// Marks the temporary file for deletion at its last close, or takes the
+// mark away: marked, not even a killed process leaves it behind. Where the
+// system or the file system refuses the mark, the file is written without
+// it, as before marks were used: the control handler still removes it at a
+// break, and taking away a mark that was never made changes nothing.
+void markForDeletion(HANDLE handle, bool marked) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = marked ? TRUE : FALSE;
-  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+  ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // Lets go of the replaced file held open as its lock.
@@ -302,7 +299,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     failure = lastFailure();
     return OutputFile(kNoHandle, false, false);
   }
-  temporaryFileMarked = markForDeletion(handle, true);
+  markForDeletion(handle, true);
   if (exists) {
     takeAttributes(handle, attributes);
   }
@@ -362,14 +359,10 @@ Failure OutputFile::complete() {
   const HANDLE handle = windowsHandleOf(handle_);
   owned_ = false;
   // Unmarked only now, so that the close keeps it; a killed process
-  // between here and the swap is the one moment that can leave it.
-  if (temporaryFileMarked && !markForDeletion(handle, false)) {
-    const Failure failure = lastFailure();
-    ::CloseHandle(handle);
-    abandon();
-    return failure;
-  }
-  temporaryFileMarked = false;
+  // between here and the swap is the one moment that can leave it. Should
+  // the mark stay, the close removes the file and the swap fails, the old
+  // output kept.
+  markForDeletion(handle, false);
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
   // The replaced file is let go just before the swap, which must open it.
