@@ -48,7 +48,8 @@ class File {
   /// Refused with 5 before anything is cut: a read-only file, a name that
   /// turns out to be one of `keep` (the same file by device and inode,
   /// whatever the spelling), and a disk file that another run is writing
-  /// (it holds the file's lock). A device is opened without waiting for it
+  /// (it holds the file's lock, or has just put a file of its own in the
+  /// place of the one opened). A device is opened without waiting for it
   /// (a FIFO without a reader is not ready, 152) and is not locked.
   ErrorNumber create(std::string_view dosName, std::initializer_list<const File*> keep);
 

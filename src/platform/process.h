@@ -36,6 +36,14 @@ std::span<char* const> commandLineWords(int argc, char** argv);
 /// when the program starts stays ignored.
 void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode);
 
+/// The point of no return of a run whose result is about to take the old
+/// one's place: from here to the end of the process the break key and the
+/// interrupt requests are held off, so that a run either stops before the
+/// swap, the old output kept, or completes. A break that came before is in
+/// `breakPending` (or, for a program that does not handle it, has ended the
+/// process already): look at it once more after this call, then swap.
+void holdBreakToTheEnd();
+
 /// A broken pipe or the file-size limit fails the write that met it, with an
 /// error number, instead of killing the process.
 void installDeviceFaultHandling();

@@ -3,7 +3,7 @@
 #include <utility>
 
 // What is the same on every system: moving a stream hands on its handle,
-// and moving an output its temporary file too. Each system's layer closes a
+// and moving an output its temporary file and its lock too. Each system's layer closes a
 // handle and abandons an output its own way.
 namespace platform {
 
@@ -37,6 +37,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       placing_(std::exchange(other.placing_, Placing::direct)),
       temporaryPath_(std::exchange(other.temporaryPath_, {})),
       finalPath_(std::move(other.finalPath_)),
+      lock_(std::exchange(other.lock_, kNoHandle)),
       notKept_(std::move(other.notKept_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -48,6 +49,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     placing_ = std::exchange(other.placing_, Placing::direct);
     temporaryPath_ = std::exchange(other.temporaryPath_, {});
     finalPath_ = std::move(other.finalPath_);
+    lock_ = std::exchange(other.lock_, kNoHandle);
     notKept_ = std::move(other.notKept_);
   }
   return *this;

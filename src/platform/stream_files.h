@@ -74,18 +74,32 @@ Failure refuseStandardOutputAsInput(const InputStream& input);
 ///   complete(). Where the system has them, the temporary file is unnamed
 ///   (Linux's O_TMPFILE) until that moment, so nothing is left whatever
 ///   ends the process; elsewhere it is removed when the output is abandoned
-///   or SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the process. While it
-///   exists, the file-size limit fails a write instead of ending the
+///   or SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the process; on Windows
+///   it is marked for deletion until the swap, so that even a killed
+///   process leaves nothing where the file system allows the mark. While
+///   it exists, the file-size limit fails a write instead of ending the
 ///   process. One output file at a time.
+/// A file that is replaced is locked from the open to the swap, with the
+/// lock that quellox takes on its bulletin (flock(2), exclusive, on the
+/// file itself; on Windows the file held open for writing, others allowed
+/// only to read): a file that another writer holds is refused with 5 and
+/// left alone.
 class OutputFile {
  public:
   /// Refused, before anything is written: one of `inputs` by identity
   /// (through any name or link), a directory, a read-only file (one
-  /// without a write bit is read-only for root too), and one the user may
-  /// not write. The new file takes the replaced file's owner, group and mode
-  /// (on Windows its access rights and attributes) where the process may set
-  /// them; never its set-user-ID and set-group-ID bits.
+  /// without a write bit is read-only for root too), one the user may not
+  /// write, and one whose lock another program holds. A FIFO without a
+  /// reader is not waited for: it is not ready (152). The new file takes the
+  /// replaced file's owner, group and mode (on Windows its access rights and
+  /// attributes) where the process may set them; never its set-user-ID and
+  /// set-group-ID bits.
   static OutputFile open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure);
+  /// The same for a DOS name, looked up as quellox looks up its files
+  /// (backslashes, each component in any case where the name does not
+  /// exist as spelt, CON and NUL), so that a name that would find an input
+  /// through that lookup is that input, and refused.
+  static OutputFile openDosName(std::string_view dosName, std::span<const FileIdentity> inputs, Failure& failure);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -103,6 +117,10 @@ class OutputFile {
 
   Failure write(std::string_view bytes);
   /// Puts the file in place of the named one, its bytes on the disk first.
+  /// A file put at the name meanwhile by another program is locked as the
+  /// replaced one was, or refused with 5 while its writer holds it. A
+  /// caller that must not be stopped half-way holds the break off first
+  /// (holdBreakToTheEnd).
   Failure complete();
   /// Gives the output up before it is complete, as the destructor does: the
   /// named file stays as it was, and nothing is left behind.
@@ -124,7 +142,8 @@ class OutputFile {
   bool isStandardOutput_ = false;
   Placing placing_ = Placing::direct;
   std::string temporaryPath_;  // the named temporary file
-  std::string finalPath_;      // the file replaced
+  std::string finalPath_;      // the file replaced, as the system names it
+  NativeHandle lock_ = kNoHandle;  // the replaced file, open to hold its lock
   std::optional<std::string> notKept_;
 };
 

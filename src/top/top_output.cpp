@@ -18,7 +18,7 @@ platform::ErrorNumber errorNumberOf(const platform::Failure& failure) {
 
 platform::ErrorNumber TopOutput::create(const std::string& path, std::span<const platform::FileIdentity> inputs) {
   platform::Failure failure;
-  file_.emplace(platform::OutputFile::open(path, inputs, failure));
+  file_.emplace(platform::OutputFile::openDosName(path, inputs, failure));
   return errorNumberOf(failure);
 }
 

@@ -15,7 +15,8 @@ namespace top {
 /// the viewer's -o. Every failure is its DOS error number.
 class TopOutput final : public BulletinDestination {
  public:
-  /// Refuses, with 5, a file that is one of `inputs`.
+  /// Looks the name up as quellox looks up its bulletin, and refuses with
+  /// 5 a file that is one of `inputs` or is locked by another writer.
   platform::ErrorNumber create(const std::string& path, std::span<const platform::FileIdentity> inputs);
   platform::ErrorNumber write(std::span<const char> bytes) override;
   void abandon() override {

@@ -124,6 +124,12 @@ void runTop(std::span<const std::string_view> words) {
   const RankedList list{options.confname, options.by, options.count, ranking.takeList(), program.recordNumber};
   writeList(list, options.format);
   checkFileResult(program.bulletin.finish(), CheckPlace::finishOutput);
+  // The break is looked at last before the swap, and held off from there
+  // on: the old list stays, or the run completes.
+  platform::holdBreakToTheEnd();
+  if (actOnPendingBreak()) {
+    haltRun(kBreakExitCode);
+  }
   checkFileResult(output.complete(), CheckPlace::completeOutput);
   writeConsoleLine(kPhaseDone);
   if (const auto& notKept = output.notKept()) {

@@ -306,6 +306,9 @@ class ExportRun {
     if (!fitsInPicture() || !drawPicture() || !writeOut(0)) {
       return kSomethingFailed;
     }
+    // A break before this point ends the export, the old output kept; from
+    // here on it is held off, and the export completes.
+    platform::holdBreakToTheEnd();
     if (const Failure failure = output_->complete()) {
       report(outputName_, failure->words);
       return kSomethingFailed;

@@ -92,4 +92,24 @@ TEST_F(NightlyBatch, AProgramInAQuotedDirectoryWithABlankGetsItsArguments) {
   EXPECT_EQ(readFile(board_ + "\\BULL1.PCB"), readFile(conference_.bulletin()));
 }
 
+// A list named relative to the working directory, as a batch file names
+// it, replaces the old one night after night.
+TEST_F(NightlyBatch, ATopListNamedRelativelyIsReplacedEveryNight) {
+  testing_support::RunOptions options;
+  options.arguments = {"--format", "csv", "o/t_utils", "CONF1", "DATA", "top.csv"};
+  options.workingDirectory = board_;
+  for (int night = 1; night <= 2; ++night) {
+    SCOPED_TRACE(night);
+    const auto result = testing_support::runProgram(testing_support::kQuelloxTop, options);
+    EXPECT_EQ(result.exitCode, 0) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(readFile(board_ + "\\top.csv"), "rank,name,location,files,upk,posted\r\n1,Sysop,Anytown,12,3456,78\r\n");
+  }
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(board_)) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 4U);  // CONF1, DATA, NIGHTLY.BAT and top.csv
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The bulletin as a device: every write operation is handed over at its end.
 #include <csignal>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "support/checked_calls.h"
 #include "support/conference.h"
 #include "support/fifo_bulletin.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -101,6 +103,90 @@ TEST(DeviceBulletin, AFifoWithoutAReaderFailsWith152BeforeAnythingIsWritten) {
   EXPECT_EQ(result.standardError.find("Processing"), std::string::npos) << result.standardError;
   EXPECT_TRUE(conference.inputsUnchanged());
 }
+
+// The companions write a FIFO as quellox does: one without a reader fails at
+// once, one whose reader quits fails the write, and neither is a signal.
+struct FifoWriter {
+  std::string name;
+  std::string program;
+  std::vector<std::string> (*arguments)(const Conference& conference, const std::string& fifo);
+  int notReady;   // the exit code without a reader
+  int readerGone;  // and after the reader has gone
+  std::string notReadyWords;  // what the companion says; quellox reports its number alone
+  std::string readerGoneWords;
+};
+
+void PrintTo(const FifoWriter& writer, std::ostream* out) { *out << writer.name; }
+
+// An export long enough to be written in many pieces.
+std::string longDisplayFile(const Conference& conference) {
+  const std::string path = conference.directory() / "long.pcb";
+  std::string text;
+  while (text.size() < 512 * 1024) {
+    text += "@X1F  Maximilian Rosewater\b\b\b Lakeside Computer Society   -5    0 123456 \r\n";
+  }
+  testing_support::writeFile(path, text);
+  return path;
+}
+
+const std::vector<FifoWriter> kFifoWriters{
+    {"Quellox", testing_support::kQuellox,
+     [](const Conference& c, const std::string& fifo) { return c.argumentsWithBulletin(fifo); }, 152, 162, "", ""},
+    {"QuelloxTop", testing_support::kQuelloxTop,
+     [](const Conference& c, const std::string& fifo) {
+       return std::vector<std::string>{"--format", "csv", "--count", "0", "c", c.confPath(), c.dataPath(), fifo};
+     },
+     152, 162, "", ""},
+    {"QuelloxView", testing_support::kViewer,
+     [](const Conference& c, const std::string& fifo) {
+       return std::vector<std::string>{"--format", "text", "-o", fifo, longDisplayFile(c)};
+     },
+     1, 1, "No such device or address", "Broken pipe"},
+};
+
+class FifoOutput : public testing::TestWithParam<FifoWriter> {};
+
+TEST_P(FifoOutput, WithoutAReaderFailsAtOnceAndLeavesTheFifo) {
+  const Conference conference(std::vector<fixtures::UserEntry>(200, {"Sysop", "Anytown", 12, 3456, 78}));
+  const std::string fifo = conference.directory() / kFifoName;
+  testing_support::makeFifo(fifo);
+  RunOptions options;
+  options.arguments = GetParam().arguments(conference, fifo);
+  options.hangSeconds = 60;
+  const RunResult result = testing_support::runProgram(GetParam().program, options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, GetParam().notReady);
+  if (GetParam().notReadyWords.empty()) {
+    EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 152)) << result.standardOutput;
+  } else {
+    EXPECT_EQ(result.standardError, "quellox-view: " + fifo + ": " + GetParam().notReadyWords + "\n");
+  }
+  EXPECT_EQ(result.standardError.find("Ranking"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
+TEST_P(FifoOutput, WhoseReaderQuitsFailsTheWriteNotTheProcess) {
+  const Conference conference(std::vector<fixtures::UserEntry>(200, {"Sysop", "Anytown", 12, 3456, 78}));
+  FifoBulletin fifo(conference.directory() / kFifoName);
+  RunOptions options;
+  options.arguments = GetParam().arguments(conference, fifo.path());
+  // Stopped before its first write, which a pipe of the viewer's pieces' size would hold up.
+  testing_support::inject({"write", kFifoFile, 1, "signal=" + std::to_string(SIGSTOP)}, options);
+  options.whenStopped = [&] { fifo.closeReader(); };
+  const RunResult result = testing_support::runProgram(GetParam().program, options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, GetParam().readerGone);
+  if (GetParam().readerGoneWords.empty()) {
+    EXPECT_TRUE(isRuntimeErrorReport(result.standardOutput, 162)) << result.standardOutput;
+  } else {
+    EXPECT_EQ(result.standardError, "quellox-view: " + fifo.path() + ": " + GetParam().readerGoneWords + "\n");
+  }
+  EXPECT_TRUE(conference.inputsUnchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, FifoOutput, testing::ValuesIn(kFifoWriters),
+                         [](const auto& info) { return info.param.name; });
 
 // Not the bulletin, but the same kind of file where a disk file belongs: a
 // FIFO cannot be read at a position.

@@ -5,7 +5,8 @@
  * calls on.
  *
  *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write, close, or
- *                         tcsetattr, which counts calls on any terminal
+ *                         tcsetattr, which counts calls on any terminal, or
+ *                         rename, which counts the renames onto the path
  *   QUELLOX_FAULT_PATH    the end of the file's path, e.g. "/users.cnf";
  *                         only calls on that file count
  *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
@@ -69,6 +70,7 @@ static int (*realFtruncate64)(int, off64_t);
 static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realClose)(int);
 static int (*realTcsetattr)(int, int, const struct termios*);
+static int (*realRename)(const char*, const char*);
 
 static void* nextSymbol(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -90,6 +92,7 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
   realClose = (int (*)(int))nextSymbol("close");
   realTcsetattr = (int (*)(int, int, const struct termios*))nextSymbol("tcsetattr");
+  realRename = (int (*)(const char*, const char*))nextSymbol("rename");
   started = 1;
 }
 
@@ -299,6 +302,15 @@ int tcsetattr(int descriptor, int when, const struct termios* modes) {
     return result;
   }
   return applyEffect() ? realTcsetattr(descriptor, when, modes) : -1;
+}
+
+/* The swap of a file written whole: the moment a signal must find the old
+ * file kept or the run completed. */
+int rename(const char* from, const char* to) {
+  if (isWatchedPath(to) && isChosenCall("rename") && !applyEffect()) {
+    return -1;
+  }
+  return realRename(from, to);
 }
 
 static void logAllocation(void) {

@@ -1,13 +1,17 @@
 // Signals at chosen points of a run, raised by the fault library from inside
 // a file operation, so that the point is the same on every run.
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "injected_fault.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -97,5 +101,110 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         BreakCase{"Footer", {"close", kBulletinFile, 1, ""}, "\nProcessing Bottom...Done\n^C\n", 1707}),
     [](const auto& info) { return info.param.name; });
+
+// The companions write their output whole and swap it for the old one at
+// the end. The break is looked at last before the swap, with the break key
+// held off from there: a break at the very rename finds the new output in
+// place and the run complete, one just before it keeps the old output.
+struct SwappingWriter {
+  std::string name;
+  std::string program;
+  std::vector<std::string> (*arguments)(const Conference& conference, const std::string& output);
+  std::string consoleEnd;  // how a complete run's console ends
+};
+
+void PrintTo(const SwappingWriter& writer, std::ostream* out) { *out << writer.name; }
+
+const std::string kOldOutput = "the old output\n";
+const std::string kOutputDirectory = "/shared";  // the unnamed file is opened in it
+const std::string kOutputFile = "/out.txt";
+
+std::set<std::string> namesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+const std::vector<SwappingWriter> kSwappingWriters{
+    {"QuelloxTop", testing_support::kQuelloxTop,
+     [](const Conference& c, const std::string& output) {
+       return std::vector<std::string>{"--format", "csv", "c", c.confPath(), c.dataPath(), output};
+     },
+     "Writing List........Done\n"},
+    {"QuelloxView", testing_support::kViewer,
+     [](const Conference& c, const std::string& output) {
+       const std::string input = c.directory() / "in.pcb";
+       testing_support::writeFile(input, "@X1Fhello\r\n");
+       return std::vector<std::string>{"--format", "text", "-o", output, input};
+     },
+     ""},
+};
+
+class BreakAtTheSwap : public testing::TestWithParam<SwappingWriter> {
+ protected:
+  BreakAtTheSwap() {
+    std::filesystem::create_directory(directory());
+    testing_support::writeFile(output(), kOldOutput);
+  }
+
+  std::string directory() const { return conference_.directory() / kOutputDirectory.substr(1); }
+  std::string output() const { return directory() + kOutputFile; }
+
+  RunResult runRaisingBreak(const InjectedFault& at) const {
+    RunOptions options;
+    options.arguments = GetParam().arguments(conference_, output());
+    InjectedFault fault = at;
+    fault.effect = "signal=" + std::to_string(SIGINT);
+    testing_support::inject(fault, options);
+    return testing_support::runProgram(GetParam().program, options);
+  }
+
+  // What the same run makes without a break, in a directory of its own.
+  std::string outputOfAnUnbrokenRun() const {
+    const std::string alone = conference_.directory() / "alone.txt";
+    RunOptions options;
+    options.arguments = GetParam().arguments(conference_, alone);
+    const RunResult result = testing_support::runProgram(GetParam().program, options);
+    EXPECT_EQ(result.exitCode, 0) << result.standardOutput << result.standardError;
+    return readFile(alone);
+  }
+
+  Conference conference_;
+};
+
+TEST_P(BreakAtTheSwap, DuringTheRenameCompletesTheRun) {
+  const RunResult result = runRaisingBreak({"rename", kOutputFile, 1, ""});
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 0) << result.standardOutput << result.standardError;
+  EXPECT_EQ(result.standardOutput.find("Runtime error"), std::string::npos) << result.standardOutput;
+  EXPECT_TRUE(result.standardError.ends_with(GetParam().consoleEnd)) << result.standardError;
+  EXPECT_EQ(result.standardError.find("^C"), std::string::npos) << result.standardError;
+  EXPECT_EQ(readFile(output()), outputOfAnUnbrokenRun());
+  EXPECT_EQ(namesIn(directory()), std::set<std::string>{kOutputFile.substr(1)});
+  EXPECT_TRUE(conference_.inputsUnchanged());
+}
+
+// The one write of the small output is its last: the break comes after
+// every console write of the run, and only the last look before the swap
+// can see it.
+TEST_P(BreakAtTheSwap, DuringTheLastWriteKeepsTheOldOutput) {
+  const RunResult result = runRaisingBreak({"write", kOutputDirectory, 1, ""});
+  if (GetParam().program == testing_support::kViewer) {
+    // Ended by the break, whether by the signal itself or by 255.
+    EXPECT_TRUE(result.signal == SIGINT || result.exitCode == kBreakExitCode) << result.exitCode;
+  } else {
+    EXPECT_EQ(result.exitCode, kBreakExitCode) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_TRUE(result.standardError.ends_with("Writing List........^C\n")) << result.standardError;
+  }
+  EXPECT_EQ(readFile(output()), kOldOutput);
+  EXPECT_EQ(namesIn(directory()), std::set<std::string>{kOutputFile.substr(1)});
+  EXPECT_TRUE(conference_.inputsUnchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Companions, BreakAtTheSwap, testing::ValuesIn(kSwappingWriters),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

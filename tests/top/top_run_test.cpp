@@ -3,9 +3,13 @@
 // line's mistakes, the failures as quellox's are tested, and its memory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -316,6 +320,79 @@ INSTANTIATE_TEST_SUITE_P(
         TopFailure{"NoFileHandleForUsersDat", [](Conference&, RunOptions& o, std::string&) { o.openFilesLimit = 4; }, 4,
                    CheckPlace::openMainUserFile}),
     [](const auto& info) { return info.param.what; });
+
+// Everything below a directory as a run could harm it: each file's bytes
+// and mode, each link's target.
+std::map<std::string, std::string> treeOf(const std::string& directory) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    const std::string name = std::filesystem::relative(entry.path(), directory).string();
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) != 0) {
+      throw std::runtime_error("lstat " + entry.path().string());
+    }
+    std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + ":" +
+                       std::to_string(status.st_gid) + " ";
+    if (entry.is_symlink()) {
+      what += std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      what += readFile(entry.path().string());
+    }
+    tree[name] = what;
+  }
+  return tree;
+}
+
+struct InputByAnotherName {
+  std::string what;
+  std::string conferenceUserFile;  // as the conference's files are spelt
+  std::string mainUserFile;
+  std::string output;  // below the conference's directory
+};
+
+void PrintTo(const InputByAnotherName& name, std::ostream* out) { *out << name.what; }
+
+class OutputNamingAnInput : public testing::TestWithParam<InputByAnotherName> {};
+
+// quellox finds users.cnf by the exact spelling first, then in any case: an
+// output that this lookup resolves to an input, or that quellox would read
+// as one once it exists, is refused before anything is made.
+TEST_P(OutputNamingAnInput, IsRefusedWith5AndNothingIsMade) {
+  QUELLOX_NEEDS_MAN();
+  const Conference conference(std::vector<UserEntry>(40, {"Sysop", "Anytown", 12, 3456, 78}));
+  testing_support::renameFile(conference.conferenceUserFile(),
+                              conference.confPath() + "/" + GetParam().conferenceUserFile);
+  testing_support::renameFile(conference.mainUserFile(), conference.dataPath() + "/" + GetParam().mainUserFile);
+  const std::string directory = conference.directory().path();
+  const auto before = treeOf(directory);
+  const RunResult result = runTop(topArguments(conference, {"--count", "0"}, directory + "/" + GetParam().output));
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.standardOutput, testing_support::reportInText(topManual(), 5, CheckPlace::createOutput));
+  EXPECT_EQ(treeOf(directory), before);
+  RunOptions options;
+  options.arguments = conference.arguments();
+  EXPECT_EQ(conference.run(options).exitCode, 0) << "quellox no longer reads the conference";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, OutputNamingAnInput,
+    testing::Values(InputByAnotherName{"UsersCnfInCapitals", "USERS.CNF", "users.dat", "conf/users.cnf"},
+                    InputByAnotherName{"UsersDatInCapitals", "users.cnf", "USERS.DAT", "data/users.dat"},
+                    InputByAnotherName{"OutputInMixedCase", "users.cnf", "users.dat", "CONF/Users.Cnf"},
+                    InputByAnotherName{"OutputWithBackslashes", "Users.Cnf", "users.dat", "conf\\USERS.CNF"},
+                    InputByAnotherName{"ThroughAnotherDirectory", "USERS.CNF", "users.dat", "data/../Conf/users.cnf"}),
+    [](const auto& info) { return info.param.what; });
+
+// The output is looked up as quellox's bulletin is: a file that differs
+// only in case is the one replaced.
+TEST(Output, ReplacesTheFileOfItsNameInAnyCase) {
+  const Conference conference;
+  const std::string directory = conference.directory().path();
+  writeFile(directory + "/TOP.CSV", kOldOutput);
+  ASSERT_EQ(runTop(topArguments(conference, {"--format", "csv"}, directory + "/top.csv")).exitCode, 0);
+  EXPECT_EQ(readFile(directory + "/TOP.CSV"), "rank,name,location,files,upk,posted\r\n1,Sysop,Anytown,12,3456,78\r\n");
+  EXPECT_FALSE(testing_support::fileExists(directory + "/top.csv"));
+}
 
 TEST(ErrorPlaces, EveryPlaceThatARunReachesIsInItsManual) {
   QUELLOX_NEEDS_MAN();

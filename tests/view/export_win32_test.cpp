@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/checked_calls.h"
 #include "support/programs.h"
@@ -194,6 +196,91 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputDirectoryCase{"FarLongerThanTheClassicLimit", std::u8string(200, u8'd'), 4},
                     OutputDirectoryCase{"OutsideTheConsolesCodePage", u8"Vorm\u20ac", 1}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Wine's ReplaceFileW takes full paths only: an output named relatively
+// is replaced all the same, export after export.
+TEST(WindowsExport, ARelativeOutputIsReplacedExportAfterExport) {
+  const TempDir directory;
+  std::filesystem::copy_file(kSample, directory / "b.pcb");
+  RunOptions toStandardOutput;
+  toStandardOutput.arguments = {"-f", "text", kSample};
+  const auto expected = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
+  ASSERT_EQ(expected.exitCode, 0);
+  RunOptions options;
+  options.arguments = {"--format", "text", "-o", "r.txt", "b.pcb"};
+  options.workingDirectory = directory.path();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const auto result = testing_support::runProgram(testing_support::kViewer, options);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(readFile(directory / "r.txt"), expected.standardOutput);
+    EXPECT_EQ(namesIn(directory.path()), (std::set<std::wstring>{L"b.pcb", L"r.txt"}));
+  }
+}
+
+// The viewer started on its own, to be ended from outside.
+class StartedViewer {
+ public:
+  explicit StartedViewer(const std::vector<std::string>& arguments) {
+    std::wstring commandLine = L"\"" + std::filesystem::path(testing_support::kViewer).wstring() + L"\"";
+    for (const std::string& argument : arguments) {
+      commandLine += L" \"" + std::filesystem::path(argument).wstring() + L"\"";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process_)) {
+      throw std::runtime_error("CreateProcessW failed with error " + std::to_string(::GetLastError()));
+    }
+    ::CloseHandle(process_.hThread);
+  }
+  ~StartedViewer() {
+    kill();
+    ::CloseHandle(process_.hProcess);
+  }
+  StartedViewer(const StartedViewer&) = delete;
+  StartedViewer& operator=(const StartedViewer&) = delete;
+
+  // As the Task Manager or a shutdown ends it: no handler of its own runs.
+  void kill() const {
+    ::TerminateProcess(process_.hProcess, 1);
+    ::WaitForSingleObject(process_.hProcess, INFINITE);
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
+// Its temporary file is marked for deletion until the swap, so an export
+// killed half-way leaves the directory as it was.
+TEST(WindowsExport, AKilledExportLeavesNothingBehind) {
+  const TempDir directory;
+  const std::string output = directory / "out.txt";
+  testing_support::writeFile(output, "the old export");
+  // A named pipe as the file exported: the viewer, its export begun, waits
+  // on it for more.
+  const std::string pipeName = "\\\\.\\pipe\\quellox-export-" + std::to_string(::GetCurrentProcessId());
+  const HANDLE pipe = ::CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                         64 * 1024, 64 * 1024, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  {
+    const StartedViewer viewer({"--format", "text", "-o", output, pipeName});
+    ASSERT_TRUE(::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED);
+    const std::string line = "@X1Fhello\r\n";
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(pipe, line.data(), static_cast<DWORD>(line.size()), &written, nullptr));
+    // The temporary file appears beside the output once the export has begun.
+    for (int patience = 0; namesIn(directory.path()).size() < 2; ++patience) {
+      ASSERT_LT(patience, 3000) << "the viewer never began its export";
+      ::Sleep(10);
+    }
+    viewer.kill();
+  }
+  ::CloseHandle(pipe);
+  EXPECT_EQ(namesIn(directory.path()), std::set<std::wstring>{L"out.txt"});
+  EXPECT_EQ(readFile(output), "the old export");
+}
 
 // The file being exported is not its own output, by any spelling or link:
 // refused, the file and its directory as they were.

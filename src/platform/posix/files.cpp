@@ -45,6 +45,12 @@ ErrorNumber makeBlocking(int descriptor) {
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
+bool isStillNamed(const posix::HostPath& path, const FileIdentity& identity) {
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 &&
+         FileIdentity{static_cast<std::uint64_t>(named.st_dev), static_cast<std::uint64_t>(named.st_ino)} == identity;
+}
+
 }  // namespace
 
 void File::closeHandle() { ::close(descriptorOf(std::exchange(handle_, kNoHandle))); }
@@ -104,6 +110,12 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
     // cannot empty it under this one; it stops instead, with 5.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
       return errorNumberFor(errno, FileOperation::lock);
+    }
+    // A companion that held the lock may have put its own file in this
+    // one's place meanwhile: the file locked is then no longer the
+    // bulletin, and that writer was first.
+    if (!isStillNamed(path, created.identity())) {
+      return errorNumberFor(EWOULDBLOCK, FileOperation::lock);
     }
     if (::ftruncate(descriptor, 0) != 0) {
       return errorNumberFor(errno, FileOperation::write);

@@ -158,6 +158,17 @@ void removeBreakHandling() {
 
 void failOnBrokenPipes() { ignore(SIGPIPE); }
 
+// Blocked, not ignored: a signal that comes stays pending, and goes with the
+// process when it ends by its own exit code.
+void holdBreakToTheEnd() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signalNumber : kEndingSignals) {
+    sigaddset(&held, signalNumber);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
 namespace posix {
 
 void guardTemporaryName(const std::string& path) {

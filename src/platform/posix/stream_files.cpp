@@ -1,6 +1,7 @@
 #include "platform/stream_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
+#include "platform/posix/dos_names.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/posix/signals.h"
 #include "platform/standard_streams.h"
@@ -33,6 +36,8 @@ constexpr mode_t kKeptModeBits = 01777;  // never set-user-ID or set-group-ID
 constexpr mode_t kWriteBits = 0222;
 constexpr int kMostLinksFollowed = 40;  // the kernel's own limit
 constexpr std::string_view kInputIsOutput = "input file is output file";
+constexpr std::string_view kLockedByAnother = "locked by another program that writes it";
+constexpr std::string_view kNotLookedUp = "a directory of the name could not be searched";
 
 // A temporary name of its own fixed length, short whatever the output's
 // name, so that any name the file system takes works as an output.
@@ -56,6 +61,12 @@ Failure unusable(StandardStream stream) {
 // The same file as an input: refused as DOS refused a file it could not share.
 Failure inputIsOutput() {
   return FailureReport{std::string(kInputIsOutput), kAccessDenied};
+}
+
+// Another writer holds the file's lock, or has just put a file of its own
+// in its place: a second writer leaves it to the first.
+Failure lockedByAnother() {
+  return FailureReport{std::string(kLockedByAnother), posix::errorNumberFor(EWOULDBLOCK, posix::FileOperation::lock)};
 }
 
 FileIdentity identityOf(const struct stat& status) {
@@ -128,6 +139,78 @@ Failure followLinks(std::string& path) {
     path = leadsTo.starts_with('/') ? std::string(leadsTo) : pathIn(directoryOf(path), leadsTo);
   }
   return failureOf(ELOOP);
+}
+
+// A device or a FIFO, opened without waiting: a FIFO without a reader is
+// not ready (ENXIO) at once, as quellox's bulletin is, instead of holding
+// the run for ever. Written to, it waits for its reader again.
+int openDevice(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    return -1;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
+}
+
+// The file at `path` opened only to hold its lock: for reading, or for
+// writing where the user may write it and not read it. Nothing is changed.
+int openToLock(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor >= 0 || errno != EACCES) {
+    return descriptor;
+  }
+  return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// Whether the descriptor is open on the file that the path names now.
+bool isFileAt(int descriptor, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(descriptor, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         identityOf(open) == identityOf(named);
+}
+
+void releaseLock(NativeHandle& lock) {
+  if (lock != kNoHandle) {
+    ::close(descriptorOf(std::exchange(lock, kNoHandle)));
+  }
+}
+
+// The lock of quellox's bulletin (files.cpp) on the file at `path` now,
+// unless `lock` holds it already; nothing to lock where there is no file.
+// flock, exclusive, not waiting; the file locked must still be the one
+// named, as another writer may have renamed its own over it meanwhile.
+Failure lockFileAt(const std::string& path, NativeHandle& lock) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    return std::nullopt;  // nothing there to keep others from
+  }
+  if (lock != kNoHandle && isFileAt(descriptorOf(lock), path)) {
+    return std::nullopt;
+  }
+  const int descriptor = openToLock(path);
+  if (descriptor < 0) {
+    return failureOf(errno);
+  }
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    return error == EWOULDBLOCK ? lockedByAnother() : failureOf(error);
+  }
+  if (!isFileAt(descriptor, path)) {
+    ::close(descriptor);
+    return lockedByAnother();
+  }
+  releaseLock(lock);
+  lock = descriptor;
+  return std::nullopt;
 }
 
 // Whether standard output is this very file, to be written as the stream
@@ -320,7 +403,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   }
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or a FIFO cannot be replaced, and must not be.
-    const int descriptor = ::open(finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = openDevice(finalPath);
     if (descriptor < 0) {
       failure = failureOf(errno);
     }
@@ -334,6 +417,10 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   }
   if (exists && ::access(finalPath.c_str(), W_OK) != 0) {
     failure = failureOf(errno);  // EROFS on a read-only mount, EACCES for another's file
+    return OutputFile(kNoHandle, false, false);
+  }
+  OutputFile locked(kNoHandle, false, false);
+  if ((failure = lockFileAt(finalPath, locked.lock_))) {
     return OutputFile(kNoHandle, false, false);
   }
   const std::string directory = directoryOf(finalPath);
@@ -352,6 +439,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   OutputFile output(descriptor, true, false);
   output.placing_ = placing;
   output.finalPath_ = finalPath;
+  output.lock_ = std::exchange(locked.lock_, kNoHandle);
   output.temporaryPath_ = temporaryPath;
   if (placing == Placing::renamed) {
     guardTemporaryName(temporaryPath);
@@ -368,11 +456,22 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   return output;
 }
 
+OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const FileIdentity> inputs,
+                                   Failure& failure) {
+  posix::HostPath path;
+  if (const ErrorNumber error = posix::hostPathFor(dosName, path); error != kNoError) {
+    failure = FailureReport{path.tooLong() ? std::strerror(ENAMETOOLONG) : std::string(kNotLookedUp), error};
+    return OutputFile(kNoHandle, false, false);
+  }
+  return open(std::string(path.text()), inputs, failure);
+}
+
 void OutputFile::abandon() {
   if (owned_) {
     ::close(descriptorOf(handle_));
     owned_ = false;
   }
+  releaseLock(lock_);
   if (placing_ == Placing::renamed) {
     ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
@@ -409,7 +508,7 @@ Failure OutputFile::complete() {
   if (placing_ == Placing::direct) {
     return close && ::close(descriptor) != 0 ? failureOf(errno) : std::nullopt;
   }
-  Failure failure = ::fsync(descriptor) != 0 ? failureOf(errno) : std::nullopt;
+  Failure failure = ::fsync(descriptor) != 0 ? failureOf(errno) : lockFileAt(finalPath_, lock_);
   if (!failure && placing_ == Placing::linkedAndRenamed) {
     failure = linkAndRename(descriptor, finalPath_);
   }
@@ -427,6 +526,7 @@ Failure OutputFile::complete() {
     temporaryPath_.clear();
     releaseTemporaryName();
   }
+  releaseLock(lock_);
   placing_ = Placing::direct;
   releaseFileSizeSignal();
   return std::nullopt;

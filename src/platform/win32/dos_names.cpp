@@ -15,6 +15,8 @@ constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
 constexpr std::wstring_view kExtendedLengthUncPrefix = L"\\\\?\\UNC\\";
 constexpr std::wstring_view kUncPrefix = L"\\\\";
 
+}  // namespace
+
 std::wstring fullPathOf(const std::wstring& name) {
   const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
   if (needed == 0) {
@@ -28,8 +30,6 @@ std::wstring fullPathOf(const std::wstring& name) {
   full.resize(length);
   return full;
 }
-
-}  // namespace
 
 std::wstring hostPathFor(std::string_view dosName) { return withoutLengthLimit(wideFromDos(dosName)); }
 

@@ -10,6 +10,10 @@ namespace platform::win32 {
 /// slashes, any case and the device names (CON, NUL, LPT1 ...).
 std::wstring hostPathFor(std::string_view dosName);
 
+/// The full path of a name, as GetFullPathNameW makes it; the name itself
+/// where it cannot. Some functions (Wine's ReplaceFileW) take no other.
+std::wstring fullPathOf(const std::wstring& name);
+
 /// A name whose full path is longer than the system's classic limit gets
 /// the extended-length prefix, so that it works as a short one does; a
 /// short one is left as it is.

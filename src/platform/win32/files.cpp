@@ -7,6 +7,7 @@
 
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
+#include "platform/win32/file_locks.h"
 #include "platform/win32/system_calls.h"
 
 namespace platform {
@@ -21,8 +22,6 @@ constexpr DWORD kInputSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_
 // Others may open the bulletin to read it, none to write it: a second run
 // on the same bulletin is refused with 5.
 constexpr DWORD kBulletinSharing = FILE_SHARE_READ;
-constexpr DWORD kWholeFileLow = MAXDWORD;
-constexpr DWORD kWholeFileHigh = MAXDWORD;
 
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 NativeHandle nativeHandleOf(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
@@ -39,16 +38,9 @@ OVERLAPPED atOffset(std::int64_t offset) {
 }
 
 // A lock that another program holds on the bulletin refuses it, as a held
-// lock does on POSIX. The run itself keeps none, so that programs reading
-// the bulletin are not held up; the share mode keeps other writers out.
+// lock does on POSIX; the share mode keeps other writers out.
 ErrorNumber refuseLockedByOthers(HANDLE handle) {
-  OVERLAPPED start{};
-  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kWholeFileLow, kWholeFileHigh,
-                    &start)) {
-    return lastErrorNumber();
-  }
-  ::UnlockFileEx(handle, 0, kWholeFileLow, kWholeFileHigh, &start);
-  return kNoError;
+  return win32::isFreeOfOthersLocks(handle) ? kNoError : lastErrorNumber();
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ BOOL WINAPI handleControlEvent(DWORD event) {
   }
 }
 
+// Registered last, so called first: the break key does nothing more. The
+// interrupt requests cannot wait on Windows (the system ends the process
+// soon after them) and go on to the other handlers.
+BOOL WINAPI ignoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
 }  // namespace
 
 // A closed standard stream is a null handle on Windows, which no file that
@@ -65,6 +70,8 @@ void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interrup
 // A drive that is not ready (no disk in A:) fails the operation with its
 // error number instead of asking the operator in a dialog box.
 void installDeviceFaultHandling() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
+void holdBreakToTheEnd() { ::SetConsoleCtrlHandler(ignoreBreak, TRUE); }
 
 void removeBreakHandling() { ::SetConsoleCtrlHandler(handleControlEvent, FALSE); }
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/standard_streams.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/file_identity.h"
+#include "platform/win32/file_locks.h"
 #include "platform/win32/path_names.h"
 #include "platform/win32/system_calls.h"
 #include "platform/win32/wide_text.h"
@@ -69,6 +71,11 @@ std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
   return isDisk ? std::optional(identity) : std::nullopt;
 }
 
+// Why an existing output is not to be replaced: the user may not write it,
+// or another program is writing it (the sharing violation of quellox.exe's
+// bulletin, or a companion's held output).
+bool isRefusal(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
+
 bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
   return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
 }
@@ -124,8 +131,8 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
       ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
       return INVALID_HANDLE_VALUE;
     }
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       path.copy(temporaryFilePath.data(), path.size());
       temporaryFilePath[path.size()] = L'\0';
@@ -138,6 +145,24 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
     }
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// Marks the temporary file for deletion at its last close, or takes the
+// mark away: marked, not even a killed process leaves it behind. Where the
+// system or the file system refuses the mark, the file is written without
+// it, as before marks were used: the control handler still removes it at a
+// break, and taking away a mark that was never made changes nothing.
+void markForDeletion(HANDLE handle, bool marked) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = marked ? TRUE : FALSE;
+  ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Lets go of the replaced file held open as its lock.
+void releaseLock(NativeHandle& lock) {
+  if (lock != kNoHandle) {
+    ::CloseHandle(windowsHandleOf(std::exchange(lock, kNoHandle)));
+  }
 }
 
 HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
@@ -226,7 +251,10 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     }
     return failure ? OutputFile(kNoHandle, false, false) : OutputFile(nativeHandleOf(standardOutput), false, true);
   }
-  const std::wstring finalPath = hostPathOf(path);
+  // A full path, which Wine's ReplaceFileW needs (it refuses a relative
+  // name once the file exists) and which a later change of the working
+  // directory cannot change.
+  const std::wstring finalPath = win32::fullPathOf(hostPathOf(path));
   if (const auto identity = identityOfFileNamed(finalPath)) {
     if (isOneOf(*identity, inputs)) {
       failure = inputIsOutput();
@@ -247,22 +275,31 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   // A device (NUL, a printer port) cannot be replaced, and must not be.
   const HANDLE existing = openToWrite(finalPath, OPEN_EXISTING);
   // Nor is a file this user may not write, even where the directory would
-  // let it be deleted.
-  if (existing == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
-    failure = failureOf(ERROR_ACCESS_DENIED);
+  // let it be deleted, nor one that another program writes.
+  if (existing == INVALID_HANDLE_VALUE && isRefusal(::GetLastError())) {
+    failure = lastFailure();
     return OutputFile(kNoHandle, false, false);
   }
   if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
     return OutputFile(nativeHandleOf(existing), true, false);
   }
-  if (existing != INVALID_HANDLE_VALUE) {
+  if (existing != INVALID_HANDLE_VALUE && !win32::isFreeOfOthersLocks(existing)) {
+    failure = lastFailure();
     ::CloseHandle(existing);
+    return OutputFile(kNoHandle, false, false);
   }
+  // The replaced file stays open for writing until the swap, others allowed
+  // only to read it: the lock that keeps quellox.exe and the other
+  // companion off it, as quellox.exe's own share mode keeps them off its
+  // bulletin.
+  OutputFile held(kNoHandle, false, false);
+  held.lock_ = nativeHandleOf(existing);
   const HANDLE handle = createTemporaryFile(finalPath);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
     return OutputFile(kNoHandle, false, false);
   }
+  markForDeletion(handle, true);
   if (exists) {
     takeAttributes(handle, attributes);
   }
@@ -270,8 +307,16 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   // start to end; `temporaryPath_` is left empty here.
   OutputFile output(nativeHandleOf(handle), true, false);
   output.placing_ = Placing::renamed;
-  output.finalPath_ = path;
+  output.finalPath_ = win32::utf8FromWide(finalPath);
+  output.lock_ = std::exchange(held.lock_, kNoHandle);
   return output;
+}
+
+OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const FileIdentity> inputs,
+                                   Failure& failure) {
+  // The system's own look-up is DOS's: backslashes and slashes, any case,
+  // the device names.
+  return open(std::string(dosName), inputs, failure);
 }
 
 void OutputFile::abandon() {
@@ -279,6 +324,7 @@ void OutputFile::abandon() {
     ::CloseHandle(windowsHandleOf(handle_));
     owned_ = false;
   }
+  releaseLock(lock_);
   if (placing_ == Placing::renamed) {
     ::DeleteFileW(temporaryFilePath.data());
     releaseTemporaryFile();
@@ -312,9 +358,16 @@ Failure OutputFile::complete() {
   }
   const HANDLE handle = windowsHandleOf(handle_);
   owned_ = false;
+  // Unmarked only now, so that the close keeps it; a killed process
+  // between here and the swap is the one moment that can leave it. Should
+  // the mark stay, the close removes the file and the swap fails, the old
+  // output kept.
+  markForDeletion(handle, false);
   const BOOL flushed = ::FlushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
-  if (!::CloseHandle(handle) || !flushed || !putInPlace(hostPathOf(finalPath_))) {
+  // The replaced file is let go just before the swap, which must open it.
+  releaseLock(lock_);
+  if (!::CloseHandle(handle) || !flushed || !putInPlace(win32::wideFromUtf8(finalPath_))) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;
