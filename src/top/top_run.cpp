@@ -1,6 +1,7 @@
 #include "top/top_run.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 #include "bulletin/bulletin.h"
@@ -84,12 +85,29 @@ void writeList(const RankedList& list, ListFormat format) {
   }
 }
 
+// The texts, and the user files' directories, in the code page of the
+// bulletins and of users.cnf, as quellox's command line gives them; the
+// output's name stays as the system gave it.
+void takeAsQuelloxDoes(ParsedTopOptions& parsed) {
+  TopOptions& options = parsed.options;
+  for (std::string* text : {&options.confname, &options.confpath, &options.datapath}) {
+    *text = platform::dosTextOf(*text);
+  }
+  for (std::string& skip : options.skips) {
+    skip = platform::dosTextOf(skip);
+  }
+  if (parsed.mistake) {
+    parsed.mistake = platform::dosTextOf(*parsed.mistake);
+  }
+}
+
 }  // namespace
 
 void runTop(std::span<const std::string_view> words) {
   platform::installBreakHandling(program.breakPending, kBreakExitCode);
   platform::installDeviceFaultHandling();
   ParsedTopOptions parsed = parseTopOptions(words);
+  takeAsQuelloxDoes(parsed);
   checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
   setupConsole();
   showBanner(kNameLine);
@@ -121,7 +139,8 @@ void runTop(std::span<const std::string_view> words) {
   checkFileResult(output.complete(), CheckPlace::completeOutput);
   writeConsoleLine(kPhaseDone);
   if (const auto& notKept = output.notKept()) {
-    writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(options.output) + ": warning: " + *notKept);
+    writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(platform::dosTextOf(options.output)) +
+                     ": warning: " + *notKept);
   }
   haltRun(kNormalExitCode);
 }
