@@ -40,10 +40,10 @@ std::span<char* const> commandLineWords(int argc, char** argv);
 std::vector<std::string> programArguments(int argc, char** argv);
 
 /// An argument of programArguments as quellox's command line gives its
-/// arguments, in the code page of the bulletins and of users.cnf: a
-/// conference name, a user's name to look for, the directories of the user
-/// files. On Windows the console's code page, as commandLineWords gives it
-/// (what the page lacks becomes its default character); on POSIX unchanged.
+/// arguments, in the code page of the bulletins: a conference name, the
+/// directories of the user files. On Windows the console's code page, as
+/// commandLineWords gives it (what the page lacks becomes its default
+/// character); on POSIX unchanged.
 std::string dosTextOf(std::string_view argument);
 
 /// The break key (SIGINT) only sets `breakPending`; the main line acts on it.

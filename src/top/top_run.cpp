@@ -85,16 +85,14 @@ void writeList(const RankedList& list, ListFormat format) {
   }
 }
 
-// The texts, and the user files' directories, in the code page of the
-// bulletins and of users.cnf, as quellox's command line gives them; the
-// output's name stays as the system gave it.
+// The conference name, the user files' directories and a mistake for the
+// console in the code page of the bulletins, as quellox's command line
+// gives them. The output's name stays as the system gave it, and a name
+// to skip as typed: it is compared with a user's name as the screen shows it.
 void takeAsQuelloxDoes(ParsedTopOptions& parsed) {
   TopOptions& options = parsed.options;
   for (std::string* text : {&options.confname, &options.confpath, &options.datapath}) {
     *text = platform::dosTextOf(*text);
-  }
-  for (std::string& skip : options.skips) {
-    skip = platform::dosTextOf(skip);
   }
   if (parsed.mistake) {
     parsed.mistake = platform::dosTextOf(*parsed.mistake);
