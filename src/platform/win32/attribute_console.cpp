@@ -37,9 +37,7 @@ AttributeConsole::AttributeConsole(int widestRow)
   ::SetConsoleMode(windowsHandleOf(handle_), kOutputMode);
 }
 
-AttributeConsole::~AttributeConsole() {
-  win32::restoreSavedConsole();
-}
+AttributeConsole::~AttributeConsole() { win32::restoreSavedConsole(); }
 
 void AttributeConsole::write(std::string_view bytes, std::uint8_t attribute) {
   const win32::ConsoleTurn turn;
