@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         TailCase{LR"( "C:\Quellox 1\"" d)", {LR"(C:\Quellox 1")", L"d"}},
         TailCase{LR"( "C:\Quellox 1\\" d)", {LR"(C:\Quellox 1\)", L"d"}},
         TailCase{LR"( a\\\"b c)", {LR"(a\"b)", L"c"}}, TailCase{LR"( d"e f"g h)", {L"de fg", L"h"}},
-        TailCase{L" \u03a9\u03bc\u03ad\u03b3\u03b1.pcb \U0001F600", {L"\u03a9\u03bc\u03ad\u03b3\u03b1.pcb", L"\U0001F600"}},
+        TailCase{L" \u03a9\u03bc\u03ad\u03b3\u03b1.pcb \U0001F600",
+                 {L"\u03a9\u03bc\u03ad\u03b3\u03b1.pcb", L"\U0001F600"}},
         TailCase{LR"( "open to the end)", {L"open to the end"}}));
 
 }  // namespace
