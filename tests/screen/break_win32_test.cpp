@@ -1,9 +1,9 @@
-// The break key at quellox-view.exe under Wine, on a pseudo-terminal: the
-// viewer ends itself as quellox.exe does, with 255, the old output kept,
-// no temporary file left and the console given back. The run is held on a
-// FIFO that it reads, which the test feeds, so the break lands mid-run; a
-// stand-in shell (console-probe.exe) outlives the break and tells what the
-// viewer left of the console.
+// The break key under Wine, on a pseudo-terminal: every program ends with
+// 255 and gives the console back; the viewer, which ends at the key
+// itself, keeps its old output and leaves no temporary file. Each run is
+// held on a FIFO, so the break lands mid-run; a stand-in shell
+// (console-probe.exe) outlives the break and tells what the program left
+// of the console, as the next program finds it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "support/checked_calls.h"
+#include "support/conference.h"
+#include "support/fifo_bulletin.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
 #include "support/terminal_screen.h"
@@ -39,10 +41,10 @@ std::string windowsPathOf(const std::string& path) {
   return windows;
 }
 
-// The viewer started by the stand-in shell, with these arguments.
-TerminalOptions viewerUnderTheProbe(const std::vector<std::string>& arguments) {
+// The program started by the stand-in shell, with these arguments.
+TerminalOptions underTheProbe(const std::string& program, const std::vector<std::string>& arguments) {
   TerminalOptions options;
-  options.arguments = {windowsPathOf(testing_support::kViewer)};
+  options.arguments = {windowsPathOf(program)};
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
   return options;
 }
@@ -116,7 +118,7 @@ TEST_P(WineViewerBreak, InAnExportKeepsTheOldOutputLeavesNothingAndEndsWith255) 
   testing_support::writeFile(output, kOldOutput);
   const FedFifo input(directory / "in.pcb");
   input.feed("@X1FThe first part of a bulletin\r\n");
-  TerminalSession screen(kProbe, viewerUnderTheProbe({"--format", GetParam(), "-o", output, input.path()}));
+  TerminalSession screen(kProbe, underTheProbe(testing_support::kViewer, {"--format", GetParam(), "-o", output, input.path()}));
   ASSERT_TRUE(waitForEntries(directory, 3)) << screen.screenText();
   screen.type("\x03");
   EXPECT_EQ(screen.waitForExit(), 0) << screen.screenText();
@@ -135,7 +137,7 @@ TEST(WineViewerBreakOnTheConsole, GivesTheConsoleBackAndEndsWith255) {
   const TempDir directory;
   const FedFifo input(directory / "in.pcb");
   input.feed("@X1FWhite on blue\r\nstill white on blue");
-  TerminalSession screen(kProbe, viewerUnderTheProbe({input.path()}));
+  TerminalSession screen(kProbe, underTheProbe(testing_support::kViewer, {input.path()}));
   ASSERT_TRUE(screen.waitForText("still white on blue")) << screen.screenText();
   const int drawn = screen.rowShowing("White on blue");
   ASSERT_EQ(screen.background(drawn, 1), 4) << "blue, in the terminal's ANSI order";
@@ -148,5 +150,38 @@ TEST(WineViewerBreakOnTheConsole, GivesTheConsoleBackAndEndsWith255) {
   EXPECT_EQ(screen.background(report, column), std::nullopt) << screen.screenText();
   EXPECT_EQ(screen.foreground(report, column), std::nullopt);
 }
+
+// quellox.exe held on its bulletin, and quellox-top.exe on its list, each
+// a FIFO that the test drains only after the break: the phase ends, then
+// "^C", 255 and the console as it was.
+struct NotingProgram {
+  const char* name;
+  const std::string& program;
+  std::vector<std::string> options;  // before the four arguments
+};
+
+class WineBreakNoted : public testing::TestWithParam<NotingProgram> {};
+
+TEST_P(WineBreakNoted, EndsTheRunWith255AndGivesTheConsoleBack) {
+  const testing_support::Conference conference(
+      std::vector<fixtures::UserEntry>(2000, {"Caller", "Somewhere", 1, 2, 3}));
+  const testing_support::FifoBulletin output(conference.bulletin(), testing_support::FifoBulletin::Held{4096});
+  std::vector<std::string> arguments = GetParam().options;
+  for (const std::string& argument : conference.arguments()) {
+    arguments.push_back(argument);
+  }
+  TerminalSession screen(kProbe, underTheProbe(GetParam().program, arguments));
+  ASSERT_TRUE(screen.waitForText("....")) << screen.screenText();
+  screen.type("\x03");
+  ASSERT_TRUE(screen.waitForText("^C")) << screen.screenText();
+  output.drain();
+  EXPECT_EQ(screen.waitForExit(), 0) << screen.screenText();
+  EXPECT_EQ(probeReport(screen), kConsoleGivenBack) << screen.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WineBreakNoted,
+                         testing::Values(NotingProgram{"Quellox", testing_support::kQuellox, {}},
+                                         NotingProgram{"QuelloxTop", testing_support::kQuelloxTop, {"--count", "0"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
