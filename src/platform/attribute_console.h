@@ -17,9 +17,9 @@ class AttributeConsole {
   /// Whether standard output is such a console.
   static bool onStandardOutput();
 
-  /// Remembers the console's colours and mode, and takes it over; the
-  /// break key, or the console closing, gives them back before the process
-  /// ends as it would have.
+  /// Remembers the console's colours and mode, and takes it over; an event
+  /// that ends the process (the break key, the console closing) gives them
+  /// back first.
   explicit AttributeConsole(int widestRow);
   /// Gives the console its colours and mode back.
   ~AttributeConsole();

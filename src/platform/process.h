@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error_numbers.h"
 
@@ -28,6 +30,22 @@ ErrorNumber holdClosedStandardStreams();
 /// after the program's name, in the console's code page, as DOS gave it.
 std::span<char* const> commandLineWords(int argc, char** argv);
 
+/// The arguments after the program's name, as the system's own programs
+/// take theirs, for the companions' options and names. On POSIX they are
+/// argv as the shell gave it. On Windows they are cut from the process's own
+/// command line (UTF-16): the program's name as commandLineWords cuts it,
+/// the rest as Windows programs cut theirs (CommandLineToArgvW: quotes
+/// group, a backslash escapes a quote), each argument in UTF-8, the form in
+/// which the stream files take a name.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+/// An argument of programArguments as quellox's command line gives its
+/// arguments, in the code page of the bulletins: a conference name, the
+/// directories of the user files. On Windows the console's code page, as
+/// commandLineWords gives it (what the page lacks becomes its default
+/// character); on POSIX unchanged.
+std::string dosTextOf(std::string_view argument);
+
 /// The break key (SIGINT) only sets `breakPending`; the main line acts on it.
 /// The interrupt requests that reach the process itself (SIGTERM, SIGHUP,
 /// SIGQUIT) end it at once with `interruptExitCode`, the terminal restored.
@@ -43,6 +61,14 @@ void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interrup
 /// `breakPending` (or, for a program that does not handle it, has ended the
 /// process already): look at it once more after this call, then swap.
 void holdBreakToTheEnd();
+/// For a program that does not act on the break itself (the viewer): the
+/// break and the interrupt requests end the process where it stands, its
+/// temporary file removed and the console given back first. On Windows it
+/// ends with `exitCode`, as quellox's break does, unless its output has
+/// already taken the old one's place: the run then completes. On POSIX the
+/// signal ends it as it ends any Unix tool (the stream files remove their
+/// temporary file first).
+void endAtBreak(std::uint8_t exitCode);
 
 /// A broken pipe or the file-size limit fails the write that met it, with an
 /// error number, instead of killing the process.

@@ -1,4 +1,4 @@
-#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   if (const auto error = platform::holdClosedStandardStreams(); error != platform::kNoError) {
     platform::endProcess(error);
   }
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
-  const std::vector<std::string_view> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
   top::runTop(words);
 }

@@ -1,7 +1,9 @@
 #include "top/top_run.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "bulletin/bulletin.h"
 #include "console/screen.h"
@@ -84,16 +86,41 @@ void writeList(const RankedList& list, ListFormat format) {
   }
 }
 
+// The conference name, the user files' directories and a mistake for the
+// console in the code page of the bulletins, as quellox's command line
+// gives them. The output's name stays as the system gave it, and a name
+// to skip as typed: it is compared with a user's name as the screen shows it.
+void takeAsQuelloxDoes(ParsedTopOptions& parsed) {
+  TopOptions& options = parsed.options;
+  for (std::string* text : {&options.confname, &options.confpath, &options.datapath}) {
+    *text = platform::dosTextOf(*text);
+  }
+  if (parsed.mistake) {
+    parsed.mistake = platform::dosTextOf(*parsed.mistake);
+  }
+}
+
+// The words as names of files, as quellox takes its paths.
+std::vector<std::string> namesOf(std::span<const std::string_view> words) {
+  std::vector<std::string> names;
+  for (const std::string_view word : words) {
+    names.push_back(platform::dosTextOf(word));
+  }
+  return names;
+}
+
 }  // namespace
 
 void runTop(std::span<const std::string_view> words) {
   platform::installBreakHandling(program.breakPending, kBreakExitCode);
   platform::installDeviceFaultHandling();
   ParsedTopOptions parsed = parseTopOptions(words);
+  takeAsQuelloxDoes(parsed);
   // Past --help or a mistake the words may be read another way than the
   // parse read them, so any of them may name an input.
   if (parsed.help || parsed.mistake) {
-    checkStandardStreamsAgainst(words);
+    const std::vector<std::string> names = namesOf(words);
+    checkStandardStreamsAgainst(std::vector<std::string_view>(names.begin(), names.end()));
   } else {
     checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
   }
@@ -133,7 +160,8 @@ void runTop(std::span<const std::string_view> words) {
   checkFileResult(output.complete(), CheckPlace::completeOutput);
   writeConsoleLine(kPhaseDone);
   if (const auto& notKept = output.notKept()) {
-    writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(options.output) + ": warning: " + *notKept);
+    writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(platform::dosTextOf(options.output)) +
+                     ": warning: " + *notKept);
   }
   haltRun(kNormalExitCode);
 }

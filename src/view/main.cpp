@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,6 +51,7 @@ constexpr std::size_t kOutputFlushSize = 64 * 1024;
 constexpr int kAllShown = 0;
 constexpr int kSomethingFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr std::uint8_t kEndedByBreak = 255;  // as quellox's break
 
 // The subject is the caller's (a file's name, an option), shown escaped; the
 // reason is the system's words or the program's own.
@@ -414,8 +416,9 @@ int main(int argc, char** argv) {
     return kSomethingFailed;
   }
   platform::failOnBrokenPipes();
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
-  const std::vector<std::string_view> words(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+  platform::endAtBreak(kEndedByBreak);
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
   const view::ParsedOptions parsed = view::parseViewOptions(words);
   const view::ViewOptions& options = parsed.options;
   if (standardStreamIsAnInput(parsed, words)) {

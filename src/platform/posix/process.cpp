@@ -43,6 +43,18 @@ std::span<char* const> commandLineWords(int argc, char** argv) {
   return {argv + 1, argv + argc};
 }
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+  const std::span<char* const> words = commandLineWords(argc, argv);
+  return {words.begin(), words.end()};
+}
+
+// The shell's words are the bytes that quellox takes too.
+std::string dosTextOf(std::string_view argument) { return std::string(argument); }
+
+// The signal's own action ends the process, with the stream files' guard
+// removing a temporary file first (signals.cpp).
+void endAtBreak(std::uint8_t) {}
+
 ErrorNumber openClosedStandardStreams() {
   return fillClosedStandardStreams([](int) { return O_RDWR; });
 }

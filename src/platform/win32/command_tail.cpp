@@ -1,5 +1,10 @@
 #include "platform/win32/command_tail.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
 namespace platform::win32 {
 
 std::wstring_view commandTailOf(std::wstring_view commandLine) {
@@ -14,6 +19,21 @@ std::wstring_view commandTailOf(std::wstring_view commandLine) {
     }
   }
   return commandLine.substr(end);
+}
+
+// CommandLineToArgvW takes a whole command line and cuts its first word by a
+// rule of its own, so a name that its rule cuts at the tail's first blank
+// stands in front of the tail, and is dropped again.
+std::vector<std::wstring> argumentsOfTail(std::wstring_view tail) {
+  const std::wstring line = L"x" + std::wstring(tail);
+  int count = 0;
+  wchar_t** words = ::CommandLineToArgvW(line.c_str(), &count);
+  if (words == nullptr) {
+    return {};
+  }
+  std::vector<std::wstring> arguments(words + std::min(count, 1), words + count);
+  ::LocalFree(words);
+  return arguments;
 }
 
 }  // namespace platform::win32

@@ -5,45 +5,12 @@
 #include <array>
 #include <string>
 
-#include "platform/console_device.h"
 #include "platform/standard_streams.h"
 #include "platform/win32/command_tail.h"
+#include "platform/win32/control_handlers.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
-
-namespace {
-
-std::atomic<bool>* pendingBreak = nullptr;
-volatile LONG exitCodeOnInterrupt = 0;
-
-static_assert(std::atomic<bool>::is_always_lock_free, "the break flag is set from the control handler's thread");
-
-// The system calls the handler on a thread of its own. Ctrl-C and
-// Ctrl-Break are the break key; closing the console window, logging off
-// and shutting down are the interrupt requests that reach the process.
-BOOL WINAPI handleControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      pendingBreak->store(true);
-      return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      restoreTerminal();
-      ::ExitProcess(static_cast<UINT>(exitCodeOnInterrupt));
-    default:
-      return FALSE;
-  }
-}
-
-// Registered last, so called first: the break key does nothing more. The
-// interrupt requests cannot wait on Windows (the system ends the process
-// soon after them) and go on to the other handlers.
-BOOL WINAPI ignoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
-
-}  // namespace
 
 // A closed standard stream is a null handle on Windows, which no file that
 // the run opens can become: there is nothing to fill in.
@@ -61,19 +28,32 @@ std::span<char* const> commandLineWords(int, char**) {
   return words;
 }
 
-void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode) {
-  pendingBreak = &breakPending;
-  exitCodeOnInterrupt = interruptExitCode;
-  ::SetConsoleCtrlHandler(handleControlEvent, TRUE);
+std::vector<std::string> programArguments(int, char**) {
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : win32::argumentsOfTail(win32::commandTailOf(::GetCommandLineW()))) {
+    arguments.push_back(win32::utf8FromWide(argument));
+  }
+  return arguments;
 }
+
+std::string dosTextOf(std::string_view argument) { return win32::dosFromWide(win32::wideFromUtf8(argument)); }
+
+// Ctrl-C and Ctrl-Break are the break key; closing the console window,
+// logging off and shutting down are the interrupt requests that reach the
+// process.
+void installBreakHandling(std::atomic<bool>& breakPending, std::uint8_t interruptExitCode) {
+  win32::noteBreaks(breakPending, interruptExitCode);
+}
+
+void endAtBreak(std::uint8_t exitCode) { win32::endAtEvents(exitCode); }
 
 // A drive that is not ready (no disk in A:) fails the operation with its
 // error number instead of asking the operator in a dialog box.
 void installDeviceFaultHandling() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
 
-void holdBreakToTheEnd() { ::SetConsoleCtrlHandler(ignoreBreak, TRUE); }
+void holdBreakToTheEnd() { win32::holdBreaksToTheEnd(); }
 
-void removeBreakHandling() { ::SetConsoleCtrlHandler(handleControlEvent, FALSE); }
+void removeBreakHandling() { win32::leaveEventsToTheSystem(); }
 
 void writeStandardOutput(std::string_view text) { writeAll(StandardStream::output, text); }
 

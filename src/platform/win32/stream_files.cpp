@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/standard_streams.h"
+#include "platform/win32/control_handlers.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/file_identity.h"
@@ -46,8 +47,8 @@ Failure inputIsOutput() {
 
 Failure lastFailure() { return failureOf(::GetLastError()); }
 
-// A host path from the C runtime's arguments: the ANSI code page.
-std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromAnsi(path)); }
+// A host path from the program's arguments (programArguments): UTF-8.
+std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromUtf8(path)); }
 
 // Which file a handle is open on; for a pipe or a device an identity of the
 // handle's own, which no other handle shares.
@@ -82,28 +83,14 @@ bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs)
 
 // A program writes one output at a time, so the one temporary file's path
 // is kept here, wide as the system takes it, where the control handler can
-// reach it: the break key or a closing console window, which end the
-// process, remove the file first. It has room for the longest path that
-// the system takes.
+// reach it: an event that ends the process removes the file first. It has
+// room for the longest path that the system takes.
 constexpr std::size_t kLongestHostPath = 32767;
 std::array<wchar_t, kLongestHostPath + 1> temporaryFilePath{};
-volatile LONG temporaryFileGuarded = 0;
 
 // Names tried for a temporary file before giving up. Each run's names carry
 // its process number, so only files that earlier runs left are met.
 constexpr DWORD kTemporaryNameAttempts = 1000;
-
-BOOL WINAPI removeTemporaryFile(DWORD) {
-  if (::InterlockedExchange(&temporaryFileGuarded, 0) != 0) {
-    ::DeleteFileW(temporaryFilePath.data());
-  }
-  return FALSE;  // the process then ends as it would have
-}
-
-void releaseTemporaryFile() {
-  ::SetConsoleCtrlHandler(removeTemporaryFile, FALSE);
-  ::InterlockedExchange(&temporaryFileGuarded, 0);
-}
 
 std::wstring hexOf(DWORD number) {
   constexpr std::size_t kDigits = 2 * sizeof number;
@@ -136,8 +123,7 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
     if (handle != INVALID_HANDLE_VALUE) {
       path.copy(temporaryFilePath.data(), path.size());
       temporaryFilePath[path.size()] = L'\0';
-      ::InterlockedExchange(&temporaryFileGuarded, 1);
-      ::SetConsoleCtrlHandler(removeTemporaryFile, TRUE);
+      win32::guardTemporaryFile(temporaryFilePath.data());
       return handle;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) {
@@ -327,7 +313,7 @@ void OutputFile::abandon() {
   releaseLock(lock_);
   if (placing_ == Placing::renamed) {
     ::DeleteFileW(temporaryFilePath.data());
-    releaseTemporaryFile();
+    win32::temporaryFileGone();
   }
   placing_ = Placing::direct;
   handle_ = kNoHandle;
@@ -367,13 +353,15 @@ Failure OutputFile::complete() {
   const DWORD flushError = ::GetLastError();
   // The replaced file is let go just before the swap, which must open it.
   releaseLock(lock_);
+  // An event that would end the process waits until the file is in place or given up.
+  const win32::EventsHeldOff heldOff;
   if (!::CloseHandle(handle) || !flushed || !putInPlace(win32::wideFromUtf8(finalPath_))) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;
   }
   placing_ = Placing::direct;
-  releaseTemporaryFile();
+  win32::temporaryFileInPlace();
   return std::nullopt;
 }
 

@@ -37,8 +37,6 @@ unsigned dosCodePage() {
 
 std::wstring wideFromDos(std::string_view bytes) { return wideFrom(dosCodePage(), bytes); }
 
-std::wstring wideFromAnsi(std::string_view bytes) { return wideFrom(CP_ACP, bytes); }
-
 std::wstring wideFromUtf8(std::string_view bytes) { return wideFrom(CP_UTF8, bytes); }
 
 std::string dosFromWide(std::wstring_view text) { return bytesFrom(dosCodePage(), text); }

@@ -21,10 +21,6 @@ std::wstring wideFromDos(std::string_view bytes);
 /// its default character.
 std::string dosFromWide(std::wstring_view text);
 
-/// Bytes in the ANSI code page, that of the C runtime's narrow arguments,
-/// as UTF-16.
-std::wstring wideFromAnsi(std::string_view bytes);
-
 /// UTF-8 as UTF-16.
 std::wstring wideFromUtf8(std::string_view bytes);
 
