@@ -33,6 +33,8 @@ std::wstring fullPathOf(const std::wstring& name) {
 
 std::wstring hostPathFor(std::string_view dosName) { return withoutLengthLimit(wideFromDos(dosName)); }
 
+std::wstring hostPathOfArgument(std::string_view name) { return withoutLengthLimit(wideFromUtf8(name)); }
+
 std::wstring withoutLengthLimit(const std::wstring& name) {
   // The prefix turns off the system's own name handling, so the name must
   // be complete and in backslashes first; GetFullPathNameW does both. A

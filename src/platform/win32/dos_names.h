@@ -10,6 +10,10 @@ namespace platform::win32 {
 /// slashes, any case and the device names (CON, NUL, LPT1 ...).
 std::wstring hostPathFor(std::string_view dosName);
 
+/// Turns a file name from the program's arguments (programArguments: UTF-8)
+/// into the name to hand to CreateFileW.
+std::wstring hostPathOfArgument(std::string_view name);
+
 /// The full path of a name, as GetFullPathNameW makes it; the name itself
 /// where it cannot. Some functions (Wine's ReplaceFileW) take no other.
 std::wstring fullPathOf(const std::wstring& name);

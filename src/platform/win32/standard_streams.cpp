@@ -142,10 +142,9 @@ bool isFileNamed(StandardStream stream, std::string_view dosName) {
 
 std::optional<FileIdentity> diskFileOf(StandardStream stream) { return win32::diskFileIdentityOf(handleOf(stream)); }
 
-// The name converted as the C runtime's narrow arguments are, as
-// InputStream converts it.
+// The name converted as the stream files convert it.
 std::optional<FileIdentity> diskFileAt(std::string_view path) {
-  return diskFileAtHostPath(win32::withoutLengthLimit(win32::wideFromAnsi(path)));
+  return diskFileAtHostPath(win32::hostPathOfArgument(path));
 }
 
 StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {

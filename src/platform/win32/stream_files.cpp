@@ -47,9 +47,6 @@ Failure inputIsOutput() {
 
 Failure lastFailure() { return failureOf(::GetLastError()); }
 
-// A host path from the program's arguments (programArguments): UTF-8.
-std::wstring hostPathOf(const std::string& path) { return win32::withoutLengthLimit(win32::wideFromUtf8(path)); }
-
 // Which file a handle is open on; for a pipe or a device an identity of the
 // handle's own, which no other handle shares.
 FileIdentity identityOf(HANDLE handle) {
@@ -196,7 +193,7 @@ InputStream InputStream::open(const std::string& path, Failure& failure) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     return InputStream(nativeHandleOf(input), false, identityOf(input));
   }
-  const HANDLE handle = ::CreateFileW(hostPathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  const HANDLE handle = ::CreateFileW(win32::hostPathOfArgument(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
@@ -240,7 +237,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
   // A full path, which Wine's ReplaceFileW needs (it refuses a relative
   // name once the file exists) and which a later change of the working
   // directory cannot change.
-  const std::wstring finalPath = win32::fullPathOf(hostPathOf(path));
+  const std::wstring finalPath = win32::fullPathOf(win32::hostPathOfArgument(path));
   if (const auto identity = identityOfFileNamed(finalPath)) {
     if (isOneOf(*identity, inputs)) {
       failure = inputIsOutput();
