@@ -404,7 +404,16 @@ int exportFile(const view::ViewOptions& options) {
       return kBadUsage;
     }
   }
-  return ExportRun(options, exportFor(options, sauce)).run();
+  // ANSI art sent to a terminal draws there as the view does: a signal that
+  // cuts it off gives the terminal back the same way.
+  const bool drawsOnTerminal =
+      options.format == ExportFormat::ansi && toStandardOutput && isTerminal(StandardStream::output);
+  if (drawsOnTerminal) {
+    platform::beginDrawingOnOutput();
+  }
+  const int exitCode = ExportRun(options, exportFor(options, sauce)).run();
+  platform::endDrawingOnOutput();
+  return exitCode;
 }
 
 }  // namespace

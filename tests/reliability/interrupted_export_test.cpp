@@ -215,6 +215,43 @@ INSTANTIATE_TEST_SUITE_P(Ends, InterruptedView,
                                          ViewEnd{"UserSignal1", "", SIGUSR1, SIGUSR1}),
                          [](const auto& info) { return info.param.name; });
 
+// ANSI art exported to the terminal draws there as the view does, and a
+// break that cuts it off gives the terminal back the same way.
+TEST(InterruptedAnsiExport, GivesTheTerminalItsColoursAndCursorBack) {
+  const TempDir inputs;
+  testing_support::makeFifo(inputs / "big.pcb");
+  testing_support::TerminalOptions options;
+  options.arguments = {"--format", "ansi", inputs / "big.pcb"};
+  options.earlierOutput = "\x1b[?25l";
+  testing_support::TerminalSession session(kViewer, options);
+  {
+    const FifoInput input(inputs / "big.pcb");
+    // More than one hand-over of the export's output, yet within what the
+    // FIFO holds before the viewer reads: a colour a cell costs more out
+    // than in.
+    std::string rows;
+    while (rows.size() < 48 * 1024) {
+      rows += "@X1FStill drawing";
+      for (int cell = 0; cell < 12; ++cell) {
+        rows += "@X2Ea@X9Eb@X4Cc";
+      }
+      rows += "\r\n";
+    }
+    input.give(rows);
+    ASSERT_TRUE(session.waitForText("Still drawing")) << session.screenText();
+    session.type("\x03");
+    EXPECT_EQ(session.waitForExit(), -1);
+  }
+  EXPECT_EQ(session.endingSignal(), SIGINT);
+  EXPECT_EQ(session.modesAtExit(), session.modesAtStart());
+  EXPECT_TRUE(session.cursorVisible());
+  const testing_support::ScreenPosition prompt = session.cursor();
+  session.show("$");
+  EXPECT_EQ(session.foreground(prompt.row, prompt.column), std::nullopt);
+  EXPECT_EQ(session.background(prompt.row, prompt.column), std::nullopt);
+  EXPECT_FALSE(session.blinking(prompt.row, prompt.column));
+}
+
 // The named temporary file keeps the promises of the unnamed one: a short
 // name of its own beside the longest output name, the owner, group and mode
 // of the file replaced, and nothing left.
