@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace dos_screen {
 
@@ -26,6 +28,10 @@ class DosCursor {
 
   /// Moves the cursor for one byte and says how.
   Move step(std::uint8_t byte);
+  /// Moves the cursor over the bytes at the start of `bytes` that each would
+  /// be Move::printed, and says how many: the glyphs of a row at once, from
+  /// the column before the call. The next byte, if any, needs step().
+  std::size_t printRun(std::string_view bytes);
   /// The clearing: the cursor goes home.
   void home() { column_ = 0; }
 

@@ -24,9 +24,23 @@ void CallerScreen::finish() {
   }
 }
 
+// The glyphs that only move the cursor right go into the row a run at a
+// time; each byte that does more goes through put().
 void CallerScreen::write(std::string_view bytes, std::uint8_t attribute) {
-  for (const char character : bytes) {
-    put(static_cast<std::uint8_t>(character), attribute);
+  while (!bytes.empty()) {
+    const auto column = static_cast<std::size_t>(cursor_.column());
+    const std::size_t printed = cursor_.printRun(bytes);
+    if (printed > 0) {
+      for (std::size_t at = 0; at < printed; ++at) {
+        row_[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute};
+      }
+      rowWritten_ = true;
+      bytes.remove_prefix(printed);
+    }
+    if (!bytes.empty()) {
+      put(static_cast<std::uint8_t>(bytes.front()), attribute);
+      bytes.remove_prefix(1);
+    }
   }
 }
 
