@@ -44,6 +44,10 @@ constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kLookAlikes{{
     {27, 17},      // arrow left: triangle left
 }};
 
+// Each byte from this one on is written as itself.
+constexpr std::uint8_t kFirstByteWrittenAsItself =
+    std::ranges::max(kLookAlikes, {}, [](const auto& lookAlike) { return lookAlike.first; }).first + 1;
+
 // Each byte as it is written: itself, or its look-alike.
 constexpr std::array<char, 256> kWritableBytes = [] {
   std::array<char, 256> bytes{};
@@ -55,6 +59,22 @@ constexpr std::array<char, 256> kWritableBytes = [] {
   }
   return bytes;
 }();
+
+// Where the cells from `column` on stop sharing its attribute, `end` at most.
+std::size_t sameAttributeEnd(const ScreenRow& row, std::size_t column, std::size_t end) {
+  const std::uint8_t attribute = row[column].attribute;
+  unsigned otherAttributes = 0;
+  for (std::size_t at = column; at < end; ++at) {
+    otherAttributes |= static_cast<unsigned>(row[at].attribute != attribute);
+  }
+  if (otherAttributes == 0) {
+    return end;
+  }
+  while (column < end && row[column].attribute == attribute) {
+    ++column;
+  }
+  return column;
+}
 
 bool isPlainBlank(const ScreenCell& cell) {
   const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
@@ -125,20 +145,29 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
 }
 
 // The cells from `column` on that share its attribute, up to `end`, their
-// colour first where it changes; answers where they end.
+// colour first where it changes; answers where they end. Most rows are in
+// one colour and have no byte that is written as a look-alike: such cells
+// are looked at and copied in loops that the compiler makes vector loops.
 std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
   const std::uint8_t attribute = row[column].attribute;
   if (shownAttribute_ != attribute) {
     appendArtSgr(attribute, out);
     shownAttribute_ = attribute;
   }
+  const std::size_t runEnd = sameAttributeEnd(row, column, end);
   std::array<char, kScreenColumns> bytes;
-  std::size_t count = 0;
-  for (; column < end && row[column].attribute == attribute; ++column) {
-    bytes[count++] = kWritableBytes[row[column].byte];
+  unsigned lookAlikes = 0;
+  for (std::size_t at = column; at < runEnd; ++at) {
+    bytes[at - column] = static_cast<char>(row[at].byte);
+    lookAlikes |= static_cast<unsigned>(row[at].byte < kFirstByteWrittenAsItself);
   }
-  out.append(bytes.data(), count);
-  return column;
+  if (lookAlikes != 0) {
+    for (std::size_t at = column; at < runEnd; ++at) {
+      bytes[at - column] = kWritableBytes[row[at].byte];
+    }
+  }
+  out.append(bytes.data(), runEnd - column);
+  return runEnd;
 }
 
 void AnsiExport::end(std::string& out) {
