@@ -33,38 +33,19 @@ std::size_t printingLength(std::string_view bytes) {
   while (at < bytes.size()) {
     if (bytes.size() - at >= kWordBytes && !someByteMayMoveTheCursor(bytes.data() + at)) {
       at += kWordBytes;
-    } else if (movesTheCursorOtherwise(static_cast<std::uint8_t>(bytes[at]))) {
-      break;
-    } else {
-      ++at;
+      continue;
+    }
+    // A byte of these may: they are looked at one by one.
+    for (const std::size_t wordEnd = std::min(bytes.size(), at + kWordBytes); at < wordEnd; ++at) {
+      if (movesTheCursorOtherwise(static_cast<std::uint8_t>(bytes[at]))) {
+        return at;
+      }
     }
   }
   return at;
 }
 
 }  // namespace
-
-DosCursor::Move DosCursor::step(std::uint8_t byte) {
-  switch (byte) {
-    case kCarriageReturn:
-      column_ = 0;
-      return Move::rowStart;
-    case kLineFeed:
-      return Move::down;
-    case kBackspace:
-      if (column_ == 0) {
-        return Move::stayed;
-      }
-      --column_;
-      return Move::left;
-    default:
-      if (++column_ < width_) {
-        return Move::printed;
-      }
-      column_ = 0;
-      return Move::printedThenNewRow;
-  }
-}
 
 std::size_t DosCursor::printRun(std::string_view bytes) {
   // The last column's glyph also starts a new row: it is left to step().

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos_screen/code_page_437.h"
+
 namespace dos_screen {
 
 /// DOS's cursor on a text screen `width` columns wide: where the next byte
@@ -26,7 +28,8 @@ class DosCursor {
 
   explicit DosCursor(int width, int column = 0) : width_(width), column_(column) {}
 
-  /// Moves the cursor for one byte and says how.
+  /// Moves the cursor for one byte and says how. Inline: it is called for
+  /// each byte that is not in a run of glyphs.
   Move step(std::uint8_t byte);
   /// Moves the cursor over the bytes at the start of `bytes` that each would
   /// be Move::printed, and says how many: the glyphs of a row at once, from
@@ -42,5 +45,27 @@ class DosCursor {
   int width_;
   int column_;
 };
+
+inline DosCursor::Move DosCursor::step(std::uint8_t byte) {
+  switch (byte) {
+    case kCarriageReturn:
+      column_ = 0;
+      return Move::rowStart;
+    case kLineFeed:
+      return Move::down;
+    case kBackspace:
+      if (column_ == 0) {
+        return Move::stayed;
+      }
+      --column_;
+      return Move::left;
+    default:
+      if (++column_ < width_) {
+        return Move::printed;
+      }
+      column_ = 0;
+      return Move::printedThenNewRow;
+  }
+}
 
 }  // namespace dos_screen

@@ -63,9 +63,9 @@ constexpr std::array<char, 256> kWritableBytes = [] {
 // Where the cells from `column` on stop sharing its attribute, `end` at most.
 std::size_t sameAttributeEnd(const ScreenRow& row, std::size_t column, std::size_t end) {
   const std::uint8_t attribute = row[column].attribute;
-  unsigned otherAttributes = 0;
+  std::uint8_t otherAttributes = 0;  // a byte wide, so that the vectors stay bytes
   for (std::size_t at = column; at < end; ++at) {
-    otherAttributes |= static_cast<unsigned>(row[at].attribute != attribute);
+    otherAttributes |= static_cast<std::uint8_t>(row[at].attribute != attribute);
   }
   if (otherAttributes == 0) {
     return end;
@@ -156,10 +156,10 @@ std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std
   }
   const std::size_t runEnd = sameAttributeEnd(row, column, end);
   std::array<char, kScreenColumns> bytes;
-  unsigned lookAlikes = 0;
+  std::uint8_t lookAlikes = 0;
   for (std::size_t at = column; at < runEnd; ++at) {
     bytes[at - column] = static_cast<char>(row[at].byte);
-    lookAlikes |= static_cast<unsigned>(row[at].byte < kFirstByteWrittenAsItself);
+    lookAlikes |= static_cast<std::uint8_t>(row[at].byte < kFirstByteWrittenAsItself);
   }
   if (lookAlikes != 0) {
     for (std::size_t at = column; at < runEnd; ++at) {

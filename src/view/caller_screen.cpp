@@ -8,15 +8,11 @@ namespace {
 
 constexpr std::uint8_t kBlank = ' ';
 
-ScreenRow blankRow(std::uint8_t attribute) {
-  ScreenRow row;
-  row.fill(ScreenCell{kBlank, attribute});
-  return row;
-}
+void blank(ScreenRow& row, std::uint8_t attribute) { row.fill(ScreenCell{kBlank, attribute}); }
 
 }  // namespace
 
-CallerScreen::CallerScreen(RowTaker takeRow) : takeRow_(std::move(takeRow)), row_(blankRow(kOrdinaryText)) {}
+CallerScreen::CallerScreen(RowTaker takeRow) : takeRow_(std::move(takeRow)) { blank(row_, kOrdinaryText); }
 
 void CallerScreen::finish() {
   if (rowWritten_) {
@@ -68,7 +64,7 @@ void CallerScreen::put(std::uint8_t byte, std::uint8_t attribute) {
 void CallerScreen::clearScreen(std::uint8_t attribute) {
   finish();
   blankAttribute_ = attribute;
-  row_ = blankRow(blankAttribute_);
+  blank(row_, blankAttribute_);
   rowWritten_ = false;
   cursor_.home();
 }
@@ -76,7 +72,7 @@ void CallerScreen::clearScreen(std::uint8_t attribute) {
 void CallerScreen::endRow() {
   takeRow_(row_);
   ++rows_;
-  row_ = blankRow(blankAttribute_);
+  blank(row_, blankAttribute_);
   rowWritten_ = false;
 }
 

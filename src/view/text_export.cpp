@@ -8,8 +8,8 @@ namespace view {
 
 namespace {
 
-// A row's glyphs as UTF-8: room for the longest.
-using Line = std::array<char, kScreenColumns * dos_screen::GlyphSlot::kSize>;
+// A row's glyphs as UTF-8 and its line end: room for the longest.
+using Line = std::array<char, kScreenColumns * dos_screen::GlyphSlot::kSize + 1>;
 
 bool isBlank(const dos_screen::GlyphSlot& glyph) { return glyph.length == 1 && glyph.bytes[0] == ' '; }
 
@@ -36,10 +36,10 @@ std::size_t writeGlyphs(const ScreenRow& row, Line& line) {
 // that is not a blank.
 void TextExport::row(const ScreenRow& row, std::string& out) {
   Line line;
-  unsigned notOwnGlyphs = 0;
+  std::uint8_t notOwnGlyphs = 0;  // a byte wide, so that the vectors stay bytes
   for (std::size_t column = 0; column < kScreenColumns; ++column) {
     line[column] = static_cast<char>(row[column].byte);
-    notOwnGlyphs |= static_cast<unsigned>(!dos_screen::isItsOwnGlyph(row[column].byte));
+    notOwnGlyphs |= static_cast<std::uint8_t>(!dos_screen::isItsOwnGlyph(row[column].byte));
   }
   std::size_t length = kScreenColumns;
   if (notOwnGlyphs == 0) {
@@ -49,8 +49,8 @@ void TextExport::row(const ScreenRow& row, std::string& out) {
   } else {
     length = writeGlyphs(row, line);
   }
-  out.append(line.data(), length);
-  out += '\n';
+  line[length] = '\n';
+  out.append(line.data(), length + 1);
 }
 
 }  // namespace view
