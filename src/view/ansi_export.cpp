@@ -60,22 +60,6 @@ constexpr std::array<char, 256> kWritableBytes = [] {
   return bytes;
 }();
 
-// Where the cells from `column` on stop sharing its attribute, `end` at most.
-std::size_t sameAttributeEnd(const ScreenRow& row, std::size_t column, std::size_t end) {
-  const std::uint8_t attribute = row[column].attribute;
-  std::uint8_t otherAttributes = 0;  // a byte wide, so that the vectors stay bytes
-  for (std::size_t at = column; at < end; ++at) {
-    otherAttributes |= static_cast<std::uint8_t>(row[at].attribute != attribute);
-  }
-  if (otherAttributes == 0) {
-    return end;
-  }
-  while (column < end && row[column].attribute == attribute) {
-    ++column;
-  }
-  return column;
-}
-
 bool isPlainBlank(const ScreenCell& cell) {
   const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
   return blankGlyph && (cell.attribute & dos_screen::kBackgroundBits) == 0;
@@ -130,8 +114,10 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   const std::size_t start = out.size();
   // Every reader counts a row only by something written in it.
   const std::size_t length = std::max<std::size_t>(shownLength(row), last ? 1 : 0);
-  for (std::size_t column = 0; column < length;) {
-    column = writeCells(row, column, length, out);
+  if (length > 0 && !writeInOneColour(row, length, out)) {
+    for (std::size_t column = 0; column < length;) {
+      column = writeCells(row, column, length, out);
+    }
   }
   if (length < row.size()) {
     if (shownAttribute_ && (*shownAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
@@ -144,30 +130,43 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   ++rows_;
 }
 
+// Most rows are in one colour and have no byte that is written as a
+// look-alike: such a row is looked at and copied whole, in a loop that the
+// compiler makes a vector loop, and its first `length` cells written.
+// Answers false, having written nothing, for any other row.
+bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out) {
+  const std::uint8_t attribute = row[0].attribute;
+  std::array<char, kScreenColumns> bytes;
+  std::uint8_t others = 0;  // a byte wide, so that the vectors stay bytes
+  for (std::size_t column = 0; column < kScreenColumns; ++column) {
+    bytes[column] = static_cast<char>(row[column].byte);
+    others |= static_cast<std::uint8_t>(row[column].attribute != attribute) |
+              static_cast<std::uint8_t>(row[column].byte < kFirstByteWrittenAsItself);
+  }
+  if (others != 0) {
+    return false;
+  }
+  writeColour(attribute, out);
+  out.append(bytes.data(), length);
+  return true;
+}
+
 // The cells from `column` on that share its attribute, up to `end`, their
-// colour first where it changes; answers where they end. Most rows are in
-// one colour and have no byte that is written as a look-alike: such cells
-// are looked at and copied in loops that the compiler makes vector loops.
+// colour first where it changes; answers where they end.
 std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
   const std::uint8_t attribute = row[column].attribute;
+  writeColour(attribute, out);
+  for (; column < end && row[column].attribute == attribute; ++column) {
+    out += kWritableBytes[row[column].byte];
+  }
+  return column;
+}
+
+void AnsiExport::writeColour(std::uint8_t attribute, std::string& out) {
   if (shownAttribute_ != attribute) {
     appendArtSgr(attribute, out);
     shownAttribute_ = attribute;
   }
-  const std::size_t runEnd = sameAttributeEnd(row, column, end);
-  std::array<char, kScreenColumns> bytes;
-  std::uint8_t lookAlikes = 0;
-  for (std::size_t at = column; at < runEnd; ++at) {
-    bytes[at - column] = static_cast<char>(row[at].byte);
-    lookAlikes |= static_cast<std::uint8_t>(row[at].byte < kFirstByteWrittenAsItself);
-  }
-  if (lookAlikes != 0) {
-    for (std::size_t at = column; at < runEnd; ++at) {
-      bytes[at - column] = kWritableBytes[row[at].byte];
-    }
-  }
-  out.append(bytes.data(), runEnd - column);
-  return runEnd;
 }
 
 void AnsiExport::end(std::string& out) {

@@ -56,7 +56,9 @@ class AnsiExport : public ScreenExport {
 
  private:
   void writeRow(const ScreenRow& row, bool last, std::string& out);
+  bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
   std::size_t writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
+  void writeColour(std::uint8_t attribute, std::string& out);
 
   SauceFields sauce_;
   std::optional<ScreenRow> heldRow_;  // the last row is written differently
