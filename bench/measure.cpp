@@ -28,7 +28,7 @@ constexpr int kBadUsage = 2;
 constexpr mode_t kOutputMode = 0644;
 
 struct Redirections {
-  const char* input = nullptr;   // standard input, if not inherited
+  const char* input = nullptr;  // standard input, if not inherited
   const char* output = "/dev/null";
 };
 

@@ -85,9 +85,9 @@ class HtmlExport : public ScreenExport {
     std::uint8_t length;
   };
 
-  std::string title_;   // UTF-8
-  std::string author_;  // UTF-8, may be empty
-  std::array<EscapedGlyph, 256> glyphs_;        // of each byte
+  std::string title_;                          // UTF-8
+  std::string author_;                         // UTF-8, may be empty
+  std::array<EscapedGlyph, 256> glyphs_;       // of each byte
   std::array<std::string, 256> spanOpenings_;  // of each attribute
 };
 

@@ -80,7 +80,8 @@ TEST_P(DosCursorMoves, ARunOfGlyphsMovesAsTheirSteps) {
   const CursorCase& each = GetParam();
   DosCursor run(each.width, each.startColumn);
   const std::size_t printed = run.printRun(each.bytes);
-  const auto leadingPrints = std::find_if(each.moves.begin(), each.moves.end(), [](Move move) { return move != kPrinted; });
+  const auto leadingPrints =
+      std::find_if(each.moves.begin(), each.moves.end(), [](Move move) { return move != kPrinted; });
   EXPECT_EQ(printed, static_cast<std::size_t>(leadingPrints - each.moves.begin()));
   for (const char byte : std::string_view(each.bytes).substr(printed)) {
     run.step(static_cast<std::uint8_t>(byte));
