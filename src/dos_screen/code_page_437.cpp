@@ -1,5 +1,6 @@
 #include "dos_screen/code_page_437.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -41,9 +42,21 @@ constexpr std::array<std::string_view, 256> kGlyphs{
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈",
     "°", "∙", "·", "√", "ⁿ", "²", "■", " ",};
 
+constexpr std::array<GlyphSlot, 256> kGlyphSlots = [] {
+  std::array<GlyphSlot, 256> slots{};
+  for (std::size_t byte = 0; byte < kGlyphs.size(); ++byte) {
+    const std::string_view glyph = kGlyphs[byte];
+    std::copy(glyph.begin(), glyph.end(), slots[byte].bytes.begin());
+    slots[byte].length = static_cast<std::uint8_t>(glyph.size());
+  }
+  return slots;
+}();
+
 }  // namespace
 
 std::string_view glyphOf(std::uint8_t byte) { return kGlyphs[byte]; }
+
+const std::array<GlyphSlot, 256>& glyphSlots() { return kGlyphSlots; }
 
 std::optional<std::uint8_t> byteOfGlyph(std::string_view character) {
   static const std::map<std::string_view, std::uint8_t> bytesOfGlyphs = [] {

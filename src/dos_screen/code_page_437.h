@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +18,23 @@ inline constexpr std::uint8_t kCarriageReturn = 13;
 /// 31 and 127 have glyphs too (a smiling face, a heart, a house ...); byte 0
 /// shows as a blank.
 std::string_view glyphOf(std::uint8_t byte);
+
+/// Bytes 32 to 126 show as the ASCII characters they are: each byte is its
+/// own glyph.
+inline constexpr std::uint8_t kFirstOwnGlyph = 0x20;
+inline constexpr std::uint8_t kLastOwnGlyph = 0x7E;
+inline constexpr bool isItsOwnGlyph(std::uint8_t byte) { return byte >= kFirstOwnGlyph && byte <= kLastOwnGlyph; }
+
+/// A glyph of glyphOf in a slot of fixed size, so that a row of glyphs is
+/// written a whole slot at a time: copy the slot, move on by its length.
+struct GlyphSlot {
+  static constexpr std::size_t kSize = 4;  // the longest glyph is three bytes
+  std::array<char, kSize> bytes;
+  std::uint8_t length;
+};
+
+/// The slots of all 256 bytes, in the order of the bytes.
+const std::array<GlyphSlot, 256>& glyphSlots();
 
 /// The byte whose glyph is the character (one character, as UTF-8), if code
 /// page 437 shows it: the inverse of glyphOf. A blank is byte 32, not 0.

@@ -1,7 +1,7 @@
 #include "dos_screen/display_codes.h"
 
+#include <array>
 #include <optional>
-#include <utility>
 
 namespace dos_screen {
 
@@ -12,40 +12,48 @@ constexpr std::size_t kColourCodeLength = 4;
 constexpr std::string_view kClearScreen = "@CLS@";
 constexpr int kDigitBits = 4;
 
-std::optional<std::uint8_t> hexDigitValue(char digit) {
-  if (digit >= '0' && digit <= '9') {
-    return static_cast<std::uint8_t>(digit - '0');
+constexpr std::uint8_t kNoDigit = 0xFF;
+
+// The value of each byte as a hexadecimal digit, or kNoDigit.
+constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(kNoDigit);
+  for (std::uint8_t digit = 0; digit < 10; ++digit) {
+    values['0' + digit] = digit;
   }
-  if (digit >= 'A' && digit <= 'F') {
-    return static_cast<std::uint8_t>(digit - 'A' + 10);
+  for (std::uint8_t digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = static_cast<std::uint8_t>(10 + digit);
+    values['a' + digit] = static_cast<std::uint8_t>(10 + digit);
   }
-  if (digit >= 'a' && digit <= 'f') {
-    return static_cast<std::uint8_t>(digit - 'a' + 10);
-  }
-  return std::nullopt;
-}
+  return values;
+}();
+
+std::uint8_t hexDigitValue(char digit) { return kHexDigitValues[static_cast<std::uint8_t>(digit)]; }
 
 std::optional<ColourCode> colourCodeAt(std::string_view text) {
-  if (!text.starts_with(kColourCodeStart) || text.size() < kColourCodeLength) {
+  if (text.size() < kColourCodeLength || !text.starts_with(kColourCodeStart)) {
     return std::nullopt;
   }
-  const auto background = hexDigitValue(text[2]);
-  const auto foreground = hexDigitValue(text[3]);
-  if (!background || !foreground) {
+  const std::uint8_t background = hexDigitValue(text[2]);
+  const std::uint8_t foreground = hexDigitValue(text[3]);
+  if (background == kNoDigit || foreground == kNoDigit) {
     return std::nullopt;
   }
-  return ColourCode{static_cast<std::uint8_t>(*background << kDigitBits | *foreground)};
+  return ColourCode{static_cast<std::uint8_t>(background << kDigitBits | foreground)};
 }
 
-// The code at the start of `text` and its length, if one stands there.
-std::optional<std::pair<DisplayPiece, std::size_t>> codeAt(std::string_view text) {
+// The code at the start of `text`, if one stands there, and its length (0
+// if none).
+std::size_t codeAt(std::string_view text, DisplayPiece& code) {
   if (const auto colour = colourCodeAt(text)) {
-    return std::pair{DisplayPiece{*colour}, kColourCodeLength};
+    code = *colour;
+    return kColourCodeLength;
   }
   if (text.starts_with(kClearScreen)) {
-    return std::pair{DisplayPiece{ClearScreen{}}, kClearScreen.size()};
+    code = ClearScreen{};
+    return kClearScreen.size();
   }
-  return std::nullopt;
+  return 0;
 }
 
 // Whether more bytes could still make `text` a code: "@", "@X", "@X1", "@C" ...
@@ -59,7 +67,7 @@ bool mayBecomeACode(std::string_view text) {
   if (text.size() >= kColourCodeLength || !text.starts_with(kColourCodeStart)) {
     return false;
   }
-  return text.size() < 3 || hexDigitValue(text[2]).has_value();
+  return text.size() < 3 || hexDigitValue(text[2]) != kNoDigit;
 }
 
 // Appends the pieces of `text` and answers where the bytes held back start:
@@ -68,9 +76,10 @@ std::size_t splitInto(std::string_view text, bool fileEnds, std::vector<DisplayP
   std::size_t shownFrom = 0;
   std::size_t heldFrom = text.size();
   std::size_t at = text.find('@');
+  DisplayPiece code;
   while (at != std::string_view::npos) {
-    const auto code = codeAt(text.substr(at));
-    if (!code) {
+    const std::size_t codeLength = codeAt(text.substr(at), code);
+    if (codeLength == 0) {
       if (!fileEnds && mayBecomeACode(text.substr(at))) {
         heldFrom = at;
         break;
@@ -81,8 +90,8 @@ std::size_t splitInto(std::string_view text, bool fileEnds, std::vector<DisplayP
     if (at > shownFrom) {
       pieces.emplace_back(ShownBytes{text.substr(shownFrom, at - shownFrom)});
     }
-    pieces.push_back(code->first);
-    shownFrom = at + code->second;
+    pieces.push_back(code);
+    shownFrom = at + codeLength;
     at = text.find('@', shownFrom);
   }
   if (shownFrom < heldFrom) {
@@ -95,8 +104,16 @@ std::size_t splitInto(std::string_view text, bool fileEnds, std::vector<DisplayP
 
 void DisplayCodeSplitter::split(std::string_view part, std::vector<DisplayPiece>& pieces) {
   text_.erase(0, heldFrom_);
-  text_.append(part);
   pieces.clear();
+  if (text_.empty()) {
+    // Nothing was held back: the part is split where it is, and only a code
+    // that its end cuts short is kept.
+    const std::size_t heldFrom = splitInto(part, false, pieces);
+    text_.assign(part.substr(heldFrom));
+    heldFrom_ = 0;
+    return;
+  }
+  text_.append(part);
   heldFrom_ = splitInto(text_, false, pieces);
 }
 

@@ -36,7 +36,8 @@ using DisplayPiece = std::variant<ShownBytes, ColourCode, ClearScreen>;
 class DisplayCodeSplitter {
  public:
   /// Replaces `pieces` with those that the part completes. They point into
-  /// the splitter and stay valid until its next call.
+  /// the part or the splitter, and stay valid while the part does, until the
+  /// splitter's next call.
   void split(std::string_view part, std::vector<DisplayPiece>& pieces);
   /// The end of the file: what was held back is shown as it stands.
   void finish(std::vector<DisplayPiece>& pieces);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "dos_screen/code_page_437.h"
 
 namespace dos_screen {
 
@@ -24,8 +28,13 @@ class DosCursor {
 
   explicit DosCursor(int width, int column = 0) : width_(width), column_(column) {}
 
-  /// Moves the cursor for one byte and says how.
+  /// Moves the cursor for one byte and says how. Inline: it is called for
+  /// each byte that is not in a run of glyphs.
   Move step(std::uint8_t byte);
+  /// Moves the cursor over the bytes at the start of `bytes` that each would
+  /// be Move::printed, and says how many: the glyphs of a row at once, from
+  /// the column before the call. The next byte, if any, needs step().
+  std::size_t printRun(std::string_view bytes);
   /// The clearing: the cursor goes home.
   void home() { column_ = 0; }
 
@@ -36,5 +45,27 @@ class DosCursor {
   int width_;
   int column_;
 };
+
+inline DosCursor::Move DosCursor::step(std::uint8_t byte) {
+  switch (byte) {
+    case kCarriageReturn:
+      column_ = 0;
+      return Move::rowStart;
+    case kLineFeed:
+      return Move::down;
+    case kBackspace:
+      if (column_ == 0) {
+        return Move::stayed;
+      }
+      --column_;
+      return Move::left;
+    default:
+      if (++column_ < width_) {
+        return Move::printed;
+      }
+      column_ = 0;
+      return Move::printedThenNewRow;
+  }
+}
 
 }  // namespace dos_screen

@@ -44,14 +44,21 @@ constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kLookAlikes{{
     {27, 17},      // arrow left: triangle left
 }};
 
-std::uint8_t writableByte(std::uint8_t byte) {
-  for (const auto& [acted, lookAlike] : kLookAlikes) {
-    if (byte == acted) {
-      return lookAlike;
-    }
+// Each byte from this one on is written as itself.
+constexpr std::uint8_t kFirstByteWrittenAsItself =
+    std::ranges::max(kLookAlikes, {}, [](const auto& lookAlike) { return lookAlike.first; }).first + 1;
+
+// Each byte as it is written: itself, or its look-alike.
+constexpr std::array<char, 256> kWritableBytes = [] {
+  std::array<char, 256> bytes{};
+  for (std::size_t byte = 0; byte < bytes.size(); ++byte) {
+    bytes[byte] = static_cast<char>(byte);
   }
-  return byte;
-}
+  for (const auto& [acted, lookAlike] : kLookAlikes) {
+    bytes[acted] = static_cast<char>(lookAlike);
+  }
+  return bytes;
+}();
 
 bool isPlainBlank(const ScreenCell& cell) {
   const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
@@ -107,8 +114,10 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   const std::size_t start = out.size();
   // Every reader counts a row only by something written in it.
   const std::size_t length = std::max<std::size_t>(shownLength(row), last ? 1 : 0);
-  for (std::size_t column = 0; column < length; ++column) {
-    writeCell(row[column], out);
+  if (length > 0 && !writeInOneColour(row, length, out)) {
+    for (std::size_t column = 0; column < length;) {
+      column = writeCells(row, column, length, out);
+    }
   }
   if (length < row.size()) {
     if (shownAttribute_ && (*shownAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
@@ -121,12 +130,43 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   ++rows_;
 }
 
-void AnsiExport::writeCell(const ScreenCell& cell, std::string& out) {
-  if (shownAttribute_ != cell.attribute) {
-    appendArtSgr(cell.attribute, out);
-    shownAttribute_ = cell.attribute;
+// Most rows are in one colour and have no byte that is written as a
+// look-alike: such a row is looked at and copied whole, in a loop that the
+// compiler makes a vector loop, and its first `length` cells written.
+// Answers false, having written nothing, for any other row.
+bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out) {
+  const std::uint8_t attribute = row[0].attribute;
+  std::array<char, kScreenColumns> bytes;
+  std::uint8_t others = 0;  // a byte wide, so that the vectors stay bytes
+  for (std::size_t column = 0; column < kScreenColumns; ++column) {
+    bytes[column] = static_cast<char>(row[column].byte);
+    others |= static_cast<std::uint8_t>(row[column].attribute != attribute) |
+              static_cast<std::uint8_t>(row[column].byte < kFirstByteWrittenAsItself);
   }
-  out += static_cast<char>(writableByte(cell.byte));
+  if (others != 0) {
+    return false;
+  }
+  writeColour(attribute, out);
+  out.append(bytes.data(), length);
+  return true;
+}
+
+// The cells from `column` on that share its attribute, up to `end`, their
+// colour first where it changes; answers where they end.
+std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
+  const std::uint8_t attribute = row[column].attribute;
+  writeColour(attribute, out);
+  for (; column < end && row[column].attribute == attribute; ++column) {
+    out += kWritableBytes[row[column].byte];
+  }
+  return column;
+}
+
+void AnsiExport::writeColour(std::uint8_t attribute, std::string& out) {
+  if (shownAttribute_ != attribute) {
+    appendArtSgr(attribute, out);
+    shownAttribute_ = attribute;
+  }
 }
 
 void AnsiExport::end(std::string& out) {

@@ -8,15 +8,11 @@ namespace {
 
 constexpr std::uint8_t kBlank = ' ';
 
-ScreenRow blankRow(std::uint8_t attribute) {
-  ScreenRow row;
-  row.fill(ScreenCell{kBlank, attribute});
-  return row;
-}
+void blank(ScreenRow& row, std::uint8_t attribute) { row.fill(ScreenCell{kBlank, attribute}); }
 
 }  // namespace
 
-CallerScreen::CallerScreen(RowTaker takeRow) : takeRow_(std::move(takeRow)), row_(blankRow(kOrdinaryText)) {}
+CallerScreen::CallerScreen(RowTaker takeRow) : takeRow_(std::move(takeRow)) { blank(row_, kOrdinaryText); }
 
 void CallerScreen::finish() {
   if (rowWritten_) {
@@ -24,9 +20,23 @@ void CallerScreen::finish() {
   }
 }
 
+// The glyphs that only move the cursor right go into the row a run at a
+// time; each byte that does more goes through put().
 void CallerScreen::write(std::string_view bytes, std::uint8_t attribute) {
-  for (const char character : bytes) {
-    put(static_cast<std::uint8_t>(character), attribute);
+  while (!bytes.empty()) {
+    const auto column = static_cast<std::size_t>(cursor_.column());
+    const std::size_t printed = cursor_.printRun(bytes);
+    if (printed > 0) {
+      for (std::size_t at = 0; at < printed; ++at) {
+        row_[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute};
+      }
+      rowWritten_ = true;
+      bytes.remove_prefix(printed);
+    }
+    if (!bytes.empty()) {
+      put(static_cast<std::uint8_t>(bytes.front()), attribute);
+      bytes.remove_prefix(1);
+    }
   }
 }
 
@@ -54,7 +64,7 @@ void CallerScreen::put(std::uint8_t byte, std::uint8_t attribute) {
 void CallerScreen::clearScreen(std::uint8_t attribute) {
   finish();
   blankAttribute_ = attribute;
-  row_ = blankRow(blankAttribute_);
+  blank(row_, blankAttribute_);
   rowWritten_ = false;
   cursor_.home();
 }
@@ -62,7 +72,7 @@ void CallerScreen::clearScreen(std::uint8_t attribute) {
 void CallerScreen::endRow() {
   takeRow_(row_);
   ++rows_;
-  row_ = blankRow(blankAttribute_);
+  blank(row_, blankAttribute_);
   rowWritten_ = false;
 }
 

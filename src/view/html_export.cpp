@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/html_text.h"
@@ -51,6 +53,23 @@ void openSpan(std::uint8_t attribute, std::string& out) {
 
 }  // namespace
 
+// The row's glyphs and colours are escaped once for the whole page.
+HtmlExport::HtmlExport(std::string title, std::string author)
+    : title_(std::move(title)), author_(std::move(author)) {
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
+    std::string escaped;
+    dos_screen::appendHtmlText(dos_screen::glyphOf(static_cast<std::uint8_t>(byte)), escaped);
+    // Every glyph fits its slot (the longest is "&quot;"); the test of every
+    // byte's glyph in the page would show one cut short.
+    const std::size_t length = std::min(escaped.size(), EscapedGlyph::kSize);
+    std::copy_n(escaped.begin(), length, glyphs_[byte].bytes.begin());
+    glyphs_[byte].length = static_cast<std::uint8_t>(length);
+  }
+  for (std::size_t attribute = 0; attribute < spanOpenings_.size(); ++attribute) {
+    openSpan(static_cast<std::uint8_t>(attribute), spanOpenings_[attribute]);
+  }
+}
+
 void HtmlExport::begin(std::string& out) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n"
@@ -72,10 +91,15 @@ void HtmlExport::row(const ScreenRow& row, std::string& out) {
   std::size_t column = 0;
   while (column < row.size()) {
     const std::uint8_t attribute = row[column].attribute;
-    openSpan(attribute, out);
+    out += spanOpenings_[attribute];
+    std::array<char, kScreenColumns * EscapedGlyph::kSize> text;
+    std::size_t length = 0;
     for (; column < row.size() && row[column].attribute == attribute; ++column) {
-      dos_screen::appendHtmlText(dos_screen::glyphOf(row[column].byte), out);
+      const EscapedGlyph& glyph = glyphs_[row[column].byte];
+      std::memcpy(text.data() + length, glyph.bytes.data(), glyph.bytes.size());
+      length += glyph.length;
     }
+    out.append(text.data(), length);
     out += "</span>";
   }
   out += '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,7 +56,9 @@ class AnsiExport : public ScreenExport {
 
  private:
   void writeRow(const ScreenRow& row, bool last, std::string& out);
-  void writeCell(const ScreenCell& cell, std::string& out);
+  bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
+  std::size_t writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
+  void writeColour(std::uint8_t attribute, std::string& out);
 
   SauceFields sauce_;
   std::optional<ScreenRow> heldRow_;  // the last row is written differently
@@ -68,14 +71,24 @@ class AnsiExport : public ScreenExport {
 /// <pre>, in the 16 colours of VGA text mode, the glyphs as Unicode.
 class HtmlExport : public ScreenExport {
  public:
-  HtmlExport(std::string title, std::string author) : title_(std::move(title)), author_(std::move(author)) {}
+  HtmlExport(std::string title, std::string author);
   void begin(std::string& out) override;
   void row(const ScreenRow& row, std::string& out) override;
   void end(std::string& out) override;
 
  private:
-  std::string title_;   // UTF-8
-  std::string author_;  // UTF-8, may be empty
+  /// A glyph as the page writes it, in a slot of fixed size, so that a row
+  /// is written a whole slot at a time.
+  struct EscapedGlyph {
+    static constexpr std::size_t kSize = 8;  // the longest, an entity such as "&quot;"
+    std::array<char, kSize> bytes;
+    std::uint8_t length;
+  };
+
+  std::string title_;                          // UTF-8
+  std::string author_;                         // UTF-8, may be empty
+  std::array<EscapedGlyph, 256> glyphs_;       // of each byte
+  std::array<std::string, 256> spanOpenings_;  // of each attribute
 };
 
 /// The UTF-8 text in code page 437, "?" for what it has no glyph for and

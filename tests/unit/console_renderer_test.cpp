@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
@@ -42,6 +43,17 @@ TEST(ConsoleRenderer, ShowsCodePage437Glyphs) {
   EXPECT_EQ(rendered(renderer, "\x01\x1b\xb0\xdb\x7f\xe1 A"), "☺←░█⌂ß A");
   EXPECT_EQ(dos_screen::glyphOf(0), " ");
   EXPECT_EQ(dos_screen::glyphOf(0xff), "\u00a0");
+}
+
+// The exports write glyphs from their slots, and ASCII bytes as they stand.
+TEST(CodePage437, EachSlotHoldsItsGlyphAndOnlyAsciiBytesAreTheirOwnGlyphs) {
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    const dos_screen::GlyphSlot& slot = dos_screen::glyphSlots()[byte];
+    EXPECT_EQ(std::string_view(slot.bytes.data(), slot.length), dos_screen::glyphOf(byte)) << "byte " << value;
+    EXPECT_EQ(dos_screen::isItsOwnGlyph(byte), dos_screen::glyphOf(byte) == std::string(1, static_cast<char>(byte)))
+        << "byte " << value;
+  }
 }
 
 TEST(ConsoleRenderer, SendsColoursOnlyWhenTheyChange) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos_screen {
@@ -71,6 +73,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {kPrinted, kPrinted, kPrinted, kWrapped}, 0},
         CursorCase{"OneColumnWrapsAfterEveryGlyph", 1, 0, "ab\b", {kWrapped, kWrapped, kStayed}, 0}),
     [](const testing::TestParamInfo<CursorCase>& info) { return info.param.name; });
+
+// A run of glyphs moves the cursor as their steps do, and stops before the
+// byte that moves it otherwise or before the last column.
+TEST_P(DosCursorMoves, ARunOfGlyphsMovesAsTheirSteps) {
+  const CursorCase& each = GetParam();
+  DosCursor run(each.width, each.startColumn);
+  const std::size_t printed = run.printRun(each.bytes);
+  const auto leadingPrints =
+      std::find_if(each.moves.begin(), each.moves.end(), [](Move move) { return move != kPrinted; });
+  EXPECT_EQ(printed, static_cast<std::size_t>(leadingPrints - each.moves.begin()));
+  for (const char byte : std::string_view(each.bytes).substr(printed)) {
+    run.step(static_cast<std::uint8_t>(byte));
+  }
+  EXPECT_EQ(run.column(), each.column);
+}
+
+// Every byte at every place of a run, on either side of the eight-byte
+// words that the run is looked at in.
+TEST(DosCursor, ARunStopsAtEachByteThatMovesTheCursorOtherwise) {
+  constexpr int kWidth = 80;
+  constexpr std::size_t kRunLength = 40;
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<char>(value);
+    const bool movesOtherwise = byte == '\r' || byte == '\n' || byte == '\b';
+    for (std::size_t at = 0; at < kRunLength; ++at) {
+      std::string bytes(kRunLength, 'a');
+      bytes[at] = byte;
+      DosCursor cursor(kWidth, 3);
+      const std::size_t printed = cursor.printRun(bytes);
+      EXPECT_EQ(printed, movesOtherwise ? at : kRunLength) << "byte " << value << " at " << at;
+      EXPECT_EQ(cursor.column(), 3 + static_cast<int>(printed));
+    }
+  }
+}
+
+TEST(DosCursor, ARunLeavesTheLastColumnToAStep) {
+  DosCursor cursor(10, 3);
+  EXPECT_EQ(cursor.printRun(std::string(20, 'a')), 6u);
+  EXPECT_EQ(cursor.column(), 9);
+  EXPECT_EQ(cursor.printRun("a"), 0u);
+  EXPECT_EQ(cursor.step('a'), kWrapped);
+}
 
 TEST(DosCursor, ClearingHomesTheCursor) {
   DosCursor cursor(4, 3);

@@ -27,8 +27,8 @@ struct SplitCase {
 };
 
 // The pieces of a file handed over in parts cut at `cuts`, the shown bytes
-// of neighbouring pieces joined (they point into the splitter, so they are
-// copied at once).
+// of neighbouring pieces joined (they point into the part or the splitter,
+// so they are copied at once).
 std::vector<dos_screen::DisplayPiece> splitInParts(std::string_view file, const std::vector<std::size_t>& cuts,
                                        std::vector<std::string>& shownTexts) {
   dos_screen::DisplayCodeSplitter splitter;

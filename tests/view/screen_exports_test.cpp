@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dos_screen/code_page_437.h"
 
 namespace {
 
@@ -111,6 +116,65 @@ TEST(HtmlExport, ASelfContainedPageWithEveryRowEightyCellsWide) {
       << page;
   EXPECT_NE(page.find(".f14{color:#ffff55}"), std::string::npos);
   EXPECT_NE(page.find(".b1{background:#0000aa}"), std::string::npos);
+}
+
+// The text of a page's rows: the markup dropped, the entities read back.
+std::vector<std::string> pageRows(const std::string& page) {
+  const std::size_t start = page.find("<pre>") + std::string_view("<pre>").size();
+  std::string text = page.substr(start, page.find("</pre>") - start);
+  for (std::size_t tag = text.find('<'); tag != std::string::npos; tag = text.find('<', tag)) {
+    text.erase(tag, text.find('>', tag) + 1 - tag);
+  }
+  const std::pair<std::string_view, std::string_view> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : kEntities) {
+    for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+      text.replace(at, entity.size(), character);
+    }
+  }
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+    rows.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return rows;
+}
+
+// The exports write a row's glyphs from tables, ASCII rows by a quicker
+// path: every byte that the cursor prints comes out as its glyph all the
+// same, in the text and in the page.
+TEST(ScreenExports, EveryByteThatPrintsShowsItsGlyph) {
+  std::string file;
+  std::vector<std::string> glyphRows(1);
+  std::size_t cells = 0;
+  // ASCII first, so that the first row is ASCII alone.
+  for (int place = 0; place < 256; ++place) {
+    const auto byte = static_cast<std::uint8_t>(place + ' ');
+    if (byte == '\b' || byte == '\n' || byte == '\r') {
+      continue;
+    }
+    if (cells == view::kScreenColumns) {
+      glyphRows.emplace_back();
+      cells = 0;
+    }
+    file += static_cast<char>(byte);
+    glyphRows.back() += dos_screen::glyphOf(byte);
+    ++cells;
+  }
+  const std::string lastRowBlanks(view::kScreenColumns - cells, ' ');
+
+  view::TextExport text;
+  std::string expectedText;
+  for (const std::string& row : glyphRows) {
+    expectedText += row + "\n";
+  }
+  EXPECT_EQ(exportOf(text, file), expectedText);
+
+  view::HtmlExport html("", "");
+  std::vector<std::string> expectedPage = glyphRows;
+  expectedPage.back() += lastRowBlanks;
+  EXPECT_EQ(pageRows(exportOf(html, file)), expectedPage);
 }
 
 TEST(CodePage437, TextFromTheCommandLineIsConverted) {
