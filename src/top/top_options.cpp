@@ -4,9 +4,14 @@
 #include <charconv>
 #include <limits>
 
+#include "command_options/option_reader.h"
+
 namespace top {
 
 namespace {
+
+using command_options::Takes;
+using command_options::WordKind;
 
 template <class Value>
 struct Named {
@@ -50,62 +55,88 @@ std::optional<std::size_t> countOf(std::string_view text) {
   return count;
 }
 
+enum class TopOption { help, version, by, count, skip, format };
+
+constexpr std::array<command_options::Option<TopOption>, 6> kTopOptions{{
+    {TopOption::help, "help", 'h', Takes::noValue},
+    {TopOption::version, "version", '\0', Takes::noValue},
+    {TopOption::by, "by", '\0', Takes::value},
+    {TopOption::count, "count", '\0', Takes::value},
+    {TopOption::skip, "skip", '\0', Takes::value},
+    {TopOption::format, "format", '\0', Takes::value},
+}};
+
+using ReadWord = command_options::ReadWord<TopOption>;
+
 class Parser {
  public:
-  explicit Parser(std::span<const std::string_view> words) : words_(words) {}
+  explicit Parser(std::span<const std::string_view> words) : reader_(words, kTopOptions) {}
 
   ParsedTopOptions parse() {
     std::vector<std::string> arguments;
-    bool optionsEnded = false;
-    for (at_ = 0; at_ < words_.size() && !parsed_.mistake && !parsed_.help; ++at_) {
-      const std::string_view word = words_[at_];
-      if (!optionsEnded && word == "--") {
-        optionsEnded = true;
-      } else if (!optionsEnded && word.size() > 1 && word.front() == '-') {
-        takeOption(word);
-      } else {
-        arguments.emplace_back(word);
+    while (!parsed_.mistake && !parsed_.help && !parsed_.version) {
+      const std::optional<ReadWord> read = reader_.next();
+      if (!read) {
+        takeArguments(arguments);
+        break;
       }
-    }
-    if (!parsed_.mistake && !parsed_.help) {
-      takeArguments(arguments);
+      take(*read, arguments);
     }
     return std::move(parsed_);
   }
 
  private:
-  void takeOption(std::string_view option) {
-    if (option == "-h" || option == "--help") {
-      parsed_.help = true;
-      return;
+  void take(const ReadWord& read, std::vector<std::string>& arguments) {
+    switch (read.kind) {
+      case WordKind::operand:
+        arguments.emplace_back(read.value);
+        break;
+      case WordKind::unknownOption:
+        parsed_.mistake = "unknown option " + std::string(read.word);
+        break;
+      case WordKind::missingValue:
+        parsed_.mistake = std::string(read.name) + " needs a value";
+        break;
+      case WordKind::unwantedValue:
+        parsed_.mistake = std::string(read.name) + " takes no value";
+        break;
+      case WordKind::option:
+        takeOption(read.id, read.value);
+        break;
     }
-    if (option != "--by" && option != "--count" && option != "--skip" && option != "--format") {
-      parsed_.mistake = "unknown option " + std::string(option);
-      return;
-    }
-    if (at_ + 1 == words_.size()) {
-      parsed_.mistake = std::string(option) + " needs a value";
-      return;
-    }
-    const std::string_view value = words_[++at_];
+  }
+
+  void takeOption(TopOption option, std::string_view value) {
     TopOptions& options = parsed_.options;
-    if (option == "--skip") {
-      options.skips.emplace_back(value);
-    } else if (option == "--by") {
-      setOrComplain(options.by, valueNamed(kRankedFields, value), "--by takes posted, files or upk");
-    } else if (option == "--format") {
-      setOrComplain(options.format, valueNamed(kListFormats, value), "--format takes pcb, csv, json or html");
-    } else {
-      setOrComplain(options.count, countOf(value), "--count takes a whole number from 0 up (0: every user)");
+    switch (option) {
+      case TopOption::help:
+        parsed_.help = true;
+        break;
+      case TopOption::version:
+        parsed_.version = true;
+        break;
+      case TopOption::skip:
+        options.skips.emplace_back(value);
+        break;
+      case TopOption::by:
+        setOrComplain(options.by, valueNamed(kRankedFields, value), "--by takes posted, files or upk", value);
+        break;
+      case TopOption::format:
+        setOrComplain(options.format, valueNamed(kListFormats, value), "--format takes pcb, csv, json or html",
+                      value);
+        break;
+      case TopOption::count:
+        setOrComplain(options.count, countOf(value), "--count takes a whole number from 0 up (0: every user)", value);
+        break;
     }
   }
 
   template <class Value>
-  void setOrComplain(Value& into, std::optional<Value> value, std::string_view complaint) {
+  void setOrComplain(Value& into, std::optional<Value> value, std::string_view complaint, std::string_view given) {
     if (value) {
       into = *value;
     } else {
-      parsed_.mistake = std::string(complaint) + ", not " + std::string(words_[at_]);
+      parsed_.mistake = std::string(complaint) + ", not " + std::string(given);
     }
   }
 
@@ -127,8 +158,7 @@ class Parser {
     options.output = arguments[3];
   }
 
-  std::span<const std::string_view> words_;
-  std::size_t at_ = 0;
+  command_options::OptionReader<TopOption> reader_;
   ParsedTopOptions parsed_;
 };
 

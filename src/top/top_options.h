@@ -32,12 +32,13 @@ struct TopOptions {
 struct ParsedTopOptions {
   TopOptions options;
   bool help = false;
+  bool version = false;
   std::optional<std::string> mistake;  // one line, for the user
 };
 
 /// Reads the words after the program's name: options first or among the
-/// four arguments, each option's value as the next word; "--" ends the
-/// options. Further arguments are a mistake, as is a missing one.
+/// four arguments, an option's value after "=" or as the next word; "--"
+/// ends the options. Further arguments are a mistake, as is a missing one.
 ParsedTopOptions parseTopOptions(std::span<const std::string_view> words);
 
 }  // namespace top

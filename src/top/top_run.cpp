@@ -25,6 +25,8 @@ namespace {
 constexpr std::string_view kNameLine =
     "      Orvane Teleris  Quellox-Top v1.0  Top lists of a conference's users";
 
+constexpr std::string_view kVersionLine = "quellox-top " QUELLOX_VERSION;
+
 constexpr std::array<std::string_view, 9> kUsage{
     "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
     "                     [--format pcb|csv|json|html] confname confpath datapath output",
@@ -116,15 +118,20 @@ void runTop(std::span<const std::string_view> words) {
   platform::installDeviceFaultHandling();
   ParsedTopOptions parsed = parseTopOptions(words);
   takeAsQuelloxDoes(parsed);
-  // Past --help or a mistake the words may be read another way than the
-  // parse read them, so any of them may name an input.
-  if (parsed.help || parsed.mistake) {
+  // Past --help, --version or a mistake the words may be read another way
+  // than the parse read them, so any of them may name an input.
+  if (parsed.help || parsed.version || parsed.mistake) {
     const std::vector<std::string> names = namesOf(words);
     checkStandardStreamsAgainst(std::vector<std::string_view>(names.begin(), names.end()));
   } else {
     checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
   }
   setupConsole();
+  // The version alone, without clearing the screen for a banner.
+  if (parsed.version) {
+    writeConsoleLine(kVersionLine);
+    haltRun(kNormalExitCode);
+  }
   showBanner(kNameLine);
   if (parsed.help) {
     showUsage(kNormalExitCode);

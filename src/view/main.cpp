@@ -42,7 +42,11 @@ constexpr std::string_view kUsage =
     "  --author TEXT        the author of the page or the art\n"
     "  --group TEXT         the group of the art\n"
     "  -h, --help           show this text and exit\n"
+    "  --version            show the version and exit\n"
     "A FILE of - is standard input.\n";
+constexpr std::string_view kVersionLine = "quellox-view " QUELLOX_VERSION "\n";
+constexpr std::string_view kPictureLibrary = "libansilove ";
+constexpr std::string_view kNoPictureLibrary = "none";
 constexpr std::string_view kStandardInputName = "standard input";
 constexpr std::string_view kStandardOutputName = "standard output";
 constexpr std::string_view kInputIsOutput = "input file is output file";
@@ -88,6 +92,12 @@ std::string nameOfInput(const std::string& path) {
   return path == kStandardStreamName ? std::string(kStandardInputName) : path;
 }
 
+// The program's version, and the drawing library's where pictures are drawn.
+std::string versionText() {
+  return std::string(kVersionLine) + std::string(kPictureLibrary) +
+         std::string(view::pictureLibraryVersion().value_or(kNoPictureLibrary)) + "\n";
+}
+
 // A mistake may quote the caller's words, so it is shown escaped.
 void reportMistake(std::string_view mistake) {
   writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + " (" +
@@ -107,12 +117,12 @@ std::optional<std::string> inputThatIs(StandardStream stream, std::span<const st
 
 // Nothing is written into a file the run reads, not even the usage text:
 // a stream that is one stops the run before anything is read or written,
-// reported on the other stream, or nowhere. Past --help or a mistake the
-// words may be meant another way than they were read, so each may name an
-// input.
+// reported on the other stream, or nowhere. Past --help, --version or a
+// mistake the words may be meant another way than they were read, so each
+// may name an input.
 bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const std::string_view> words) {
   const std::vector<std::string_view> files(parsed.options.files.begin(), parsed.options.files.end());
-  const bool commandLineRead = !parsed.mistake && !parsed.options.help;
+  const bool commandLineRead = !parsed.mistake && !parsed.options.help && !parsed.options.version;
   const std::span<const std::string_view> inputs = commandLineRead ? std::span(files) : words;
   const auto outputIsInput = inputThatIs(StandardStream::output, inputs);
   const auto errorIsInput = inputThatIs(StandardStream::error, inputs);
@@ -439,6 +449,9 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     return writeOutput(kUsage) ? kAllShown : kSomethingFailed;
+  }
+  if (options.version) {
+    return writeOutput(versionText()) ? kAllShown : kSomethingFailed;
   }
   if (options.files.empty()) {
     writeAll(StandardStream::error, kUsage);

@@ -12,6 +12,8 @@ namespace view {
 
 std::optional<std::string_view> whyNoPictures() { return std::nullopt; }
 
+std::optional<std::string_view> pictureLibraryVersion() { return ANSILOVE_VERSION; }
+
 Picture drawPicture(std::string_view ansiArt) {
   ansilove_ctx context{};
   ansilove_options options{};
@@ -47,6 +49,8 @@ std::optional<std::string_view> whyNoPictures() {
   return "this build draws no pictures: libansilove was missing when it was built";
 #endif
 }
+
+std::optional<std::string_view> pictureLibraryVersion() { return std::nullopt; }
 
 Picture drawPicture(std::string_view) { return Picture{{}, "built without libansilove"}; }
 

@@ -16,6 +16,10 @@ inline constexpr int kGlyphHeight = 16;
 /// draws them. Pictures need libansilove, and a build may leave them out.
 std::optional<std::string_view> whyNoPictures();
 
+/// The version of the libansilove that this build draws with; none when it
+/// draws no pictures.
+std::optional<std::string_view> pictureLibraryVersion();
+
 struct Picture {
   std::string png;
   std::optional<std::string> failure;

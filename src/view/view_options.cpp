@@ -3,9 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "command_options/option_reader.h"
+
 namespace view {
 
 namespace {
+
+using command_options::Takes;
+using command_options::WordKind;
 
 constexpr std::array<std::pair<std::string_view, ExportFormat>, 4> kFormatNames{{
     {"text", ExportFormat::text},
@@ -13,8 +18,6 @@ constexpr std::array<std::pair<std::string_view, ExportFormat>, 4> kFormatNames{
     {"html", ExportFormat::html},
     {"png", ExportFormat::png},
 }};
-
-bool looksLikeOption(std::string_view argument) { return argument.size() > 1 && argument.front() == '-'; }
 
 std::optional<ExportFormat> formatNamed(std::string_view name) {
   for (const auto& [formatName, format] : kFormatNames) {
@@ -25,25 +28,53 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// The options that take a value, and where it goes.
-std::string* valueSlot(std::string_view option, ViewOptions& options, std::string& formatName) {
-  if (option == "-f" || option == "--format") {
-    return &formatName;
-  }
-  if (option == "-o" || option == "--output") {
-    return &options.outputPath;
-  }
-  if (option == "--title") {
-    options.title.emplace();
-    return &*options.title;
-  }
-  if (option == "--author") {
-    return &options.author;
-  }
-  if (option == "--group") {
-    return &options.group;
+enum class ViewOption { help, version, format, output, title, author, group };
+
+constexpr std::array<command_options::Option<ViewOption>, 7> kViewOptions{{
+    {ViewOption::help, "help", 'h', Takes::noValue},
+    {ViewOption::version, "version", '\0', Takes::noValue},
+    {ViewOption::format, "format", 'f', Takes::value},
+    {ViewOption::output, "output", 'o', Takes::value},
+    {ViewOption::title, "title", '\0', Takes::value},
+    {ViewOption::author, "author", '\0', Takes::value},
+    {ViewOption::group, "group", '\0', Takes::value},
+}};
+
+// Where the value of an option that takes one goes.
+std::string* valueSlot(ViewOption option, ViewOptions& options, std::string& formatName) {
+  switch (option) {
+    case ViewOption::format:
+      return &formatName;
+    case ViewOption::output:
+      return &options.outputPath;
+    case ViewOption::title:
+      options.title.emplace();
+      return &*options.title;
+    case ViewOption::author:
+      return &options.author;
+    case ViewOption::group:
+      return &options.group;
+    case ViewOption::help:
+    case ViewOption::version:
+      break;
   }
   return nullptr;
+}
+
+// The mistake of a word that the reader could not take.
+std::optional<std::string> mistakeIn(const command_options::ReadWord<ViewOption>& read) {
+  switch (read.kind) {
+    case WordKind::unknownOption:
+      return "unknown option " + std::string(read.name);
+    case WordKind::missingValue:
+      return "option " + std::string(read.name) + " needs a value";
+    case WordKind::unwantedValue:
+      return "option " + std::string(read.name) + " takes no value";
+    case WordKind::option:
+    case WordKind::operand:
+      break;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> checkExport(const ViewOptions& options, bool exportOptionGiven,
@@ -68,41 +99,31 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
   ViewOptions& options = parsed.options;
   std::string formatName;
   bool exportOptionGiven = false;
-  bool optionsEnded = false;
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
-    const std::string_view argument = arguments[at];
-    if (optionsEnded || !looksLikeOption(argument)) {
-      options.files.emplace_back(argument);
+  command_options::OptionReader<ViewOption> reader(arguments, kViewOptions);
+  while (const auto read = reader.next()) {
+    if (read->kind == WordKind::operand) {
+      options.files.emplace_back(read->value);
       continue;
     }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
+    if ((parsed.mistake = mistakeIn(*read))) {
+      return parsed;
     }
-    if (argument == "-h" || argument == "--help") {
+    if (read->id == ViewOption::help) {
       options.help = true;
       return parsed;
     }
-    const auto equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
-    const std::string_view option = argument.substr(0, equals);
-    std::string* const slot = valueSlot(option, options, formatName);
-    if (slot == nullptr) {
-      parsed.mistake = "unknown option " + std::string(option);
+    if (read->id == ViewOption::version) {
+      options.version = true;
       return parsed;
     }
-    std::optional<std::string_view> value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (at + 1 < arguments.size()) {
-      value = arguments[++at];
-    }
+    std::string* const slot = valueSlot(read->id, options, formatName);
     // A title, author or group may be empty; a format or an output not.
     const bool mayBeEmpty = slot != &formatName && slot != &options.outputPath;
-    if (!value || (value->empty() && !mayBeEmpty)) {
-      parsed.mistake = "option " + std::string(option) + " needs a value";
+    if (read->value.empty() && !mayBeEmpty) {
+      parsed.mistake = "option " + std::string(read->name) + " needs a value";
       return parsed;
     }
-    *slot = *value;
+    *slot = read->value;
     if (slot == &formatName) {
       options.format = formatNamed(formatName);
     } else {

@@ -13,6 +13,7 @@ enum class ExportFormat { text, ansi, html, png };
 /// What quellox-view is asked to do.
 struct ViewOptions {
   bool help = false;
+  bool version = false;
   std::optional<ExportFormat> format;  // none: show the files
   std::string outputPath;              // empty: standard output
   std::optional<std::string> title;    // as given, UTF-8
@@ -26,8 +27,8 @@ struct ParsedOptions {
   std::optional<std::string> mistake;  // one line, for the user
 };
 
-/// Reads the arguments after the program's name. "-" alone is a file, as is
-/// every word after "--".
+/// Reads the arguments after the program's name: an option's value after
+/// "=" or as the next word. "-" alone is a file, as is every word after "--".
 ParsedOptions parseViewOptions(std::span<const std::string_view> arguments);
 
 }  // namespace view

@@ -115,6 +115,10 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
            {"--help o/t_utils conf data top10.pcb 2>>conf/users.cnf", ReportOn::output},
            {"-h 1<>data/users.dat", ReportOn::nowhere},  // no word names a path: nothing is an input
            {"--help c conf data top.pcb >>link.dat", ReportOn::error},
+           {"--version c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
+           {"--help=x c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
+           {"--count=3 c conf data top.pcb 2>>link.dat", ReportOn::output},
+           {"-- c conf data top.pcb 1<>conf/users.cnf", ReportOn::error},
            {"o/t_utils conf 2>>conf/users.cnf", ReportOn::output},
            {"--count x c conf 2>>conf/users.cnf", ReportOn::output},
            {"--count c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},  // the count took "c"
@@ -158,6 +162,9 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByTheViewer) {
            {"--bogus b4.pcb 2>>b4.pcb", ReportOn::output},
            {"--format nothing b4.pcb 2>>b4.pcb", ReportOn::output},
            {"--help b4.pcb >>b4.pcb", ReportOn::error},
+           {"--version b4.pcb >>b4.pcb", ReportOn::error},
+           {"--help=x b4.pcb 2>>b4.pcb", ReportOn::output},
+           {"--format=text --output=x.txt b4.pcb 2>>b4.pcb", ReportOn::output},
            {"--title x 2>>b4.pcb -- b4.pcb", ReportOn::output},  // -o and --title go with --format
            {"--format text -o x.txt other.pcb link.pcb 2>>b4.pcb", ReportOn::output, "link.pcb"},
            {"b4.pcb >>b4.pcb 2>>link.pcb", ReportOn::nowhere},

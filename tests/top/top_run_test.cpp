@@ -224,6 +224,80 @@ TEST(CommandLine, AMistakeShowsTheUsageAndExitsWith2) {
   EXPECT_NE(help.standardError.find("Example: quellox-top"), std::string::npos);
 }
 
+// Each mistake in its own words, on its own line before the usage: values
+// after "=" as after a blank, options after "--" as arguments.
+TEST(CommandLine, EachMistakeIsOneLineBeforeTheUsage) {
+  Conference conference;
+  const std::string output = conference.directory() / "top.pcb";
+  writeFile(output, kOldOutput);
+  struct Mistake {
+    std::vector<std::string> options;  // before the four arguments
+    std::string line;
+    std::vector<std::string> after = {};
+  };
+  const std::vector<Mistake> mistakes{
+      {{"--count=x"}, "--count takes a whole number from 0 up (0: every user), not x"},
+      {{"--count="}, "--count takes a whole number from 0 up (0: every user), not "},
+      {{"--count", "-1"}, "--count takes a whole number from 0 up (0: every user), not -1"},
+      {{"--by=age"}, "--by takes posted, files or upk, not age"},
+      {{"--format=pdf"}, "--format takes pcb, csv, json or html, not pdf"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--version="}, "--version takes no value"},
+      {{"--colour"}, "unknown option --colour"},
+      {{"--colour=red"}, "unknown option --colour=red"},
+      {{"-c"}, "unknown option -c"},
+      {{}, "--skip needs a value", {"--skip"}},
+      {{"--", "--count", "2"}, "more than four arguments"},
+      {{"--count=2", "--"}, "more than four arguments", {"--help"}},
+  };
+  for (const Mistake& mistake : mistakes) {
+    SCOPED_TRACE(testing::PrintToString(mistake.options));
+    std::vector<std::string> arguments = topArguments(conference, mistake.options, output);
+    arguments.insert(arguments.end(), mistake.after.begin(), mistake.after.end());
+    const RunResult result = runTop(arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_NE(result.standardError.find("\nquellox-top: " + mistake.line + "\nUsage  : quellox-top"), std::string::npos)
+        << result.standardError;
+  }
+  EXPECT_EQ(readFile(output), kOldOutput);
+}
+
+// "--count=2" writes what "--count 2" writes; after "--" a conference name
+// may start with a dash.
+TEST(CommandLine, TakesAValueAfterAnEqualsSignAndArgumentsAfterTwoDashes) {
+  const Conference conference;
+  const std::string blank = conference.directory() / "blank.csv";
+  const std::string equals = conference.directory() / "equals.csv";
+  ASSERT_EQ(runTop(topArguments(conference, {"--count", "2", "--format", "csv", "--skip", "Guest"}, blank)).exitCode, 0);
+  const RunResult result = runTop(topArguments(conference, {"--count=2", "--format=csv", "--skip=Guest"}, equals));
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readFile(equals), readFile(blank));
+
+  const std::string dashed = conference.directory() / "dashed.pcb";
+  const RunResult named =
+      runTop({"--count=1", "--", "-c", conference.confPath(), conference.dataPath(), dashed});
+  EXPECT_EQ(named.exitCode, 0) << named.standardError;
+  EXPECT_NE(readFile(dashed).find("Conference: @X02     -c "), std::string::npos) << readFile(dashed);
+}
+
+// The version on the console alone, no banner, and nothing read or written.
+TEST(CommandLine, VersionIsOneLineAndExitsWith0) {
+  Conference conference;
+  const std::string output = conference.directory() / "top.pcb";
+  writeFile(output, kOldOutput);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, topArguments(conference, {"--version"}, output),
+        std::vector<std::string>{"--count", "3", "--version", "--bogus"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const RunResult result = runTop(arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, "quellox-top " QUELLOX_VERSION "\n");
+    EXPECT_EQ(result.standardOutput, "");
+  }
+  EXPECT_EQ(readFile(output), kOldOutput);
+}
+
 TEST(Console, ShowsTheBannerWithItsOwnNameAndTwoPhases) {
   const Conference conference;
   const RunResult result = runTop(topArguments(conference, {}, conference.directory() / "top.pcb"));

@@ -486,6 +486,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailedExportCase{"AnEmptyOutputName", {"--format", "text", "--output=", "IN"}, 2,
                          "option --output needs a value" + kHint},
         FailedExportCase{"UnknownOption", {"--format=text", "--colour", "IN"}, 2, "unknown option --colour" + kHint},
+        FailedExportCase{"UnknownOptionWithAValue", {"--colour=red", "--format=text", "IN"}, 2,
+                         "unknown option --colour" + kHint},
+        FailedExportCase{"ALetterWithAnEqualsSign", {"-f=text", "IN"}, 2, "unknown option -f=text" + kHint},
+        FailedExportCase{"AValueForHelp", {"--format=text", "--help=yes", "IN"}, 2,
+                         "option --help takes no value" + kHint},
+        FailedExportCase{"AValueForVersion", {"--version=", "IN"}, 2, "option --version takes no value" + kHint},
+        FailedExportCase{"NoTitleAtTheEnd", {"--format", "ansi", "IN", "--title"}, 2,
+                         "option --title needs a value" + kHint},
+        FailedExportCase{"AnEmptyFormatAfterEquals", {"--format=", "IN"}, 2, "option --format needs a value" + kHint},
+        FailedExportCase{"AnOptionAfterTwoDashesIsAFile", {"--format", "text", "-o", "OUT", "--", "IN", "-o"}, 2,
+                         "--format exports exactly one file" + kHint},
         FailedExportCase{"TwoFiles", {"--format", "text", "-o", "OUT", "IN", "IN"}, 2,
                          "--format exports exactly one file" + kHint},
         FailedExportCase{"OutputWithoutFormat", {"-o", "OUT", "IN"}, 2,
@@ -495,6 +506,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailedExportCase{"GroupTooLongForSauce", {"--format", "ansi", "--group", std::string(21, 'g'), "-o", "OUT", "IN"},
                          2, "--group has room for 20 characters in the SAUCE record" + kHint}),
     [](const testing::TestParamInfo<FailedExportCase>& info) { return info.param.name; });
+
+// Each option's value after "=" or as the next word, short or long: the
+// same export, byte for byte; after "--" a file named as an option.
+TEST(Export, TakesAValueAfterAnEqualsSignAsAfterABlank) {
+  TempDir dir;
+  writeFile(dir / "-o", "@X1Fhello\r\n");
+  const std::vector<std::vector<std::string>> commandLines{
+      {"--format", "html", "--title", "T=1", "--author", "", "-o", dir / "blank.html", "--", "-o"},
+      {"--format=html", "--title=T=1", "--author=", "--output=" + (dir / "equals.html"), "--", "-o"},
+      {"-f", "html", "--title", "T=1", "-o", dir / "letters.html", "--", "-o"},
+  };
+  for (const auto& arguments : commandLines) {
+    RunOptions options = testing_support::runOptionsWith(arguments);
+    options.workingDirectory = dir.path();
+    const auto run = runProgram(kViewer, options);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+  }
+  const std::string blank = readFile(dir / "blank.html");
+  EXPECT_NE(blank.find("<title>T=1</title>"), std::string::npos) << blank;
+  EXPECT_NE(blank.find("hello"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "equals.html"), blank);
+  EXPECT_EQ(readFile(dir / "letters.html"), blank);
+}
 
 TEST(Export, AnUnwritableDirectoryIsReportedAndNothingIsLeft) {
   TempDir dir;

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#ifdef QUELLOX_PICTURES
+#include <ansilove.h>
+#endif
+
 #include "support/conference.h"
 #include "support/programs.h"
 #include "support/run_program.h"
@@ -333,6 +337,23 @@ TEST(Viewer, AnUnknownOptionIsOneLineOnStandardError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardError, "quellox-view: unknown option " + option + " (quellox-view --help shows the usage)\n");
     EXPECT_EQ(run.standardOutput, "");
+  }
+}
+
+// The program's version, and the picture library's where it draws with one.
+TEST(Viewer, VersionNamesTheProgramAndItsPictureLibrary) {
+#ifdef QUELLOX_PICTURES
+  const std::string library = ANSILOVE_VERSION;
+#else
+  const std::string library = "none";
+#endif
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"--version", "--bogus"}, {"file", "--version", "-h"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const auto run = runProgram(kViewer, testing_support::runOptionsWith(arguments));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, "quellox-view " QUELLOX_VERSION "\nlibansilove " + library + "\n");
+    EXPECT_EQ(run.standardError, "");
   }
 }
 
