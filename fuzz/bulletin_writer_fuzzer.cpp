@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "memory_file.h"
-#include "state/bulletin_file.h"
+#include "records/bulletin_file.h"
 #include "support/device_bulletin.h"
 
 namespace {

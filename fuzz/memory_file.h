@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/bulletin_file.h"
+#include "records/bulletin_file.h"
 
 /// A regular file in memory: a disk file to the bulletin writer, which can
 /// never be full, so that no write operation fails and ends the process.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "state/conference_user_record.h"
+#include "records/conference_user_record.h"
 
 inline constexpr std::size_t kNameWidth = 17;
 inline constexpr std::size_t kLocationWidth = 25;

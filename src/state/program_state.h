@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "state/bulletin_file.h"
 #include "platform/console_device.h"
 #include "platform/files.h"
-#include "state/conference_user_record.h"
+#include "records/bulletin_file.h"
+#include "records/conference_user_record.h"
 
 /// Everything the steps of a run share, in one place. It is a static object,
 /// so it is zero (every file closed and without a name) before the first

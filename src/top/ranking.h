@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/conference_user_record.h"
+#include "records/conference_user_record.h"
 #include "top/top_options.h"
 
 namespace top {

@@ -6,7 +6,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/stream_files.h"
-#include "state/bulletin_file.h"
+#include "records/bulletin_file.h"
 
 namespace top {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "state/conference_user_record.h"
+#include "records/conference_user_record.h"
 
 /// Stops the run with 5 before anything is written when standard output or
 /// standard error is users.cnf or users.dat (found as openFiles finds

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/bulletin_file.h"
+#include "records/bulletin_file.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "state/bulletin_file.h"
+#include "records/bulletin_file.h"
 
 #include <algorithm>
 #include <span>
