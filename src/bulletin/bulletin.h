@@ -11,6 +11,10 @@
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kPlainColour = "@X07";
 
+/// Creates the program's bulletin, named by the bulletin argument, or
+/// empties the file of that name; refuses one that is an input. Checked.
+void createBulletin();
+
 /// A write operation on the program's bulletin, followed by its check at `place`.
 void writeToBulletin(std::initializer_list<std::string_view> items, CheckPlace place);
 

@@ -82,7 +82,7 @@ void writeHeaderBox(std::string_view conferenceName) {
   writeHeaderBoxAfterName();
 }
 
-void writeConferenceName() { writeNameInBox(commandArgument(1)); }
+void writeConferenceName() { writeNameInBox(commandArgument(Argument::conferenceName)); }
 
 void writeFooter() {
   const DecimalForm count(program.recordNumber);

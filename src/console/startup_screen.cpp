@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kArgumentCount = 4;
 constexpr std::size_t kNameLineIndex = 8;
 
 }  // namespace
@@ -35,13 +34,11 @@ const std::array<std::string_view, 2> kUsage{
 
 void startupScreen() {
   showBanner(kBanner[kNameLineIndex]);
-  for (int n = 1; n <= kArgumentCount; ++n) {
-    if (commandArgument(n).empty()) {
-      for (const std::string_view line : kUsage) {
-        writeConsoleLine(line);
-      }
-      haltRun(kNormalExitCode);
+  if (!holdsEveryArgument()) {
+    for (const std::string_view line : kUsage) {
+      writeConsoleLine(line);
     }
+    haltRun(kNormalExitCode);
   }
 }
 

@@ -46,3 +46,19 @@ std::string_view commandArgument(int n) {
   }
   return {};
 }
+
+std::string_view commandArgument(Argument argument) { return commandArgument(static_cast<int>(argument)); }
+
+// An argument is there only when every one before it is.
+bool holdsEveryArgument() { return !commandArgument(Argument::bulletin).empty(); }
+
+std::span<const std::string_view> givenArguments(std::array<std::string_view, kArgumentCount>& room) {
+  std::size_t given = 0;
+  for (; given < room.size(); ++given) {
+    room[given] = commandArgument(static_cast<int>(given) + 1);
+    if (room[given].empty()) {
+      break;
+    }
+  }
+  return std::span<const std::string_view>(room).first(given);
+}

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "bulletin/bulletin.h"
 #include "bulletin/user_line.h"
 #include "state/command_line.h"
 #include "state/halt.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int kConfPathArgument = 2;
-constexpr int kDataPathArgument = 3;
-constexpr int kPcbFileArgument = 4;
 constexpr std::string_view kConferenceUserFileName = "\\users.cnf";
 constexpr std::string_view kMainUserFileName = "\\users.dat";
 
@@ -103,17 +101,14 @@ void stopIfAnInput(bool outputIsInput, bool errorIsInput) {
 }  // namespace
 
 void checkStandardStreams() {
-  if (!commandArgument(kPcbFileArgument).empty()) {
-    checkStandardStreams(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument));
+  if (holdsEveryArgument()) {
+    checkStandardStreams(commandArgument(Argument::conferencePath), commandArgument(Argument::dataPath));
     return;
   }
   // An argument is missing, and the usage text follows: the words may be
   // meant otherwise than their places say (a conference name left out).
-  std::array<std::string_view, kPcbFileArgument - 1> words{};
-  for (std::size_t at = 0; at < words.size(); ++at) {
-    words[at] = commandArgument(static_cast<int>(at) + 1);
-  }
-  checkStandardStreamsAgainst(words);
+  std::array<std::string_view, kArgumentCount> room;
+  checkStandardStreamsAgainst(givenArguments(room));
 }
 
 void checkStandardStreams(std::string_view confpath, std::string_view datapath) {
@@ -128,9 +123,7 @@ void checkStandardStreamsAgainst(std::span<const std::string_view> words) {
 
 void openFiles() {
   openUserFiles();
-  checkFileResult(program.bulletin.create(commandArgument(kPcbFileArgument),
-                                          {&program.conferenceUserFile, &program.mainUserFile}),
-                  CheckPlace::createBulletin);
+  createBulletin();
 }
 
 void openUserFiles(std::string_view confpath, std::string_view datapath) {
@@ -142,7 +135,7 @@ void openUserFiles(std::string_view confpath, std::string_view datapath) {
                   CheckPlace::openMainUserFile);
 }
 
-void openUserFiles() { openUserFiles(commandArgument(kConfPathArgument), commandArgument(kDataPathArgument)); }
+void openUserFiles() { openUserFiles(commandArgument(Argument::conferencePath), commandArgument(Argument::dataPath)); }
 
 void writeUserLines() {
   struct LineWriter final : RecordTaker {
