@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 
+#include "dos_screen/utf8.h"
+
 namespace dos_screen {
 
 namespace {
@@ -69,6 +71,25 @@ std::optional<std::uint8_t> byteOfGlyph(std::string_view character) {
   }();
   const auto found = bytesOfGlyphs.find(character);
   return found != bytesOfGlyphs.end() ? std::optional(found->second) : std::nullopt;
+}
+
+std::string glyphsOf(std::string_view codePage437) {
+  std::string text;
+  for (const char byte : codePage437) {
+    text += glyphOf(static_cast<std::uint8_t>(byte));
+  }
+  return text;
+}
+
+std::string codePage437Of(std::string_view utf8) {
+  std::string text;
+  while (!utf8.empty()) {
+    const Utf8Character character = firstCharacterOf(utf8);
+    const auto byte = character.codePoint ? byteOfGlyph(utf8.substr(0, character.length)) : std::nullopt;
+    text += byte ? static_cast<char>(*byte) : kNoGlyph;
+    utf8.remove_prefix(character.length);
+  }
+  return text;
 }
 
 }  // namespace dos_screen

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dos_screen {
@@ -39,5 +40,17 @@ const std::array<GlyphSlot, 256>& glyphSlots();
 /// The byte whose glyph is the character (one character, as UTF-8), if code
 /// page 437 shows it: the inverse of glyphOf. A blank is byte 32, not 0.
 std::optional<std::uint8_t> byteOfGlyph(std::string_view character);
+
+/// The glyphs of bytes of code page 437, in UTF-8: each byte its glyphOf,
+/// control bytes and all.
+std::string glyphsOf(std::string_view codePage437);
+
+/// What stands for a character that code page 437 has no glyph for.
+inline constexpr char kNoGlyph = '?';
+
+/// UTF-8 text in code page 437: each character its byteOfGlyph, kNoGlyph
+/// for a character without a glyph and for each byte that is not UTF-8;
+/// the text after such a byte is kept.
+std::string codePage437Of(std::string_view utf8);
 
 }  // namespace dos_screen

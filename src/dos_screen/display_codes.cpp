@@ -123,4 +123,22 @@ void DisplayCodeSplitter::finish(std::vector<DisplayPiece>& pieces) {
   heldFrom_ = splitInto(text_, true, pieces);
 }
 
+std::string withoutDisplayCodes(std::string_view text) {
+  DisplayCodeSplitter splitter;
+  std::vector<DisplayPiece> pieces;
+  std::string shownBytes;
+  const auto appendShown = [&] {
+    for (const DisplayPiece& piece : pieces) {
+      if (const auto* shown = std::get_if<ShownBytes>(&piece)) {
+        shownBytes += shown->bytes;
+      }
+    }
+  };
+  splitter.split(text, pieces);
+  appendShown();
+  splitter.finish(pieces);
+  appendShown();
+  return shownBytes;
+}
+
 }  // namespace dos_screen

@@ -47,4 +47,8 @@ class DisplayCodeSplitter {
   std::size_t heldFrom_ = 0;  // in text_, where the bytes held back start
 };
 
+/// The bytes of a display text that a screen shows: colour codes and
+/// clearings removed.
+std::string withoutDisplayCodes(std::string_view text);
+
 }  // namespace dos_screen

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dos_screen/html_text.h"
-#include "dos_screen/utf8.h"
+#include "dos_screen/shown_text.h"
 #include "top/ranked_list.h"
 
 namespace top {
@@ -55,20 +55,6 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-// The command line's text is the locale's, UTF-8; what is not UTF-8 is taken
-// as code page 437, like the users' texts. Either way colour codes go.
-std::string shownArgument(std::string_view argument) {
-  const std::string shown = withoutDisplayCodes(argument);
-  for (std::string_view rest = shown; !rest.empty();) {
-    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(rest);
-    if (!character.codePoint) {
-      return shownText(argument);
-    }
-    rest.remove_prefix(character.length);
-  }
-  return shown;
-}
-
 class CsvData final : public ListData {
  public:
   std::string begin(const RankedList&) const override {
@@ -83,7 +69,7 @@ class CsvData final : public ListData {
   }
 
   std::string row(const RankedUser& user, std::size_t rank, bool) const override {
-    return std::to_string(rank) + "," + csvField(shownText(user.name)) + "," + csvField(shownText(user.location)) +
+    return std::to_string(rank) + "," + csvField(dos_screen::shownText(user.name)) + "," + csvField(dos_screen::shownText(user.location)) +
            "," + std::to_string(user.monthFiles) + "," + std::to_string(user.monthUploadK) + "," +
            std::to_string(user.posted) + std::string(kCsvLineEnd);
   }
@@ -97,8 +83,8 @@ class JsonData final : public ListData {
 
   std::string row(const RankedUser& user, std::size_t rank, bool first) const override {
     return std::string(first ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(rank) +
-           ", \"name\": " + jsonString(shownText(user.name)) + ", \"location\": " +
-           jsonString(shownText(user.location)) + ", \"files\": " + std::to_string(user.monthFiles) +
+           ", \"name\": " + jsonString(dos_screen::shownText(user.name)) + ", \"location\": " +
+           jsonString(dos_screen::shownText(user.location)) + ", \"files\": " + std::to_string(user.monthFiles) +
            ", \"upk\": " + std::to_string(user.monthUploadK) + ", \"posted\": " + std::to_string(user.posted) + "}";
   }
 
@@ -108,7 +94,7 @@ class JsonData final : public ListData {
 class HtmlData final : public ListData {
  public:
   std::string begin(const RankedList& list) const override {
-    const std::string title = dos_screen::htmlText(titleOf(list) + ": " + shownArgument(list.conferenceName));
+    const std::string title = dos_screen::htmlText(titleOf(list) + ": " + dos_screen::shownCallerText(list.conferenceName));
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">\n"
@@ -123,8 +109,8 @@ class HtmlData final : public ListData {
 
   // The name heads its row: a screen reader says whose figures they are.
   std::string row(const RankedUser& user, std::size_t rank, bool) const override {
-    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + dos_screen::htmlText(shownText(user.name)) +
-           "</th><td>" + dos_screen::htmlText(shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
+    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + dos_screen::htmlText(dos_screen::shownText(user.name)) +
+           "</th><td>" + dos_screen::htmlText(dos_screen::shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
            "</td><td>" + std::to_string(user.monthUploadK) + "</td><td>" + std::to_string(user.posted) +
            "</td></tr>\n";
   }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "dos_screen/code_page_437.h"
-#include "dos_screen/display_codes.h"
+#include "dos_screen/shown_text.h"
 
 namespace top {
 
@@ -19,12 +18,6 @@ char asciiLower(char character) {
   return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
 }
 
-void appendGlyphs(std::string_view bytes, std::string& text) {
-  for (const char byte : bytes) {
-    text += dos_screen::glyphOf(static_cast<std::uint8_t>(byte));
-  }
-}
-
 }  // namespace
 
 std::int32_t rankedValueOf(const ConferenceUserRecord& record, RankedField by) {
@@ -37,30 +30,6 @@ std::int32_t rankedValueOf(const ConferenceUserRecord& record, RankedField by) {
       return record.monthUploadK();
   }
   return 0;
-}
-
-std::string withoutDisplayCodes(std::string_view text) {
-  dos_screen::DisplayCodeSplitter splitter;
-  std::vector<dos_screen::DisplayPiece> pieces;
-  std::string shownBytes;
-  const auto appendShown = [&] {
-    for (const dos_screen::DisplayPiece& piece : pieces) {
-      if (const auto* shown = std::get_if<dos_screen::ShownBytes>(&piece)) {
-        shownBytes += shown->bytes;
-      }
-    }
-  };
-  splitter.split(text, pieces);
-  appendShown();
-  splitter.finish(pieces);
-  appendShown();
-  return shownBytes;
-}
-
-std::string shownText(std::string_view codePage437) {
-  std::string text;
-  appendGlyphs(withoutDisplayCodes(codePage437), text);
-  return text;
 }
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -112,7 +81,7 @@ bool Ranking::isSkipped(const ConferenceUserRecord& record) const {
   if (skips_.empty()) {
     return false;
   }
-  const std::string name = shownText(record.name());
+  const std::string name = dos_screen::shownText(record.name());
   return std::ranges::any_of(skips_, [&](const std::string& skip) { return equalIgnoringAsciiCase(name, skip); });
 }
 

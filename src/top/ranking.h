@@ -26,14 +26,6 @@ struct RankedUser {
 /// The figure of the record that `by` names.
 std::int32_t rankedValueOf(const ConferenceUserRecord& record, RankedField by);
 
-/// The bytes of a display text that a screen shows: colour codes and
-/// clearings removed.
-std::string withoutDisplayCodes(std::string_view text);
-
-/// The text a screen shows for bytes of code page 437: colour codes and
-/// clearings removed, every other byte its glyph, in UTF-8.
-std::string shownText(std::string_view codePage437);
-
 /// Whether two texts are the same but for the case of ASCII letters.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 

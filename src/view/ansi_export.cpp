@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
-#include "dos_screen/utf8.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -26,8 +24,6 @@ constexpr std::uint16_t kMaximumLinesTold = 0xFFFF;
 constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels; iCE colours off
 constexpr std::string_view kFontName = "IBM VGA";
 constexpr std::size_t kFontNameLength = 22;
-// What stands for a character without a glyph, and for a byte that is not UTF-8.
-constexpr char kNoGlyph = '?';
 
 // Bytes that ANSI readers and hosts act on (bell, backspace, tab, line
 // feed, form feed, carriage return, end of file, escape), each with a byte
@@ -191,17 +187,6 @@ void AnsiExport::end(std::string& out) {
   out += '\0';  // no comment lines
   out += static_cast<char>(kEightPixelFontFlags);
   appendField(kFontName, kFontNameLength, '\0', out);
-}
-
-std::string codePage437Of(std::string_view utf8) {
-  std::string text;
-  while (!utf8.empty()) {
-    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(utf8);
-    const auto byte = character.codePoint ? dos_screen::byteOfGlyph(utf8.substr(0, character.length)) : std::nullopt;
-    text += byte ? static_cast<char>(*byte) : kNoGlyph;
-    utf8.remove_prefix(character.length);
-  }
-  return text;
 }
 
 }  // namespace view

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_screen/code_page_437.h"
 #include "dos_screen/message_text.h"
 #include "platform/attribute_console.h"
 #include "platform/console_device.h"
@@ -254,7 +255,7 @@ std::optional<std::string> sauceFieldsFor(const view::ViewOptions& options, view
       {"--group", options.group, view::SauceFields::kGroupLength, &sauce.group},
   };
   for (const Field& field : fields) {
-    *field.into = view::codePage437Of(field.given);
+    *field.into = dos_screen::codePage437Of(field.given);
     const bool defaulted = field.option == "--title" && !titleGiven;
     if (field.into->size() > field.length && !defaulted) {
       return std::string(field.option) + " has room for " + std::to_string(field.length) +

@@ -91,8 +91,4 @@ class HtmlExport : public ScreenExport {
   std::array<std::string, 256> spanOpenings_;  // of each attribute
 };
 
-/// The UTF-8 text in code page 437, "?" for what it has no glyph for and
-/// for each byte that is not UTF-8; the text after such a byte is kept.
-std::string codePage437Of(std::string_view utf8);
-
 }  // namespace view

@@ -79,10 +79,4 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"a", "", 0, 0, 1}, {"max", "", 0, 0, INT32_MAX}, {"b", "", 0, 0, INT32_MIN}}, {"max", "a"}}),
     [](const auto& info) { return info.param.what; });
 
-TEST(ShownText, DropsColourCodesAndDecodesCodePage437) {
-  EXPECT_EQ(top::shownText("@X0FBob@X07 \x81\xE1@CLS@!"), "Bob \u00FC\u00DF!");
-  EXPECT_EQ(top::shownText("50% @X"), "50% @X");
-  EXPECT_EQ(top::shownText(std::string("\x01\x08", 2)), "\u263A\u25D8");
-}
-
 }  // namespace

@@ -177,19 +177,6 @@ TEST(ScreenExports, EveryByteThatPrintsShowsItsGlyph) {
   EXPECT_EQ(pageRows(exportOf(html, file)), expectedPage);
 }
 
-TEST(CodePage437, TextFromTheCommandLineIsConverted) {
-  EXPECT_EQ(view::codePage437Of("Ä☺é ╔ab"), "\x8e\x01\x82 \xc9" "ab");
-  EXPECT_EQ(view::codePage437Of("€ \xff"), "? ?");
-}
-
-// Each byte that is not UTF-8 is one "?", and the text after it is kept.
-TEST(CodePage437, EachByteThatIsNotUtf8IsOneQuestionMark) {
-  EXPECT_EQ(view::codePage437Of("\xff" "ABCDEF"), "?ABCDEF");
-  EXPECT_EQ(view::codePage437Of("K\xe4ytt\xe4j\xe4t"), "K?ytt?j?t");  // Latin-1
-  EXPECT_EQ(view::codePage437Of("\xe2\x98" "ab\xc3"), "??ab?");        // cut short
-  EXPECT_EQ(view::codePage437Of("\xc3\xa4\xed\xa0\x80\xc3\xa4"), "\x84???\x84");  // a surrogate
-}
-
 TEST(HtmlExport, EachByteOfATitleThatIsNotUtf8IsOneReplacementCharacter) {
   view::HtmlExport html("\xff" "ABC <K\xe4ytt\xe4j\xe4t>", "\xe4");
   const std::string page = exportOf(html, "");

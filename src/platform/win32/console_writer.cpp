@@ -5,6 +5,7 @@
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/dos_cursor.h"
 #include "dos_screen/text_colours.h"
+#include "dos_screen/utf8.h"
 
 namespace platform::win32 {
 
@@ -12,21 +13,11 @@ namespace {
 
 constexpr std::u16string_view kLineEnd = u"\r\n";
 
-// Every glyph of the code page is in the Basic Multilingual Plane, so its
-// UTF-8 form is one to three bytes and it is one UTF-16 unit.
-char16_t codeUnitOf(std::string_view utf8) {
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  const auto continuation = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]) & 0x3FU; };
-  if (lead < 0x80) {
-    return lead;
-  }
-  if (lead < 0xE0) {
-    return static_cast<char16_t>(((lead & 0x1FU) << 6) | continuation(1));
-  }
-  return static_cast<char16_t>(((lead & 0x0FU) << 12) | (continuation(1) << 6) | continuation(2));
+// Every glyph of the code page is one well-formed character in the Basic
+// Multilingual Plane, so its code point is one UTF-16 unit.
+char16_t glyphUnitOf(std::uint8_t byte) {
+  return static_cast<char16_t>(*dos_screen::firstCharacterOf(dos_screen::glyphOf(byte)).codePoint);
 }
-
-char16_t glyphUnitOf(std::uint8_t byte) { return codeUnitOf(dos_screen::glyphOf(byte)); }
 
 /// Text for the screen in a buffer of fixed size, handed over whenever it
 /// fills and at the end, so that showing text never needs the heap.
