@@ -4,11 +4,14 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "dos_screen/code_page_437.h"
 #include "state/check_places.h"
 
-/// The bulletin's line end, and the code of its ordinary text colour (light
-/// grey on black), to which every coloured piece goes back.
-inline constexpr std::string_view kLineEnd = "\r\n";
+/// The bulletin's lines end as DOS text lines do.
+using dos_screen::kLineEnd;
+
+/// The code of the bulletin's ordinary text colour (light grey on black), to
+/// which every coloured piece goes back.
 inline constexpr std::string_view kPlainColour = "@X07";
 
 /// Creates the program's bulletin, named by the bulletin argument, or

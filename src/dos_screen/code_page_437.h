@@ -15,6 +15,9 @@ inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kLineFeed = 10;
 inline constexpr std::uint8_t kCarriageReturn = 13;
 
+/// The end of a DOS text line: a carriage return, then a line feed.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 /// The glyph that IBM PC code page 437 shows for a byte, as UTF-8. Bytes 1 to
 /// 31 and 127 have glyphs too (a smiling face, a heart, a house ...); byte 0
 /// shows as a blank.

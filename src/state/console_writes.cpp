@@ -1,11 +1,11 @@
 #include "state/console_writes.h"
 
+#include "dos_screen/code_page_437.h"
 #include "state/halt.h"
 #include "state/program_state.h"
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBreakEcho = "^C\r\n";
 
 void showAndTestBreak(std::string_view bytes) {
@@ -21,7 +21,7 @@ void writeConsole(std::string_view text) { showAndTestBreak(text); }
 
 void writeConsoleLine(std::string_view text) {
   program.console.write(text, program.textAttribute);
-  showAndTestBreak(kLineEnd);
+  showAndTestBreak(dos_screen::kLineEnd);
 }
 
 bool actOnPendingBreak() {

@@ -1,16 +1,12 @@
 #include "view/console_file_view.h"
 
+#include "dos_screen/code_page_437.h"
+
 namespace view {
-
-namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-}  // namespace
 
 void ConsoleFileView::finish() {
   if (!console_.atStartOfRow()) {
-    console_.write(kLineEnd, attribute());
+    console_.write(dos_screen::kLineEnd, attribute());
   }
 }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
 
 namespace view {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr bool kTerminalColours = false;  // "@CLS@" clears in the current colours
 
 }  // namespace
@@ -30,7 +30,7 @@ void DisplayFileView::clearScreen(std::uint8_t attribute) {
 
 void DisplayFileView::finish() {
   if (!renderer_.atStartOfRow()) {
-    renderer_.write(kLineEnd, attribute(), out_);
+    renderer_.write(dos_screen::kLineEnd, attribute(), out_);
   }
   dos_screen::appendDefaultColours(out_);
 }

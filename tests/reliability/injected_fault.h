@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-/// One call on one file that misbehaves during a run; fault_injection.c
+/// One call on one file that misbehaves during a run; fault_injection_posix.c
 /// tells the effects.
 struct InjectedFault {
   std::string call;    // open, pread, fstat, ftruncate, write, close or malloc; on Windows the system's names

@@ -11,7 +11,9 @@ namespace platform::win32 {
 
 namespace {
 
-constexpr std::u16string_view kLineEnd = u"\r\n";
+// The DOS line end in the console's UTF-16 units: its bytes are ASCII, so each is its own unit.
+constexpr std::array<char16_t, 2> kLineEndUnits{dos_screen::kLineEnd[0], dos_screen::kLineEnd[1]};
+static_assert(kLineEndUnits.size() == dos_screen::kLineEnd.size());
 
 // Every glyph of the code page is one well-formed character in the Basic
 // Multilingual Plane, so its code point is one UTF-16 unit.
@@ -96,7 +98,7 @@ void writeToConsole(ScreenBuffer& screen, std::string_view bytes, std::uint8_t a
         break;
       case Move::printedThenNewRow:
         text += glyphUnitOf(byte);
-        text += kLineEnd;
+        text += std::u16string_view(kLineEndUnits.data(), kLineEndUnits.size());
         break;
     }
   }

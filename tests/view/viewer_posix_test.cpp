@@ -294,7 +294,7 @@ TEST(Viewer, WithoutATerminalCutNamesAreCutAsOnTheCallersScreen) {
   EXPECT_NE(run.standardOutput.find("\n<        12 Users In This Conference "), std::string::npos);
 }
 
-// A build without pictures says so first (see PngExport in export_test.cpp).
+// A build without pictures says so first (see PngExport in export_posix_test.cpp).
 #ifdef QUELLOX_PICTURES
 TEST(Viewer, APictureIsNotWrittenToTheTerminal) {
   TempDir dir;
