@@ -165,7 +165,7 @@ void AnsiExport::writeColour(std::uint8_t attribute, std::string& out) {
   }
 }
 
-void AnsiExport::end(std::string& out) {
+std::optional<std::string> AnsiExport::end(std::string& out) {
   if (heldRow_) {
     writeRow(*heldRow_, true, out);
   }
@@ -187,6 +187,7 @@ void AnsiExport::end(std::string& out) {
   out += '\0';  // no comment lines
   out += static_cast<char>(kEightPixelFontFlags);
   appendField(kFontName, kFontNameLength, '\0', out);
+  return std::nullopt;
 }
 
 }  // namespace view

@@ -105,6 +105,9 @@ void HtmlExport::row(const ScreenRow& row, std::string& out) {
   out += '\n';
 }
 
-void HtmlExport::end(std::string& out) { out += "</pre>\n</body>\n</html>\n"; }
+std::optional<std::string> HtmlExport::end(std::string& out) {
+  out += "</pre>\n</body>\n</html>\n";
+  return std::nullopt;
+}
 
 }  // namespace view

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "view/caller_screen.h"
 
@@ -17,7 +18,9 @@ class ScreenExport {
   virtual ~ScreenExport() = default;
   virtual void begin(std::string& out) = 0;
   virtual void row(const ScreenRow& row, std::string& out) = 0;
-  virtual void end(std::string& out) = 0;
+  /// Why the export could not be completed, as a message says it; none
+  /// when it is.
+  virtual std::optional<std::string> end(std::string& out) = 0;
 };
 
 /// The rows as UTF-8 text, blanks at their ends dropped, one a line.
@@ -25,7 +28,7 @@ class TextExport : public ScreenExport {
  public:
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
-  void end(std::string&) override {}
+  std::optional<std::string> end(std::string&) override { return std::nullopt; }
 };
 
 /// What the record at the end of an art file says of it; code page 437
@@ -41,6 +44,12 @@ struct SauceFields {
   std::string date;  // CCYYMMDD
 };
 
+/// The record's fields for the caller's words (UTF-8), dated today: the
+/// title given, or else `defaultTitle` cut to fit. The mistake when a word
+/// given is too long for its field.
+std::optional<std::string> sauceFieldsFor(const std::optional<std::string>& title, std::string_view defaultTitle,
+                                          std::string_view author, std::string_view group, SauceFields& sauce);
+
 /// ANSI art as the scene writes it (.ans): code page 437 bytes, colours as
 /// SGR with the bright foreground as bold, rows ended by CR LF, no cursor
 /// movement; then the end-of-file byte and a SAUCE record (80 columns, the
@@ -52,7 +61,7 @@ class AnsiExport : public ScreenExport {
   explicit AnsiExport(SauceFields sauce) : sauce_(std::move(sauce)) {}
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
-  void end(std::string& out) override;
+  std::optional<std::string> end(std::string& out) override;
 
  private:
   void writeRow(const ScreenRow& row, bool last, std::string& out);
@@ -67,6 +76,21 @@ class AnsiExport : public ScreenExport {
   std::uint64_t rows_ = 0;
 };
 
+/// A picture (PNG) of the screen: its ANSI art, collected as the rows come
+/// and drawn whole at the end; nothing is written before then.
+class PngExport : public ScreenExport {
+ public:
+  explicit PngExport(SauceFields sauce) : art_(std::move(sauce)) {}
+  void begin(std::string&) override {}
+  void row(const ScreenRow& row, std::string& out) override;
+  std::optional<std::string> end(std::string& out) override;
+
+ private:
+  AnsiExport art_;
+  std::string artBytes_;
+  bool anyRow_ = false;
+};
+
 /// One self-contained web page (no script, no other file): the rows in a
 /// <pre>, in the 16 colours of VGA text mode, the glyphs as Unicode.
 class HtmlExport : public ScreenExport {
@@ -74,7 +98,7 @@ class HtmlExport : public ScreenExport {
   HtmlExport(std::string title, std::string author);
   void begin(std::string& out) override;
   void row(const ScreenRow& row, std::string& out) override;
-  void end(std::string& out) override;
+  std::optional<std::string> end(std::string& out) override;
 
  private:
   /// A glyph as the page writes it, in a slot of fixed size, so that a row

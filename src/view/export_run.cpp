@@ -1,0 +1,175 @@
+#include "view/export_run.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/console_device.h"
+#include "platform/file_names.h"
+#include "platform/process.h"
+#include "platform/standard_streams.h"
+#include "platform/stream_files.h"
+#include "view/caller_screen.h"
+#include "view/export_formats.h"
+#include "view/screen_exports.h"
+#include "view/viewer_run.h"
+
+namespace view {
+
+namespace {
+
+using platform::Failure;
+using platform::kStandardStreamName;
+using platform::StandardStream;
+
+constexpr std::size_t kOutputFlushSize = 64 * 1024;
+
+std::string defaultTitle(const std::string& path) {
+  if (path == kStandardStreamName) {
+    return std::string(kStandardInputName);
+  }
+  return std::string(platform::nameWithoutDirectory(path));
+}
+
+// Writes the export as the screen's rows come; the output takes the named
+// file's place only when complete. The file is opened before the output,
+// so that neither a standard input that cannot be read nor an output that
+// is the file itself touches the output.
+class ExportRun {
+ public:
+  ExportRun(const ViewOptions& options, const ExportKind& kind, std::unique_ptr<ScreenExport> screenExport)
+      : options_(options),
+        kind_(kind),
+        export_(std::move(screenExport)),
+        outputPath_(options.outputPath.empty() ? std::string(kStandardStreamName) : options.outputPath),
+        outputName_(outputPath_ == kStandardStreamName ? std::string(kStandardOutputName) : outputPath_),
+        screen_([this](const ScreenRow& row) { export_->row(row, out_); }) {}
+
+  int run() {
+    const std::string& path = options_.files.front();
+    Failure failure;
+    platform::InputStream input = platform::InputStream::open(path, failure);
+    if (failure) {
+      report(nameOfInput(path), failure->words);
+      return kSomethingFailed;
+    }
+    if (!openOutput(input.identity())) {
+      return kSomethingFailed;
+    }
+    export_->begin(out_);
+    const bool read = readInParts(input, path, [&](std::string_view part) {
+      screen_.show(part);
+      return fitsInRows() && writeOut(kOutputFlushSize);
+    });
+    if (!read) {
+      return kSomethingFailed;
+    }
+    screen_.endFile();
+    screen_.finish();
+    if (!fitsInRows() || !endExport() || !writeOut(0)) {
+      return kSomethingFailed;
+    }
+    // A break before this point ends the export, the old output kept; from
+    // here on it is held off, and the export completes.
+    platform::holdBreakToTheEnd();
+    if (const Failure failure = output_->complete()) {
+      report(outputName_, failure->words);
+      return kSomethingFailed;
+    }
+    if (const auto& notKept = output_->notKept()) {
+      report(outputName_, "warning: " + *notKept);
+    }
+    return kAllShown;
+  }
+
+ private:
+  bool openOutput(const platform::FileIdentity& input) {
+    Failure failure;
+    output_ = platform::OutputFile::open(outputPath_, std::span(&input, 1), failure);
+    if (failure) {
+      report(outputName_, failure->words);
+    }
+    return !failure;
+  }
+
+  // The screen is stopped as soon as it has more rows than the format takes.
+  bool fitsInRows() {
+    if (kind_.tallestRows && screen_.rows() > *kind_.tallestRows) {
+      report(options_.files.front(), "taller than the " + std::to_string(*kind_.tallestRows) +
+                                         " rows of the tallest picture (--format html takes any length)");
+      return false;
+    }
+    return true;
+  }
+
+  bool endExport() {
+    if (const auto failure = export_->end(out_)) {
+      report(options_.files.front(), *failure);
+      return false;
+    }
+    return true;
+  }
+
+  // Hands on what the export has made once there is `atLeast` of it.
+  bool writeOut(std::size_t atLeast) {
+    if (out_.empty() || out_.size() < atLeast) {
+      return true;
+    }
+    if (output_->isStandardOutput()) {
+      const bool written = writeOutput(out_);
+      out_.clear();
+      return written;
+    }
+    if (const Failure failure = output_->write(out_)) {
+      report(outputName_, failure->words);
+      return false;
+    }
+    out_.clear();
+    return true;
+  }
+
+  const ViewOptions& options_;
+  const ExportKind& kind_;
+  std::unique_ptr<ScreenExport> export_;
+  std::string outputPath_;  // "-" for standard output
+  std::string outputName_;
+  std::string out_;
+  CallerScreen screen_;
+  std::optional<platform::OutputFile> output_;
+};
+
+}  // namespace
+
+int exportFile(const ViewOptions& options) {
+  const ExportKind& kind = exportKindOf(*options.format);
+  if (const auto whyNot = kind.whyUnavailable ? kind.whyUnavailable() : std::nullopt) {
+    report(kind.option, *whyNot);
+    return kBadUsage;
+  }
+  const bool toStandardOutput = options.outputPath.empty() || options.outputPath == kStandardStreamName;
+  const bool toTerminal = toStandardOutput && isTerminal(StandardStream::output);
+  if (!kind.textForTerminal && toTerminal) {
+    reportMistake(std::string(kind.option) + ": a picture is no text for a terminal; name a file with -o");
+    return kBadUsage;
+  }
+  const std::string fileTitle = defaultTitle(options.files.front());
+  ExportWords words{options.title.value_or(fileTitle), options.author, {}};
+  if (kind.carriesSauce) {
+    if (const auto mistake = sauceFieldsFor(options.title, fileTitle, options.author, options.group, words.sauce)) {
+      reportMistake(*mistake);
+      return kBadUsage;
+    }
+  }
+  // ANSI art sent to a terminal draws there as the view does: a signal that
+  // cuts it off gives the terminal back the same way.
+  if (kind.drawsOnTerminal && toTerminal) {
+    platform::beginDrawingOnOutput();
+  }
+  const int exitCode = ExportRun(options, kind, kind.make(words)).run();
+  platform::endDrawingOnOutput();
+  return exitCode;
+}
+
+}  // namespace view

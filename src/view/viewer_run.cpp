@@ -1,0 +1,35 @@
+#include "view/viewer_run.h"
+
+#include "dos_screen/message_text.h"
+#include "platform/standard_streams.h"
+
+namespace view {
+
+using platform::StandardStream;
+
+std::string messageLine(std::string_view subject, std::string_view reason) {
+  return std::string(kProgramName) + ": " + dos_screen::escapedForMessage(subject) + ": " + std::string(reason) + "\n";
+}
+
+void report(std::string_view subject, std::string_view reason) {
+  writeAll(StandardStream::error, messageLine(subject, reason));
+}
+
+void reportMistake(std::string_view mistake) {
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + " (" +
+                                      std::string(kProgramName) + " --help shows the usage)\n");
+}
+
+bool writeOutput(std::string_view bytes) {
+  const platform::StreamWrite written = writeAllChecked(StandardStream::output, bytes);
+  if (written.outcome == platform::StreamWrite::Outcome::failed) {
+    report(kStandardOutputName, written.reason);
+  }
+  return written.outcome == platform::StreamWrite::Outcome::written;
+}
+
+std::string nameOfInput(const std::string& path) {
+  return path == platform::kStandardStreamName ? std::string(kStandardInputName) : path;
+}
+
+}  // namespace view
