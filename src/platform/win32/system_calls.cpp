@@ -5,7 +5,10 @@ namespace platform::win32 {
 // Filled before any code runs, so that a test build's own set-up, which
 // runs before main, finds it filled.
 constinit SystemCalls systemCalls{
-    ::CreateFileW, ::GetFileInformationByHandle, ::GetFileSizeEx, ::ReadFile, ::SetEndOfFile, ::WriteFile,
+    ::CreateFileW,      ::GetFileType,  ::GetFileInformationByHandle, ::GetFileAttributesW,
+    ::GetFileSizeEx,    ::ReadFile,     ::SetEndOfFile,               ::WriteFile,
+    ::FlushFileBuffers, ::SetFileInformationByHandle,                 ::LockFileEx,
+    ::UnlockFileEx,     ::ReplaceFileW, ::MoveFileExW,                ::DeleteFileW,
     ::CloseHandle,
 };
 
