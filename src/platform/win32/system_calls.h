@@ -14,12 +14,13 @@ namespace platform::win32 {
 /// (quellox's three files), stream_files.cpp (the viewer's and
 /// quellox-top's inputs and outputs, their temporary file and its swap),
 /// file_identity.cpp and file_locks.cpp. Calls there that touch no file
-/// (GetLastError, SetLastError, GetStdHandle, GetCurrentProcessId) go to the system
-/// directly.
+/// (GetLastError, SetLastError, GetStdHandle, GetCurrentProcessId) go to
+/// the system directly.
 ///
 /// The other rooms go to the system directly: the standard streams and
-/// the console (standard_streams.cpp, console_*.cpp, attribute_console.cpp,
-/// saved_console.cpp), whose reports a fault must not silence; the control
+/// the console (standard_streams.cpp, with its look at a named file's
+/// identity, console_*.cpp, attribute_console.cpp, saved_console.cpp),
+/// whose reports a fault of the table must not silence; the control
 /// handler's removal of the temporary file (control_handlers.cpp), which
 /// runs on the system's own thread at a break; and the rooms of names,
 /// text and the process (dos_names.cpp, wide_text.cpp, command_tail.cpp,
