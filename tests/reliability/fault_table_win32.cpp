@@ -1,12 +1,15 @@
 // The fault table of a test build of quellox.exe or quellox-view.exe: before the run starts, it
-// puts one misbehaving call in the Windows room's table of system calls, as
+// puts one misbehaving call in the Windows rooms' table of system calls, as
 // the environment tells, the way a failing disk or a full one would, at a
 // point that no fixture can reach. The same variables as the POSIX fault
 // library's, with the system's own names and error codes:
 //
 //   QUELLOX_FAULT_CALL    CreateFileW, GetFileInformationByHandle,
-//                         GetFileSizeEx, ReadFile, SetEndOfFile, WriteFile
-//                         or CloseHandle
+//                         GetFileSizeEx, ReadFile, SetEndOfFile, WriteFile,
+//                         CloseHandle, or the swap of an output into place:
+//                         ReplaceFileW (on the replaced file) or MoveFileExW
+//                         (on the new name); the table's other calls are
+//                         left as they are
 //   QUELLOX_FAULT_PATH    the end of the file's name, e.g. "/users.cnf";
 //                         only calls on that file count
 //   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
@@ -139,13 +142,38 @@ BOOL WINAPI closeHandle(HANDLE handle) {
   return real.closeHandle(handle);
 }
 
+// The swap of an output into place fails as a full disk, a file another
+// program holds, or a name gone meanwhile would fail it.
+BOOL WINAPI replaceFile(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                        LPVOID reserved) {
+  if (misbehaves(L"ReplaceFileW", lowerNameOf(replaced) == fault.name) && failsWithError()) {
+    return failed(FALSE);
+  }
+  return real.replaceFile(replaced, replacement, backup, flags, exclude, reserved);
+}
+
+BOOL WINAPI moveFile(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
+  if (misbehaves(L"MoveFileExW", lowerNameOf(newName) == fault.name) && failsWithError()) {
+    return failed(FALSE);
+  }
+  return real.moveFile(existing, newName, flags);
+}
+
 [[maybe_unused]] const bool installed = [] {
   fault = {variable(L"QUELLOX_FAULT_CALL"), lowerNameOf(variable(L"QUELLOX_FAULT_PATH")), 0,
            variable(L"QUELLOX_FAULT_EFFECT")};
   const std::wstring nth = variable(L"QUELLOX_FAULT_NTH");
   fault.nth = nth.empty() ? 0 : std::stol(nth);
   real = systemCalls;
-  systemCalls = {createFile, getFileInformation, getFileSize, readFile, setEndOfFile, writeFile, closeHandle};
+  systemCalls.createFile = createFile;
+  systemCalls.getFileInformation = getFileInformation;
+  systemCalls.getFileSize = getFileSize;
+  systemCalls.readFile = readFile;
+  systemCalls.setEndOfFile = setEndOfFile;
+  systemCalls.writeFile = writeFile;
+  systemCalls.replaceFile = replaceFile;
+  systemCalls.moveFile = moveFile;
+  systemCalls.closeHandle = closeHandle;
   return true;
 }();
 

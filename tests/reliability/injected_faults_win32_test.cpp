@@ -1,13 +1,15 @@
 // The failures of the POSIX fault table that Windows can have, with the
 // system's own calls and error codes, injected into the test build of
-// quellox.exe through the Windows room's table of system calls, and what
+// quellox.exe through the Windows rooms' table of system calls, and what
 // each leaves: the exit code, the report alone on standard output, the
 // console's last line, the inputs unchanged, and a bulletin that is either
-// untouched or exactly the blocks handed over.
+// untouched or exactly the blocks handed over. Then the failed swap of an
+// export into place, injected into the test build of quellox-view.exe.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "support/bulletin_layout.h"
 #include "support/conference.h"
 #include "support/manual.h"
+#include "support/programs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -174,5 +178,64 @@ TEST(WindowsInjectedFaults, TheTestBuildWithoutAFaultWritesTheSameBulletin) {
   EXPECT_EQ(readFile(conference.bulletin()), testing_support::bulletinOfAFaultlessRun(kUsers));
   EXPECT_EQ(readFile(conference.bulletin()).size(), kWholeBulletin);
 }
+
+// The swap that puts a complete export in place of its output fails: the
+// old output keeps its bytes, or a new name stays unmade, no temporary file
+// stays beside it, and the system's words are reported.
+struct SwapCase {
+  const char* name;
+  const char* call;
+  bool outputExisted;
+  DWORD errorCode;
+  const char* words;
+};
+
+void PrintTo(const SwapCase& swapCase, std::ostream* out) { *out << swapCase.name; }
+
+const std::vector<SwapCase> kSwapCases{
+    {"ReplaceRefused", "ReplaceFileW", true, ERROR_ACCESS_DENIED, "Access denied"},
+    {"ReplaceOfAHeldFile", "ReplaceFileW", true, ERROR_SHARING_VIOLATION, "Sharing violation"},
+    {"ReplaceOnAFullDisk", "ReplaceFileW", true, ERROR_DISK_FULL, "Disk full"},
+    {"MoveRefused", "MoveFileExW", false, ERROR_ACCESS_DENIED, "Access denied"},
+    {"MoveOnAFullDisk", "MoveFileExW", false, ERROR_DISK_FULL, "Disk full"},
+};
+
+const std::string kOldOutput = "the old output\r\n";
+
+std::vector<std::string> namesIn(const testing_support::TempDir& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+class WindowsFailedSwaps : public testing::TestWithParam<SwapCase> {};
+
+TEST_P(WindowsFailedSwaps, KeepTheOldOutputAndLeaveNoTemporaryFile) {
+  const SwapCase& swapCase = GetParam();
+  const testing_support::TempDir directory;
+  const std::string output = directory / "bull1.txt";
+  if (swapCase.outputExisted) {
+    testing_support::writeFile(output, kOldOutput);
+  }
+  RunOptions options;
+  options.arguments = {"-f", "text", "-o", output, testing_support::kSourceDir + "/examples/bull1.pcb"};
+  testing_support::inject({swapCase.call, "/bull1.txt", 1, "error=" + std::to_string(swapCase.errorCode)}, options);
+
+  const auto result = testing_support::runProgram(QUELLOX_VIEW_FAULTS_BINARY, options);
+
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "quellox-view: " + output + ": " + swapCase.words + "\n");
+  if (swapCase.outputExisted) {
+    EXPECT_EQ(readFile(output), kOldOutput);
+    EXPECT_EQ(namesIn(directory), std::vector<std::string>{"bull1.txt"});
+  } else {
+    EXPECT_EQ(namesIn(directory), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OfAnExport, WindowsFailedSwaps, testing::ValuesIn(kSwapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

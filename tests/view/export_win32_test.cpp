@@ -72,13 +72,14 @@ void expectOnlyTheOutputIn(const TempDir& directory) {
 // A file that the user may not write is refused untouched, even where the
 // directory would let it be replaced. Only another user's file is refused
 // so, which a test as the one user of Wine's prefix cannot make: the
-// refusal of the open for writing is injected.
+// refusal of the open for writing, the second open of the name after the
+// look at its identity, is injected.
 TEST(WindowsExport, AnOutputTheUserMayNotWriteIsNotReplaced) {
   const TempDir directory;
   const std::string output = directory / "bull1.txt";
   testing_support::writeFile(output, "kept");
   RunOptions options = exportOf("text", output);
-  options.environment = {"QUELLOX_FAULT_CALL=CreateFileW", "QUELLOX_FAULT_PATH=/bull1.txt", "QUELLOX_FAULT_NTH=1",
+  options.environment = {"QUELLOX_FAULT_CALL=CreateFileW", "QUELLOX_FAULT_PATH=/bull1.txt", "QUELLOX_FAULT_NTH=2",
                          "QUELLOX_FAULT_EFFECT=error=" + std::to_string(ERROR_ACCESS_DENIED)};
   const auto result = testing_support::runProgram(QUELLOX_VIEW_FAULTS_BINARY, options);
   EXPECT_EQ(result.exitCode, 1);

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/win32/system_calls.h"
+
 namespace platform::win32 {
 
 std::optional<FileIdentity> diskFileIdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
-  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &information)) {
+  if (systemCalls.getFileType(handle) != FILE_TYPE_DISK || !systemCalls.getFileInformation(handle, &information)) {
     return std::nullopt;
   }
   return FileIdentity{information.dwVolumeSerialNumber,

@@ -1,5 +1,7 @@
 #include "platform/win32/file_locks.h"
 
+#include "platform/win32/system_calls.h"
+
 namespace platform::win32 {
 
 namespace {
@@ -11,11 +13,11 @@ constexpr DWORD kWholeFileHigh = MAXDWORD;
 
 bool isFreeOfOthersLocks(HANDLE handle) {
   OVERLAPPED start{};
-  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kWholeFileLow, kWholeFileHigh,
-                    &start)) {
+  if (!systemCalls.lockFile(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kWholeFileLow,
+                            kWholeFileHigh, &start)) {
     return false;
   }
-  ::UnlockFileEx(handle, 0, kWholeFileLow, kWholeFileHigh, &start);
+  systemCalls.unlockFile(handle, 0, kWholeFileLow, kWholeFileHigh, &start);
   return true;
 }
 

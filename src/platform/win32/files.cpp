@@ -166,7 +166,7 @@ ErrorNumber File::close() {
 ErrorNumber File::adopt(NativeHandle handle) {
   const HANDLE windowsHandle = windowsHandleOf(handle);
   ::SetLastError(NO_ERROR);
-  const DWORD type = ::GetFileType(windowsHandle);
+  const DWORD type = win32::systemCalls.getFileType(windowsHandle);
   if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
     const auto error = lastErrorNumber();
     closeQuietly(handle);

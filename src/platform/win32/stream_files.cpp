@@ -18,6 +18,8 @@
 
 namespace platform {
 
+using win32::systemCalls;
+
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
@@ -57,15 +59,15 @@ FileIdentity identityOf(HANDLE handle) {
 // The identity of the disk file a name leads to, looked at without opening
 // it for reading or writing; nothing when there is none.
 std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      systemCalls.createFile(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
-  const bool isDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  const bool isDisk = systemCalls.getFileType(handle) == FILE_TYPE_DISK;
   const FileIdentity identity = identityOf(handle);
-  ::CloseHandle(handle);
+  systemCalls.closeHandle(handle);
   return isDisk ? std::optional(identity) : std::nullopt;
 }
 
@@ -115,8 +117,9 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
       ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
       return INVALID_HANDLE_VALUE;
     }
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = systemCalls.createFile(path.c_str(), GENERIC_WRITE | DELETE,
+                                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       path.copy(temporaryFilePath.data(), path.size());
       temporaryFilePath[path.size()] = L'\0';
@@ -138,19 +141,19 @@ HANDLE createTemporaryFile(std::wstring_view outputPath) {
 void markForDeletion(HANDLE handle, bool marked) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = marked ? TRUE : FALSE;
-  ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  systemCalls.setFileInformation(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // Lets go of the replaced file held open as its lock.
 void releaseLock(NativeHandle& lock) {
   if (lock != kNoHandle) {
-    ::CloseHandle(windowsHandleOf(std::exchange(lock, kNoHandle)));
+    systemCalls.closeHandle(windowsHandleOf(std::exchange(lock, kNoHandle)));
   }
 }
 
 HANDLE openToWrite(const std::wstring& path, DWORD disposition) {
-  return win32::systemCalls.createFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return systemCalls.createFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The replaced file's attributes that its replacement takes. ReplaceFileW
@@ -162,7 +165,7 @@ constexpr DWORD kKeptAttributes =
 void takeAttributes(HANDLE handle, DWORD attributes) {
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = attributes & kKeptAttributes;
-  ::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+  systemCalls.setFileInformation(handle, FileBasicInfo, &basic, sizeof basic);
 }
 
 constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
@@ -173,16 +176,16 @@ constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 // directory's, as any new file does.
 bool putInPlace(const std::wstring& finalPath) {
   const wchar_t* temporary = temporaryFilePath.data();
-  if (::GetFileAttributesW(finalPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return ::MoveFileExW(temporary, finalPath.c_str(), kMoveFlags);
+  if (systemCalls.getFileAttributes(finalPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return systemCalls.moveFile(temporary, finalPath.c_str(), kMoveFlags);
   }
-  if (::ReplaceFileW(finalPath.c_str(), temporary, nullptr, 0, nullptr, nullptr)) {
+  if (systemCalls.replaceFile(finalPath.c_str(), temporary, nullptr, 0, nullptr, nullptr)) {
     return true;
   }
   // Without a backup name this failure has removed the replaced file and
   // left the new one under its temporary name: it still goes in place.
   return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-         ::MoveFileExW(temporary, finalPath.c_str(), kMoveFlags);
+         systemCalls.moveFile(temporary, finalPath.c_str(), kMoveFlags);
 }
 
 }  // namespace
@@ -193,8 +196,9 @@ InputStream InputStream::open(const std::string& path, Failure& failure) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     return InputStream(nativeHandleOf(input), false, identityOf(input));
   }
-  const HANDLE handle = ::CreateFileW(win32::hostPathOfArgument(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      systemCalls.createFile(win32::hostPathOfArgument(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failure = lastFailure();
     return InputStream(kNoHandle, false, {});
@@ -202,12 +206,12 @@ InputStream InputStream::open(const std::string& path, Failure& failure) {
   return InputStream(nativeHandleOf(handle), true, identityOf(handle));
 }
 
-void InputStream::closeHandle() { ::CloseHandle(windowsHandleOf(handle_)); }
+void InputStream::closeHandle() { systemCalls.closeHandle(windowsHandleOf(handle_)); }
 
 Failure InputStream::read(std::string& piece) {
   piece.resize(kPieceSize);
   DWORD got = 0;
-  if (!::ReadFile(windowsHandleOf(handle_), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr)) {
+  if (!systemCalls.readFile(windowsHandleOf(handle_), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr)) {
     const DWORD error = ::GetLastError();
     piece.clear();
     // A pipe whose writer has gone has simply ended.
@@ -247,7 +251,7 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
       return OutputFile(nativeHandleOf(standardOutput), false, true);
     }
   }
-  const DWORD attributes = ::GetFileAttributesW(finalPath.c_str());
+  const DWORD attributes = systemCalls.getFileAttributes(finalPath.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   // A directory, and a read-only file, whose owner meant it to stay as it
   // is, are not replaced.
@@ -263,12 +267,12 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     failure = lastFailure();
     return OutputFile(kNoHandle, false, false);
   }
-  if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
+  if (existing != INVALID_HANDLE_VALUE && systemCalls.getFileType(existing) != FILE_TYPE_DISK) {
     return OutputFile(nativeHandleOf(existing), true, false);
   }
   if (existing != INVALID_HANDLE_VALUE && !win32::isFreeOfOthersLocks(existing)) {
     failure = lastFailure();
-    ::CloseHandle(existing);
+    systemCalls.closeHandle(existing);
     return OutputFile(kNoHandle, false, false);
   }
   // The replaced file stays open for writing until the swap, others allowed
@@ -304,12 +308,12 @@ OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const Fil
 
 void OutputFile::abandon() {
   if (owned_) {
-    ::CloseHandle(windowsHandleOf(handle_));
+    systemCalls.closeHandle(windowsHandleOf(handle_));
     owned_ = false;
   }
   releaseLock(lock_);
   if (placing_ == Placing::renamed) {
-    ::DeleteFileW(temporaryFilePath.data());
+    systemCalls.deleteFile(temporaryFilePath.data());
     win32::temporaryFileGone();
   }
   placing_ = Placing::direct;
@@ -319,7 +323,8 @@ void OutputFile::abandon() {
 Failure OutputFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD put = 0;
-    if (!::WriteFile(windowsHandleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+    if (!systemCalls.writeFile(windowsHandleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
+                               nullptr)) {
       return lastFailure();
     }
     if (put == 0) {
@@ -334,7 +339,7 @@ Failure OutputFile::complete() {
   if (placing_ == Placing::direct) {
     const bool close = owned_;
     owned_ = false;
-    if (close && !::CloseHandle(windowsHandleOf(handle_))) {
+    if (close && !systemCalls.closeHandle(windowsHandleOf(handle_))) {
       return lastFailure();
     }
     return std::nullopt;
@@ -346,13 +351,13 @@ Failure OutputFile::complete() {
   // the mark stay, the close removes the file and the swap fails, the old
   // output kept.
   markForDeletion(handle, false);
-  const BOOL flushed = ::FlushFileBuffers(handle);
+  const BOOL flushed = systemCalls.flushFileBuffers(handle);
   const DWORD flushError = ::GetLastError();
   // The replaced file is let go just before the swap, which must open it.
   releaseLock(lock_);
   // An event that would end the process waits until the file is in place or given up.
   const win32::EventsHeldOff heldOff;
-  if (!::CloseHandle(handle) || !flushed || !putInPlace(win32::wideFromUtf8(finalPath_))) {
+  if (!systemCalls.closeHandle(handle) || !flushed || !putInPlace(win32::wideFromUtf8(finalPath_))) {
     const Failure failure = flushed ? lastFailure() : failureOf(flushError);
     abandon();
     return failure;

@@ -4,22 +4,43 @@
 
 namespace platform::win32 {
 
-/// The calls that can fail on quellox's three files during a run (win32/
-/// files.cpp), reached through this one table, as SQLite's Windows layer
-/// reaches its own, so that a test build of the program can put a
-/// misbehaving call in a slot before the run starts. The programs
-/// themselves never change it. So does the open for writing of an output
-/// that the viewer or quellox-top would replace (win32/stream_files.cpp),
-/// whose refusal only another user's file gives. Calls that no fault of the
-/// table stands for (LockFileEx, GetFileType) and the other calls on the
-/// outputs and the standard streams go to the system directly.
+/// The calls that the file rooms make on files, reached through this one
+/// table, as SQLite's Windows layer reaches its own, so that a test build
+/// of a program can put a misbehaving call in a slot before the run
+/// starts, at a point that no fixture reaches. The programs themselves
+/// never change it.
+///
+/// Every call on a file in these rooms goes through it: files.cpp
+/// (quellox's three files), stream_files.cpp (the viewer's and
+/// quellox-top's inputs and outputs, their temporary file and its swap),
+/// file_identity.cpp and file_locks.cpp. Calls there that touch no file
+/// (GetLastError, SetLastError, GetStdHandle, GetCurrentProcessId) go to
+/// the system directly.
+///
+/// The other rooms go to the system directly: the standard streams and
+/// the console (standard_streams.cpp, with its look at a named file's
+/// identity, console_*.cpp, attribute_console.cpp, saved_console.cpp),
+/// whose reports a fault of the table must not silence; the control
+/// handler's removal of the temporary file (control_handlers.cpp), which
+/// runs on the system's own thread at a break; and the rooms of names,
+/// text and the process (dos_names.cpp, wide_text.cpp, command_tail.cpp,
+/// process.cpp, error_numbers.cpp), which open no file.
 struct SystemCalls {
   decltype(&::CreateFileW) createFile;
+  decltype(&::GetFileType) getFileType;
   decltype(&::GetFileInformationByHandle) getFileInformation;
+  decltype(&::GetFileAttributesW) getFileAttributes;
   decltype(&::GetFileSizeEx) getFileSize;
   decltype(&::ReadFile) readFile;
   decltype(&::SetEndOfFile) setEndOfFile;
   decltype(&::WriteFile) writeFile;
+  decltype(&::FlushFileBuffers) flushFileBuffers;
+  decltype(&::SetFileInformationByHandle) setFileInformation;
+  decltype(&::LockFileEx) lockFile;
+  decltype(&::UnlockFileEx) unlockFile;
+  decltype(&::ReplaceFileW) replaceFile;
+  decltype(&::MoveFileExW) moveFile;
+  decltype(&::DeleteFileW) deleteFile;
   decltype(&::CloseHandle) closeHandle;
 };
 
