@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/posix/dos_names.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/error_numbers.h"
 
 namespace platform {
@@ -44,12 +45,6 @@ ErrorNumber makeBlocking(int descriptor) {
 }
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
-
-bool isStillNamed(const posix::HostPath& path, const FileIdentity& identity) {
-  struct stat named {};
-  return ::stat(path.c_str(), &named) == 0 &&
-         FileIdentity{static_cast<std::uint64_t>(named.st_dev), static_cast<std::uint64_t>(named.st_ino)} == identity;
-}
 
 }  // namespace
 
@@ -114,7 +109,7 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
     // A companion that held the lock may have put its own file in this
     // one's place meanwhile: the file locked is then no longer the
     // bulletin, and that writer was first.
-    if (!isStillNamed(path, created.identity())) {
+    if (!posix::namesFile(path.c_str(), created.identity())) {
       return errorNumberFor(EWOULDBLOCK, FileOperation::lock);
     }
     if (::ftruncate(descriptor, 0) != 0) {
@@ -193,7 +188,7 @@ ErrorNumber File::adopt(NativeHandle handle) {
   handle_ = handle;
   isDevice_ = !S_ISREG(status.st_mode);
   isReadOnly_ = hasNoWriteBit(status.st_mode);
-  identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  identity_ = posix::identityOf(status);
   sizeWhenOpened_ = isDevice_ ? 0 : static_cast<std::int64_t>(status.st_size);
   return kNoError;
 }

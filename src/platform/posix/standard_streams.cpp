@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/posix/dos_names.h"
+#include "platform/posix/file_identity.h"
 
 namespace platform {
 
@@ -67,7 +68,7 @@ std::optional<FileIdentity> diskFileIdentityOf(const struct stat& status) {
   if (!S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return posix::identityOf(status);
 }
 
 }  // namespace

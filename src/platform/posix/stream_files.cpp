@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/posix/dos_names.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/posix/signals.h"
 #include "platform/standard_streams.h"
@@ -69,14 +70,10 @@ Failure lockedByAnother() {
   return FailureReport{std::string(kLockedByAnother), posix::errorNumberFor(EWOULDBLOCK, posix::FileOperation::lock)};
 }
 
-FileIdentity identityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
 // Only a regular file is read while it is written, as cat(1) sees it: a
 // terminal or /dev/null that is both input and output is no such file.
 bool isOneOf(const struct stat& status, std::span<const FileIdentity> inputs) {
-  return S_ISREG(status.st_mode) && std::find(inputs.begin(), inputs.end(), identityOf(status)) != inputs.end();
+  return S_ISREG(status.st_mode) && std::find(inputs.begin(), inputs.end(), posix::identityOf(status)) != inputs.end();
 }
 
 mode_t currentUmask() {
@@ -172,9 +169,7 @@ int openToLock(const std::string& path) {
 // Whether the descriptor is open on the file that the path names now.
 bool isFileAt(int descriptor, const std::string& path) {
   struct stat open {};
-  struct stat named {};
-  return ::fstat(descriptor, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         identityOf(open) == identityOf(named);
+  return ::fstat(descriptor, &open) == 0 && posix::namesFile(path.c_str(), posix::identityOf(open));
 }
 
 void releaseLock(NativeHandle& lock) {
@@ -218,7 +213,7 @@ Failure lockFileAt(const std::string& path, NativeHandle& lock) {
 bool isStandardOutputFile(const struct stat& status) {
   struct stat output {};
   return !whyUnusable(StandardStream::output) && ::fstat(STDOUT_FILENO, &output) == 0 &&
-         identityOf(output) == identityOf(status);
+         posix::identityOf(output) == posix::identityOf(status);
 }
 
 // Which of the replaced file's owner and group the new file does not have,
@@ -342,7 +337,7 @@ InputStream InputStream::open(const std::string& path, Failure& failure) {
   if (!failure && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
     failure = failureOf(errno, posix::FileOperation::open);
   }
-  return InputStream(descriptor, !stream && descriptor >= 0, identityOf(status));
+  return InputStream(descriptor, !stream && descriptor >= 0, posix::identityOf(status));
 }
 
 void InputStream::closeHandle() { ::close(descriptorOf(handle_)); }
