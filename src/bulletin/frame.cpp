@@ -45,15 +45,6 @@ std::string_view backspacesForCount(std::size_t digits) {
   return digits <= kLongestAlignedCount ? kCountBackspaces.substr(0, digits - 1) : std::string_view{};
 }
 
-void writeNameInBox(std::string_view name) {
-  writeToBulletin({name}, CheckPlace::writeConferenceName);
-  if (name.size() >= kConferenceNameWidth) {
-    writeToBulletin({kSpace}, CheckPlace::writeConferenceNameSpace);
-    return;
-  }
-  writeEachToBulletin(' ', kConferenceNameWidth - name.size(), CheckPlace::writeConferenceNameFill);
-}
-
 // The header's box up to where the conference name goes, and from after it.
 void writeHeaderBoxAboveName() {
   writeToBulletin({kHeaderTop, kLineEnd}, CheckPlace::writeHeaderTop);
@@ -69,20 +60,25 @@ void writeHeaderBoxAfterName() {
 }  // namespace
 
 void writeHeader() {
-  writeHeaderBoxAboveName();
-  writeConferenceName();
-  writeHeaderBoxAfterName();
+  writeHeaderBox(commandArgument(Argument::conferenceName));
   writeToBulletin({kColumnTitles, kLineEnd}, CheckPlace::writeColumnTitles);
   writeToBulletin({kLineEnd}, CheckPlace::writeHeaderEnd);
 }
 
 void writeHeaderBox(std::string_view conferenceName) {
   writeHeaderBoxAboveName();
-  writeNameInBox(conferenceName);
+  writeConferenceName(conferenceName);
   writeHeaderBoxAfterName();
 }
 
-void writeConferenceName() { writeNameInBox(commandArgument(Argument::conferenceName)); }
+void writeConferenceName(std::string_view name) {
+  writeToBulletin({name}, CheckPlace::writeConferenceName);
+  if (name.size() >= kConferenceNameWidth) {
+    writeToBulletin({kSpace}, CheckPlace::writeConferenceNameSpace);
+    return;
+  }
+  writeEachToBulletin(' ', kConferenceNameWidth - name.size(), CheckPlace::writeConferenceNameFill);
+}
 
 void writeFooter() {
   const DecimalForm count(program.recordNumber);

@@ -11,18 +11,18 @@ static_assert(kFooterCredit.size() == 23);
 inline constexpr std::size_t kConferenceNameWidth = 35;
 
 /// Appends the drawn header to the empty bulletin: the box with the
-/// conference name and the program's name and version, then the column
-/// titles and an empty line.
+/// conference name (the first argument) and the program's name and
+/// version, then the column titles and an empty line.
 void writeHeader();
 
-/// The header's drawn box alone, its four lines, with `conferenceName` in
-/// it as writeHeader has the first argument (for a list of the same users
-/// in the same frame) and the program's name and version.
+/// The header's drawn box alone, its four lines, with `conferenceName` and
+/// the program's name and version in it: the bulletin's, and a ranked
+/// list's of the same users in the same frame.
 void writeHeaderBox(std::string_view conferenceName);
 
-/// Appends the conference name (the first argument) and the spaces that
-/// fill that width; a name too long for it gets one space.
-void writeConferenceName();
+/// Appends the conference name and the spaces that fill the box's width
+/// for it; a name too long for it gets one space.
+void writeConferenceName(std::string_view conferenceName);
 
 /// Appends the footer box with the number of users listed, the closing
 /// bytes, and closes the bulletin.

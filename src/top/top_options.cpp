@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "command_options/option_reader.h"
+#include "state/command_line.h"
 
 namespace top {
 
@@ -31,8 +32,6 @@ constexpr std::array kListFormats{
     Named<ListFormat>{"json", ListFormat::json},
     Named<ListFormat>{"html", ListFormat::html},
 };
-
-constexpr std::size_t kArgumentCount = 4;
 
 template <class Value, std::size_t N>
 std::optional<Value> valueNamed(const std::array<Named<Value>, N>& table, std::string_view name) {
@@ -141,8 +140,9 @@ class Parser {
   }
 
   void takeArguments(const std::vector<std::string>& arguments) {
-    if (arguments.size() != kArgumentCount) {
-      parsed_.mistake = arguments.size() < kArgumentCount ? "four arguments are needed" : "more than four arguments";
+    if (arguments.size() != std::size_t{kArgumentCount}) {
+      parsed_.mistake =
+          arguments.size() < std::size_t{kArgumentCount} ? "four arguments are needed" : "more than four arguments";
       return;
     }
     for (const std::string& argument : arguments) {
@@ -152,10 +152,11 @@ class Parser {
       }
     }
     TopOptions& options = parsed_.options;
-    options.confname = arguments[0];
-    options.confpath = arguments[1];
-    options.datapath = arguments[2];
-    options.output = arguments[3];
+    const auto at = [&](Argument argument) { return arguments[static_cast<std::size_t>(argument) - 1]; };
+    options.confname = at(Argument::conferenceName);
+    options.confpath = at(Argument::conferencePath);
+    options.datapath = at(Argument::dataPath);
+    options.output = at(Argument::bulletin);
   }
 
   command_options::OptionReader<TopOption> reader_;

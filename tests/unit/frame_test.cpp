@@ -76,10 +76,7 @@ TEST_F(Frame, ColumnTitlesStandOverTheirColumns) {
 }
 
 TEST_F(Frame, ConferenceNameIsOneOperationAndEachOfItsSpacesAnother) {
-  std::string confname = "abc";
-  std::vector<char*> words{confname.data()};
-  program.commandLineWords = words;
-  const auto operations = captureWriteOperations(writeConferenceName);
+  const auto operations = captureWriteOperations([] { writeConferenceName("abc"); });
   std::vector<std::string> expected{"abc"};
   expected.insert(expected.end(), 32, " ");
   EXPECT_EQ(operations, expected);
