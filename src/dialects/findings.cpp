@@ -65,9 +65,11 @@ CellLook lookOf(std::uint8_t byte, std::uint8_t attribute, Bit7 bit7) {
 
 std::string_view colourName(std::uint8_t colour) { return kColourNames[colour & kNibble]; }
 
-void HostFinding::differs(long long row, int column, CellBytes meant, CellBytes shown) {
-  ++differingCells_;
-  keep(Difference{row, column, meant, shown});
+void HostFinding::differs(long long row, int column, CellBytes meant, CellBytes shown, int cells) {
+  differingCells_ += cells;
+  if (first_.size() < kDifferencesKept || row < first_.back().row) {
+    keep(Difference{row, column, meant, shown});
+  }
 }
 
 void HostFinding::sameWithBit7(long long row, int column, CellBytes cell) {

@@ -52,7 +52,8 @@ class HostFinding {
 
   HostFinding(const Host& host, Dialect dialect) : host_(&host), reading_(readingOf(host, dialect)) {}
 
-  void differs(long long row, int column, CellBytes meant, CellBytes shown);
+  /// `cells` cells of a row differ, the first of them in `column`.
+  void differs(long long row, int column, CellBytes meant, CellBytes shown, int cells);
   void sameWithBit7(long long row, int column, CellBytes cell);
   void rows(long long meant, long long shown) {
     rowsMeant_ = meant;

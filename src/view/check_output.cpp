@@ -24,9 +24,12 @@ CellLook shownLook(const HostFinding& host, const Difference& difference) {
 
 // "'A' light grey on blue, blinking"
 std::string lookInWords(const CellLook& look) {
-  std::string words = "'" + std::string(dos_screen::glyphOf(look.glyph)) + "' " +
-                      std::string(dialects::colourName(look.foreground)) + " on " +
-                      std::string(dialects::colourName(look.background));
+  std::string words = "'";
+  words += dos_screen::glyphOf(look.glyph);
+  words += "' ";
+  words += dialects::colourName(look.foreground);
+  words += " on ";
+  words += dialects::colourName(look.background);
   if (look.blink) {
     words += ", blinking";
   }

@@ -1,9 +1,10 @@
 #include "view/check_run.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "dialects/findings.h"
@@ -25,54 +26,98 @@ using dialects::HostFinding;
 // has its rows compared with blank ones: the other can no longer catch up
 // in a way the check could tell apart, and memory stays flat.
 constexpr std::size_t kLongestLag = 4096;
+// The screens read the file in chunks of this size, side by side.
+constexpr std::size_t kChunkSize = 1024 * 1024;
 constexpr std::uint8_t kBit7 = 0x80;
 const ScreenRow kBlankRow{};
 
-// The rows one screen has handed on that are not compared yet.
-struct RowQueue {
-  std::deque<ScreenRow> rows;
-  long long first = 0;  // the number of the first row held
+// The rows one screen has handed on that are not compared yet: a ring
+// that grows as needed, so that rows come and go without an allocation.
+class RowQueue {
+ public:
+  void push(const ScreenRow& row) {
+    if (size_ == ring_.size()) {
+      grow();
+    }
+    ring_[(head_ + size_) % ring_.size()] = row;
+    ++size_;
+  }
+  void pop() {
+    head_ = (head_ + 1) % ring_.size();
+    --size_;
+    ++first_;
+  }
+  const ScreenRow& front() const { return ring_[head_]; }
+  /// The row of that number, which the queue holds.
+  const ScreenRow& row(long long number) const {
+    return ring_[(head_ + static_cast<std::size_t>(number - first_)) % ring_.size()];
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  /// The number of the first row held (the rows popped so far).
+  long long first() const { return first_; }
+  long long end() const { return first_ + static_cast<long long>(size_); }
+
+ private:
+  void grow() {
+    std::vector<ScreenRow> ring(std::max<std::size_t>(ring_.size() * 2, kFirstRing));
+    for (std::size_t at = 0; at < size_; ++at) {
+      ring[at] = ring_[(head_ + at) % ring_.size()];
+    }
+    ring_ = std::move(ring);
+    head_ = 0;
+  }
+
+  static constexpr std::size_t kFirstRing = 64;
+  std::vector<ScreenRow> ring_;
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
+  long long first_ = 0;
 };
 
 // The file's own screen against each host's, the rows compared as both
-// screens hand them on.
+// screens hand them on. Hosts that read the file alike share one screen.
 class RenderCheck {
  public:
-  RenderCheck(std::vector<const dialects::Host*> hosts, dialects::Dialect dialect)
-      : meant_([this](const ScreenRow& row) { meantRows_.rows.push_back(row); }, dialect) {
+  RenderCheck(const std::vector<const dialects::Host*>& hosts, dialects::Dialect dialect)
+      : meant_([this](const ScreenRow& row) { meantRows_.push(row); }, dialect) {
     const dialects::ReadingRules meantRules = dialects::definitionOf(dialect);
     for (const dialects::Host* host : hosts) {
-      auto& checked = hosts_.emplace_back(std::make_unique<CheckedHost>(*host, dialect));
-      const dialects::ReadingOfHost& reading = checked->finding.reading();
-      checked->screen = std::make_unique<CallerScreen>(
-          [queue = &checked->rows](const ScreenRow& row) { queue->rows.push_back(row); }, reading.readAs,
-          reading.rules);
+      HostFinding& finding = *findings_.emplace_back(std::make_unique<HostFinding>(*host, dialect));
+      const dialects::ReadingOfHost& reading = finding.reading();
+      const auto alike = std::ranges::find_if(screens_, [&](const auto& screen) {
+        return screen->readAs == reading.readAs && screen->rules == reading.rules;
+      });
+      ShownScreen& screen = alike != screens_.end() ? **alike : *screens_.emplace_back(newScreen(reading));
       // Where both read bit 7 the same way whatever the file says, a cell
       // equal in its bytes is equal on the screen.
-      checked->bit7MayDiffer =
+      screen.bit7MayDiffer =
           meantRules.bit7 != reading.rules.bit7 || meantRules.bit7 == dialects::Bit7::asTheFileSays;
+      screen.findings.push_back(&finding);
     }
   }
 
   void show(std::string_view part) {
-    meant_.show(part);
-    for (const auto& host : hosts_) {
-      host->screen->show(part);
+    chunk_.append(part);
+    if (chunk_.size() >= kChunkSize) {
+      showChunk();
     }
-    compareRows(false);
   }
 
   void end() {
+    showChunk();
     meant_.endFile();
     meant_.finish();
-    for (const auto& host : hosts_) {
-      host->screen->endFile();
-      host->screen->finish();
+    for (const auto& screen : screens_) {
+      screen->screen->endFile();
+      screen->screen->finish();
     }
     compareRows(true);
-    for (const auto& host : hosts_) {
-      host->finding.rows(meant_.rows(), host->screen->rows());
-      host->finding.ends(meant_.bit7(), host->screen->bit7(), host->screen->reader().failure());
+    for (const auto& screen : screens_) {
+      for (HostFinding* finding : screen->findings) {
+        finding->rows(meant_.rows(), screen->screen->rows());
+        finding->ends(meant_.bit7(), screen->screen->bit7(), screen->screen->reader().failure());
+      }
     }
   }
 
@@ -86,75 +131,138 @@ class RenderCheck {
 
   std::vector<const HostFinding*> findings() const {
     std::vector<const HostFinding*> findings;
-    for (const auto& host : hosts_) {
-      findings.push_back(&host->finding);
+    for (const auto& finding : findings_) {
+      findings.push_back(finding.get());
     }
     return findings;
   }
 
  private:
-  struct CheckedHost {
-    CheckedHost(const dialects::Host& host, dialects::Dialect dialect) : finding(host, dialect) {}
-    HostFinding finding;
+  struct ShownScreen {
+    dialects::Dialect readAs;
+    dialects::ReadingRules rules;
     std::unique_ptr<CallerScreen> screen;
     RowQueue rows;
     long long compared = 0;  // rows compared so far
     bool bit7MayDiffer = false;
+    std::vector<HostFinding*> findings;  // of the hosts that read the file so
   };
 
-  // Compares each host's rows with the meant ones as far as both go (at
-  // the end, and past the longest lag, a missing row is a blank one), then
-  // lets go of the meant rows that every host is past.
-  void compareRows(bool atEnd) {
-    const long long meantEnd = meantRows_.first + static_cast<long long>(meantRows_.rows.size());
-    long long everyHostPast = meantEnd;
-    for (const auto& host : hosts_) {
-      RowQueue& shown = host->rows;
-      for (;;) {
-        const long long row = host->compared;
-        const bool meantHas = row < meantEnd;
-        const bool shownHas = !shown.rows.empty();
-        const bool meantFarAhead = meantEnd - row > static_cast<long long>(kLongestLag);
-        const bool shownFarAhead = shown.rows.size() > kLongestLag;
-        if (!(meantHas && shownHas) && !((atEnd || shownFarAhead) && shownHas) &&
-            !((atEnd || meantFarAhead) && meantHas)) {
-          break;
-        }
-        const ScreenRow& meantRow =
-            meantHas ? meantRows_.rows[static_cast<std::size_t>(row - meantRows_.first)] : kBlankRow;
-        compare(*host, row, meantRow, shownHas ? shown.rows.front() : kBlankRow);
-        if (shownHas) {
-          shown.rows.pop_front();
-        }
-        ++host->compared;
+  static std::unique_ptr<ShownScreen> newScreen(const dialects::ReadingOfHost& reading) {
+    auto shown = std::make_unique<ShownScreen>();
+    shown->readAs = reading.readAs;
+    shown->rules = reading.rules;
+    shown->screen = std::make_unique<CallerScreen>(
+        [queue = &shown->rows](const ScreenRow& row) { queue->push(row); }, reading.readAs, reading.rules);
+    return shown;
+  }
+
+  // Each screen reads the chunk on a thread of its own, the meant one on
+  // this thread; then each screen's rows are compared on its thread.
+  void showChunk() {
+    sideBySide([this](ShownScreen& screen) { screen.screen->show(chunk_); }, [this] { meant_.show(chunk_); });
+    chunk_.clear();
+    compareRows(false);
+  }
+
+  // Runs `work` for each screen on a thread of its own and `alongside` on
+  // this one; where no thread can be started, this thread does the rest.
+  template <class Work, class Alongside>
+  void sideBySide(Work work, Alongside alongside) {
+    std::vector<std::thread> threads;
+    std::size_t started = 0;
+    try {
+      for (; started < screens_.size(); ++started) {
+        threads.emplace_back([&work, screen = screens_[started].get()] { work(*screen); });
       }
-      everyHostPast = std::min(everyHostPast, host->compared);
+    } catch (const std::system_error&) {
+      // As many as were started go on; the rest are done below.
     }
-    while (meantRows_.first < everyHostPast) {
-      meantRows_.rows.pop_front();
-      ++meantRows_.first;
+    alongside();
+    for (std::size_t screen = started; screen < screens_.size(); ++screen) {
+      work(*screens_[screen]);
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
     }
   }
 
-  static void compare(CheckedHost& host, long long row, const ScreenRow& meant, const ScreenRow& shown) {
-    if (meant == shown && !host.bit7MayDiffer) {
+  // Compares each screen's rows with the meant ones as far as both go (at
+  // the end, and past the longest lag, a missing row is a blank one), then
+  // lets go of the meant rows that every screen is past.
+  void compareRows(bool atEnd) {
+    sideBySide([&](ShownScreen& screen) { compareRows(screen, atEnd); }, [] {});
+    long long everyScreenPast = meantRows_.end();
+    for (const auto& screen : screens_) {
+      everyScreenPast = std::min(everyScreenPast, screen->compared);
+    }
+    while (meantRows_.first() < everyScreenPast) {
+      meantRows_.pop();
+    }
+  }
+
+  void compareRows(ShownScreen& screen, bool atEnd) const {
+    const long long meantEnd = meantRows_.end();
+    RowQueue& shown = screen.rows;
+    for (;;) {
+      const long long row = screen.compared;
+      const bool meantHas = row < meantEnd;
+      const bool shownHas = !shown.empty();
+      const bool meantFarAhead = meantEnd - row > static_cast<long long>(kLongestLag);
+      const bool shownFarAhead = shown.size() > kLongestLag;
+      if (!(meantHas && shownHas) && !((atEnd || shownFarAhead) && shownHas) &&
+          !((atEnd || meantFarAhead) && meantHas)) {
+        return;
+      }
+      const ScreenRow& meantRow = meantHas ? meantRows_.row(row) : kBlankRow;
+      const ScreenRow& shownRow = shownHas ? shown.front() : kBlankRow;
+      compare(screen.findings, screen.bit7MayDiffer, row, meantRow, shownRow);
+      if (shownHas) {
+        shown.pop();
+      }
+      ++screen.compared;
+    }
+  }
+
+  // Rows are compared whole first; a row that differs is counted cell by
+  // cell over its bytes, in a loop the compiler does many cells at a time.
+  static void compare(const std::vector<HostFinding*>& findings, bool bit7MayDiffer, long long row,
+                      const ScreenRow& meant, const ScreenRow& shown) {
+    const bool same = meant == shown;
+    if (same && !bit7MayDiffer) {
       return;
     }
-    for (std::size_t column = 0; column < meant.size(); ++column) {
-      const ScreenCell& a = meant[column];
-      const ScreenCell& b = shown[column];
-      const int at = static_cast<int>(column) + 1;
-      if (a != b) {
-        host.finding.differs(row + 1, at, CellBytes{a.byte, a.attribute}, CellBytes{b.byte, b.attribute});
-      } else if ((a.attribute & kBit7) != 0) {
-        host.finding.sameWithBit7(row + 1, at, CellBytes{a.byte, a.attribute});
+    if (!same) {
+      static_assert(sizeof(ScreenCell) == 2 && sizeof(ScreenRow) == 2 * kScreenColumns);
+      const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
+      const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
+      int differing = 0;
+      for (std::size_t cell = 0; cell < 2 * meant.size(); cell += 2) {
+        differing += (meantBytes[cell] != shownBytes[cell]) | (meantBytes[cell + 1] != shownBytes[cell + 1]);
+      }
+      const auto first = static_cast<std::size_t>(std::ranges::mismatch(meant, shown).in1 - meant.begin());
+      for (HostFinding* finding : findings) {
+        finding->differs(row + 1, static_cast<int>(first) + 1, CellBytes{meant[first].byte, meant[first].attribute},
+                         CellBytes{shown[first].byte, shown[first].attribute}, differing);
+      }
+    }
+    if (bit7MayDiffer) {
+      for (std::size_t column = 0; column < meant.size(); ++column) {
+        const ScreenCell& cell = meant[column];
+        if ((cell.attribute & kBit7) != 0 && cell == shown[column]) {
+          for (HostFinding* finding : findings) {
+            finding->sameWithBit7(row + 1, static_cast<int>(column) + 1, CellBytes{cell.byte, cell.attribute});
+          }
+        }
       }
     }
   }
 
+  std::string chunk_;  // the parts read since the screens last read
   CallerScreen meant_;
   RowQueue meantRows_;
-  std::vector<std::unique_ptr<CheckedHost>> hosts_;
+  std::vector<std::unique_ptr<HostFinding>> findings_;  // in the order of the hosts
+  std::vector<std::unique_ptr<ShownScreen>> screens_;
 };
 
 // The hosts named, each once, in the order named; every host without one.

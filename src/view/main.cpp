@@ -40,6 +40,7 @@ using view::writeOutput;
 constexpr std::string_view kUsage =
     "Usage: quellox-view [-h] FILE...\n"
     "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT] FILE\n"
+    "       quellox-view --check [--host NAME]... [--format json] FILE\n"
     "Shows bulletins and other display files with @X colour codes in code page 437\n"
     "as a caller's screen would show them, or exports one as that screen.\n"
     "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
@@ -49,6 +50,11 @@ constexpr std::string_view kUsage =
     "  --title TEXT         the title of the page or the art; the file's name without it\n"
     "  --author TEXT        the author of the page or the art\n"
     "  --group TEXT         the group of the art\n"
+    "  --from DIALECT       read the files in pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
+    "                       avatar, ansi or ansi-utf8; by name and bytes without it\n"
+    "  --check              say whether each host shows FILE as meant (exit 1 if not)\n"
+    "  --host NAME          check on synchronet, mystic, enigma, wwiv, talisman or\n"
+    "                       libansilove; every host without it\n"
     "  -h, --help           show this text and exit\n"
     "  --version            show the version and exit\n"
     "A FILE of - is standard input.\n";
