@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "dialects/dialect.h"
-#include "dos_screen/display_codes.h"
+#include "dialects/reader.h"
 
 namespace view {
 
@@ -57,8 +58,9 @@ class DisplayFileScreen : public FileScreen {
 
   void showPieces();
 
-  dos_screen::DisplayCodeSplitter splitter_;
-  std::vector<dos_screen::DisplayPiece> pieces_;
+  // The @X codes read as the caller's screen reads them.
+  std::unique_ptr<dialects::Reader> reader_ = dialects::readerOf(dialects::Dialect::pcb);
+  std::vector<dialects::Piece> pieces_;
   std::uint8_t attribute_ = kOrdinaryText;
 };
 
