@@ -178,3 +178,50 @@ TEST(RenderCheck, TheFilesDialectIsNamedByTheOptionTheExtensionOrTheBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of about `megabytes` in @X, or in ANSI with the cursor sent back
+// up the page on every few lines.
+void writeLargeFile(const std::string& path, int megabytes, bool ansi) {
+  std::string part;
+  for (int line = 0; line < 1000; ++line) {
+    if (ansi) {
+      part += "\x1b[1;3" + std::to_string(line % 8) + "mline " + std::to_string(line) + " of a long file\r\n";
+      if (line % 7 == 6) {
+        part += "\x1b[5A\x1b[10Cback\x1b[5B\r";
+      }
+    } else {
+      part += "@X0" + std::string(1, "0123456789ABCDEF"[line % 16]) + "line " + std::to_string(line) +
+              " of a long file, sysop@board\r\n";
+    }
+  }
+  std::string file;
+  while (file.size() < static_cast<std::size_t>(megabytes) * 1024 * 1024) {
+    file += part;
+  }
+  testing_support::writeFile(path, file);
+}
+
+TEST(RenderCheck, PeakMemoryStaysFlatWhateverTheFilesSize) {
+  constexpr int kSmallMegabytes = 2;
+  constexpr int kLargeMegabytes = 16;
+  constexpr long kToleranceKiB = 4 * 1024;
+  const TempDir dir;
+  for (const bool ansi : {false, true}) {
+    SCOPED_TRACE(ansi ? "ansi" : "pcb");
+    const std::string extension = ansi ? ".ans" : ".pcb";
+    std::vector<long> peaks;
+    for (const int megabytes : {kSmallMegabytes, kLargeMegabytes}) {
+      const std::string file = dir / (std::to_string(megabytes) + extension);
+      writeLargeFile(file, megabytes, ansi);
+      const RunResult run = check({file});
+      EXPECT_LE(run.exitCode, 1) << run.standardError;
+      EXPECT_EQ(run.standardError, "");
+      peaks.push_back(run.peakMemoryKiB);
+    }
+    EXPECT_LT(peaks[1] - peaks[0], kToleranceKiB) << peaks[0] << " KiB, then " << peaks[1] << " KiB";
+  }
+}
+
+}  // namespace
