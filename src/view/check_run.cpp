@@ -1,0 +1,447 @@
+#include "view/check_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "dialects/findings.h"
+#include "dialects/hosts.h"
+#include "platform/stream_files.h"
+#include "view/caller_screen.h"
+#include "view/check_output.h"
+#include "view/file_dialect.h"
+#include "view/viewer_run.h"
+
+namespace view {
+
+namespace {
+
+using dialects::CellBytes;
+using dialects::HostFinding;
+
+// A screen that is this many rows ahead of the one it is held against
+// has its rows compared with blank ones: the other can no longer catch up
+// in a way the check could tell apart, and memory stays flat.
+constexpr std::size_t kLongestLag = 4096;
+// The hosts' screens read the file in chunks of this size, or of as many
+// bytes as make this many meant rows.
+constexpr std::size_t kChunkSize = 512 * 1024;
+constexpr std::size_t kChunkRows = 8192;
+constexpr std::uint8_t kBit7 = 0x80;
+const ScreenRow kBlankRow{};
+
+// The rows one screen has handed on that are not compared yet: a ring
+// that grows as needed, so that rows come and go without an allocation.
+class RowQueue {
+ public:
+  void push(const ScreenRow& row) {
+    if (size_ == ring_.size()) {
+      grow();
+    }
+    ring_[(head_ + size_) % ring_.size()] = row;
+    ++size_;
+  }
+  void pop() {
+    head_ = (head_ + 1) % ring_.size();
+    --size_;
+    ++first_;
+  }
+  const ScreenRow& front() const { return ring_[head_]; }
+  /// The row of that number, which the queue holds.
+  const ScreenRow& row(long long number) const {
+    return ring_[(head_ + static_cast<std::size_t>(number - first_)) % ring_.size()];
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  /// The number of the first row held (the rows popped so far).
+  long long first() const { return first_; }
+  long long end() const { return first_ + static_cast<long long>(size_); }
+
+ private:
+  void grow() {
+    std::vector<ScreenRow> ring(std::max<std::size_t>(ring_.size() * 2, kFirstRing));
+    for (std::size_t at = 0; at < size_; ++at) {
+      ring[at] = ring_[(head_ + at) % ring_.size()];
+    }
+    ring_ = std::move(ring);
+    head_ = 0;
+  }
+
+  static constexpr std::size_t kFirstRing = 64;
+  std::vector<ScreenRow> ring_;
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
+  long long first_ = 0;
+};
+
+// One thread for each of `count` jobs, kept for the whole check, each
+// running its job once a round: a thread of its own keeps each screen's
+// memory in one place, round after round. Where the threads cannot all be
+// started, the rounds run on the caller's thread instead.
+class RoundWorkers {
+ public:
+  using Job = std::function<void(std::size_t)>;
+
+  explicit RoundWorkers(std::size_t count) : count_(count) {
+    try {
+      for (std::size_t job = 0; job < count; ++job) {
+        threads_.emplace_back([this, job] { work(job); });
+      }
+    } catch (const std::system_error&) {
+      stop();
+    }
+    const std::lock_guard lock(mutex_);
+    finished_ = threads_.size();  // no round under way
+  }
+  ~RoundWorkers() { stop(); }
+  RoundWorkers(const RoundWorkers&) = delete;
+  RoundWorkers& operator=(const RoundWorkers&) = delete;
+
+  /// Starts a round of `job` for every job, after the last one has ended.
+  void start(Job job) {
+    wait();
+    if (threads_.empty()) {
+      for (std::size_t each = 0; each < count_; ++each) {
+        job(each);
+      }
+      return;
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      job_ = std::move(job);
+      finished_ = 0;
+      ++round_;
+    }
+    started_.notify_all();
+  }
+
+  /// Waits for the round to end.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return finished_ == threads_.size(); });
+  }
+
+ private:
+  void work(std::size_t job) {
+    long long done = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      started_.wait(lock, [&] { return stopping_ || round_ > done; });
+      if (stopping_) {
+        return;
+      }
+      done = round_;
+      lock.unlock();
+      job_(job);
+      lock.lock();
+      if (++finished_ == threads_.size()) {
+        ended_.notify_one();
+      }
+    }
+  }
+
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    started_.notify_all();
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
+
+  std::size_t count_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable ended_;
+  Job job_;
+  long long round_ = 0;
+  std::size_t finished_ = 0;
+  bool stopping_ = false;
+};
+
+// The file's own screen against each host's, the rows compared as the
+// hosts' screens hand them on. Hosts that read the file alike share one
+// screen. The file's own screen reads each part as it comes, on this
+// thread; the hosts' screens read the chunk before, each on a thread of its
+// own, so that the meant rows they are held against are there already.
+class RenderCheck {
+ public:
+  RenderCheck(const std::vector<const dialects::Host*>& hosts, dialects::Dialect dialect)
+      : meant_([this](const ScreenRow& row) { meantIncoming_.push_back(row); }, dialect) {
+    const dialects::ReadingRules meantRules = dialects::definitionOf(dialect);
+    for (const dialects::Host* host : hosts) {
+      HostFinding& finding = *findings_.emplace_back(std::make_unique<HostFinding>(*host, dialect));
+      const dialects::ReadingOfHost& reading = finding.reading();
+      const auto alike = std::ranges::find_if(screens_, [&](const auto& screen) {
+        return screen->readAs == reading.readAs && screen->rules == reading.rules;
+      });
+      ShownScreen& screen = alike != screens_.end() ? **alike : *screens_.emplace_back(newScreen(reading));
+      // Where both read bit 7 the same way whatever the file says, a cell
+      // equal in its bytes is equal on the screen.
+      screen.bit7MayDiffer =
+          meantRules.bit7 != reading.rules.bit7 || meantRules.bit7 == dialects::Bit7::asTheFileSays;
+      screen.findings.push_back(&finding);
+    }
+  }
+
+  ~RenderCheck() { workers_.reset(); }
+  RenderCheck(const RenderCheck&) = delete;
+  RenderCheck& operator=(const RenderCheck&) = delete;
+
+  void show(std::string_view part) {
+    meant_.show(part);
+    chunk_.append(part);
+    if (chunk_.size() >= kChunkSize || meantIncoming_.size() >= kChunkRows) {
+      startRound([this](ShownScreen& screen) {
+        screen.screen->show(hostChunk_);
+        compareRows(screen, Drain::withLag);
+      });
+    }
+  }
+
+  void end() {
+    meant_.endFile();
+    meant_.finish();
+    startRound([this](ShownScreen& screen) {
+      screen.screen->show(hostChunk_);
+      screen.screen->endFile();
+      screen.screen->finish();
+      compareRows(screen, Drain::atEnd);
+    });
+    finishRound();
+    for (const auto& screen : screens_) {
+      for (HostFinding* finding : screen->findings) {
+        finding->rows(meant_.rows(), screen->screen->rows());
+        finding->ends(meant_.bit7(), screen->screen->bit7(), screen->screen->reader().failure());
+      }
+    }
+  }
+
+  std::vector<dialects::Trap> traps() const {
+    std::vector<dialects::Trap> traps = meant_.reader().traps();
+    if (meant_.rowEndedInLastColumn()) {
+      traps.push_back(dialects::Trap::rowEndsInLastColumn);
+    }
+    return traps;
+  }
+
+  std::vector<const HostFinding*> findings() const {
+    std::vector<const HostFinding*> findings;
+    for (const auto& finding : findings_) {
+      findings.push_back(finding.get());
+    }
+    return findings;
+  }
+
+ private:
+  struct ShownScreen {
+    dialects::Dialect readAs;
+    dialects::ReadingRules rules;
+    std::unique_ptr<CallerScreen> screen;
+    RowQueue rows;
+    long long compared = 0;  // rows compared so far
+    bool bit7MayDiffer = false;
+    std::vector<HostFinding*> findings;  // of the hosts that read the file so
+  };
+
+  // How far a screen's rows are compared: as far as both screens go; past
+  // that where one is too far ahead for the other to catch up (a missing
+  // row is a blank one); at the end, every row.
+  enum class Drain { pairs, withLag, atEnd };
+
+  std::unique_ptr<ShownScreen> newScreen(const dialects::ReadingOfHost& reading) {
+    auto shown = std::make_unique<ShownScreen>();
+    shown->readAs = reading.readAs;
+    shown->rules = reading.rules;
+    shown->screen = std::make_unique<CallerScreen>(
+        [this, screen = shown.get()](const ScreenRow& row) { takeRow(*screen, row); },
+        reading.readAs, reading.rules);
+    return shown;
+  }
+
+  // The hosts' screens of the last chunk are done: the meant rows every one
+  // is past go; the meant rows read since then join the rest, and the
+  // hosts' screens read the chunk they belong to, with `work`.
+  template <class Work>
+  void startRound(Work work) {
+    finishRound();
+    for (const ScreenRow& row : meantIncoming_) {
+      meantRows_.push(row);
+    }
+    meantIncoming_.clear();
+    hostChunk_.swap(chunk_);
+    chunk_.clear();
+    if (!workers_) {
+      workers_ = std::make_unique<RoundWorkers>(screens_.size());
+    }
+    workers_->start([this, work](std::size_t screen) { work(*screens_[screen]); });
+  }
+
+  void finishRound() {
+    if (workers_) {
+      workers_->wait();
+    }
+    long long everyScreenPast = meantRows_.end();
+    for (const auto& screen : screens_) {
+      everyScreenPast = std::min(everyScreenPast, screen->compared);
+    }
+    while (meantRows_.first() < everyScreenPast) {
+      meantRows_.pop();
+    }
+  }
+
+  // A host's row is compared at once where its meant row is there and no
+  // row of the host waits before it; otherwise it waits.
+  void takeRow(ShownScreen& screen, const ScreenRow& row) const {
+    if (screen.rows.empty() && screen.compared < meantRows_.end()) {
+      compare(screen.findings, screen.bit7MayDiffer, screen.compared, meantRows_.row(screen.compared), row);
+      ++screen.compared;
+      return;
+    }
+    screen.rows.push(row);
+    compareRows(screen, Drain::pairs);
+  }
+
+  // On the screen's own thread: the meant rows do not change meanwhile.
+  void compareRows(ShownScreen& screen, Drain drain) const {
+    const long long meantEnd = meantRows_.end();
+    RowQueue& shown = screen.rows;
+    const bool lag = drain == Drain::withLag;
+    const bool atEnd = drain == Drain::atEnd;
+    for (;;) {
+      const long long row = screen.compared;
+      const bool meantHas = row < meantEnd;
+      const bool shownHas = !shown.empty();
+      const bool meantFarAhead = lag && meantEnd - row > static_cast<long long>(kLongestLag);
+      const bool shownFarAhead = lag && shown.size() > kLongestLag;
+      if (!(meantHas && shownHas) && !((atEnd || shownFarAhead) && shownHas) &&
+          !((atEnd || meantFarAhead) && meantHas)) {
+        return;
+      }
+      const ScreenRow& meantRow = meantHas ? meantRows_.row(row) : kBlankRow;
+      const ScreenRow& shownRow = shownHas ? shown.front() : kBlankRow;
+      compare(screen.findings, screen.bit7MayDiffer, row, meantRow, shownRow);
+      if (shownHas) {
+        shown.pop();
+      }
+      ++screen.compared;
+    }
+  }
+
+  // Rows are compared whole first; a row that differs is counted cell by
+  // cell over its bytes, in a loop the compiler does many cells at a time.
+  static void compare(const std::vector<HostFinding*>& findings, bool bit7MayDiffer, long long row,
+                      const ScreenRow& meant, const ScreenRow& shown) {
+    const bool same = meant == shown;
+    if (same && !bit7MayDiffer) {
+      return;
+    }
+    if (!same) {
+      static_assert(sizeof(ScreenCell) == 2 && sizeof(ScreenRow) == 2 * kScreenColumns);
+      const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
+      const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
+      int differing = 0;
+      for (std::size_t cell = 0; cell < 2 * meant.size(); cell += 2) {
+        differing += (meantBytes[cell] != shownBytes[cell]) | (meantBytes[cell + 1] != shownBytes[cell + 1]);
+      }
+      const auto first = static_cast<std::size_t>(std::ranges::mismatch(meant, shown).in1 - meant.begin());
+      for (HostFinding* finding : findings) {
+        finding->differs(row + 1, static_cast<int>(first) + 1, CellBytes{meant[first].byte, meant[first].attribute},
+                         CellBytes{shown[first].byte, shown[first].attribute}, differing);
+      }
+    }
+    if (bit7MayDiffer) {
+      for (std::size_t column = 0; column < meant.size(); ++column) {
+        const ScreenCell& cell = meant[column];
+        if ((cell.attribute & kBit7) != 0 && cell == shown[column]) {
+          for (HostFinding* finding : findings) {
+            finding->sameWithBit7(row + 1, static_cast<int>(column) + 1, CellBytes{cell.byte, cell.attribute});
+          }
+        }
+      }
+    }
+  }
+
+  std::string chunk_;      // the parts the meant screen has read since the last round
+  std::string hostChunk_;  // the parts the hosts' screens read in this round
+  CallerScreen meant_;
+  std::vector<ScreenRow> meantIncoming_;  // the meant rows of chunk_
+  RowQueue meantRows_;                    // of the chunks before, that some host is not past
+  std::unique_ptr<RoundWorkers> workers_;  // started at the first round
+  std::vector<std::unique_ptr<HostFinding>> findings_;  // in the order of the hosts
+  std::vector<std::unique_ptr<ShownScreen>> screens_;
+};
+
+// The hosts named, each once, in the order named; every host without one.
+std::vector<const dialects::Host*> hostsToCheck(const std::vector<std::string>& names) {
+  std::vector<const dialects::Host*> hosts;
+  if (names.empty()) {
+    for (const dialects::Host& host : dialects::everyHost()) {
+      hosts.push_back(&host);
+    }
+    return hosts;
+  }
+  for (const std::string& name : names) {
+    const dialects::Host* host = dialects::hostNamed(name);
+    if (std::ranges::find(hosts, host) == hosts.end()) {
+      hosts.push_back(host);
+    }
+  }
+  return hosts;
+}
+
+}  // namespace
+
+int checkFile(const ViewOptions& options) {
+  const std::string& path = options.files.front();
+  platform::Failure failure;
+  platform::InputStream input = platform::InputStream::open(path, failure);
+  if (!failure) {
+    failure = platform::refuseStandardOutputAsInput(input);
+  }
+  if (failure) {
+    report(nameOfInput(path), failure->words);
+    return kSomethingFailed;
+  }
+  std::unique_ptr<RenderCheck> check;
+  dialects::Dialect dialect = dialects::Dialect::pcb;
+  const auto start = [&](std::string_view firstPart) {
+    dialect = dialectOfFile(options.from, path, firstPart);
+    check = std::make_unique<RenderCheck>(hostsToCheck(options.hosts), dialect);
+  };
+  const bool read = readInParts(input, path, [&](std::string_view part) {
+    if (!check) {
+      start(part);
+    }
+    check->show(part);
+    return true;
+  });
+  if (!read) {
+    return kSomethingFailed;
+  }
+  if (!check) {
+    start({});
+  }
+  check->end();
+  const CheckReport checkReport{nameOfInput(path), dialect, check->traps(), check->findings()};
+  const std::string out = options.checkAsJson ? checkAsJson(checkReport) : checkAsText(checkReport);
+  if (!writeOutput(out)) {
+    return kSomethingFailed;
+  }
+  const auto findings = check->findings();
+  return std::ranges::all_of(findings, [](const HostFinding* finding) { return finding->asMeant(); })
+             ? kAllShown
+             : kSomethingFailed;
+}
+
+}  // namespace view
