@@ -2,6 +2,7 @@
 #include <array>
 
 #include "dos_screen/text_colours.h"
+#include "view/row_ends.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -11,9 +12,6 @@ namespace {
 constexpr std::string_view kRowEnd = "\r\n";
 constexpr std::string_view kOrdinaryColours = "\x1b[0m";
 constexpr char kEndOfFile = 26;
-constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kNull = 0;
-constexpr std::uint8_t kNonBreakingBlank = 0xFF;
 
 // The SAUCE record, 128 bytes at the very end of the file.
 constexpr std::string_view kSauceStart = "SAUCE00";
@@ -21,7 +19,8 @@ constexpr std::size_t kDateLength = 8;
 constexpr std::uint8_t kCharacterData = 1;
 constexpr std::uint8_t kAnsiFile = 1;
 constexpr std::uint16_t kMaximumLinesTold = 0xFFFF;
-constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels; iCE colours off
+constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels
+constexpr std::uint8_t kIceColoursFlag = 0x01;      // bit 7 brightens the background
 constexpr std::string_view kFontName = "IBM VGA";
 constexpr std::size_t kFontNameLength = 22;
 
@@ -56,17 +55,6 @@ constexpr std::array<char, 256> kWritableBytes = [] {
   return bytes;
 }();
 
-bool isPlainBlank(const ScreenCell& cell) {
-  const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
-  return blankGlyph && (cell.attribute & dos_screen::kBackgroundBits) == 0;
-}
-
-// The cells up to the last one that shows anything on black.
-std::size_t shownLength(const ScreenRow& row) {
-  const auto last = std::find_if(row.rbegin(), row.rend(), [](const ScreenCell& cell) { return !isPlainBlank(cell); });
-  return static_cast<std::size_t>(row.rend() - last);
-}
-
 void appendArtSgr(std::uint8_t attribute, std::string& out) {
   const int foreground = attribute & dos_screen::kForegroundBits;
   const int background = (attribute & dos_screen::kBackgroundBits) >> dos_screen::kBackgroundShift;
@@ -82,6 +70,10 @@ void appendArtSgr(std::uint8_t attribute, std::string& out) {
   out += ";4";
   out += std::to_string(dos_screen::kAnsiColourOfIbm[background]);
   out += 'm';
+}
+
+dialects::BitSeven bitSevenOf(const SauceFields& sauce) {
+  return sauce.iceColours ? dialects::BitSeven::brightBackground : dialects::BitSeven::blink;
 }
 
 void appendField(std::string_view text, std::size_t length, char fill, std::string& out) {
@@ -109,7 +101,7 @@ void AnsiExport::row(const ScreenRow& row, std::string& out) {
 void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   const std::size_t start = out.size();
   // Every reader counts a row only by something written in it.
-  const std::size_t length = std::max<std::size_t>(shownLength(row), last ? 1 : 0);
+  const std::size_t length = std::max<std::size_t>(shownLength(row, bitSevenOf(sauce_)), last ? 1 : 0);
   if (length > 0 && !writeInOneColour(row, length, out)) {
     for (std::size_t column = 0; column < length;) {
       column = writeCells(row, column, length, out);
@@ -185,7 +177,7 @@ std::optional<std::string> AnsiExport::end(std::string& out) {
   appendLittleEndian(std::uint16_t{0}, out);  // no use in a text file
   appendLittleEndian(std::uint16_t{0}, out);
   out += '\0';  // no comment lines
-  out += static_cast<char>(kEightPixelFontFlags);
+  out += static_cast<char>(kEightPixelFontFlags | (sauce_.iceColours ? kIceColoursFlag : 0));
   appendField(kFontName, kFontNameLength, '\0', out);
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "command_options/option_reader.h"
+#include "platform/stream_files.h"
 
 namespace view {
 
@@ -12,11 +13,20 @@ namespace {
 using command_options::Takes;
 using command_options::WordKind;
 
-constexpr std::array<std::pair<std::string_view, ExportFormat>, 4> kFormatNames{{
+constexpr std::array<std::pair<std::string_view, ExportFormat>, 12> kFormatNames{{
     {"text", ExportFormat::text},
     {"ansi", ExportFormat::ansi},
     {"html", ExportFormat::html},
     {"png", ExportFormat::png},
+    // The hosts' dialects, named as the dialects name themselves.
+    {"pcb", ExportFormat::pcb},
+    {"wildcat", ExportFormat::wildcat},
+    {"ctrla", ExportFormat::ctrlA},
+    {"pipe", ExportFormat::pipe},
+    {"mystic", ExportFormat::mystic},
+    {"wwiv", ExportFormat::wwiv},
+    {"avatar", ExportFormat::avatar},
+    {"ansi-utf8", ExportFormat::ansiUtf8},
 }};
 
 std::optional<ExportFormat> formatNamed(std::string_view name) {
@@ -28,9 +38,9 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-enum class ViewOption { help, version, format, output, title, author, group };
+enum class ViewOption { help, version, format, output, title, author, group, ice, strict };
 
-constexpr std::array<command_options::Option<ViewOption>, 7> kViewOptions{{
+constexpr std::array<command_options::Option<ViewOption>, 9> kViewOptions{{
     {ViewOption::help, "help", 'h', Takes::noValue},
     {ViewOption::version, "version", '\0', Takes::noValue},
     {ViewOption::format, "format", 'f', Takes::value},
@@ -38,6 +48,9 @@ constexpr std::array<command_options::Option<ViewOption>, 7> kViewOptions{{
     {ViewOption::title, "title", '\0', Takes::value},
     {ViewOption::author, "author", '\0', Takes::value},
     {ViewOption::group, "group", '\0', Takes::value},
+    // How an export writes bit 7, and whether a changed cell fails it.
+    {ViewOption::ice, "ice", '\0', Takes::noValue},
+    {ViewOption::strict, "strict", '\0', Takes::noValue},
 }};
 
 // Where the value of an option that takes one goes.
@@ -56,6 +69,8 @@ std::string* valueSlot(ViewOption option, ViewOptions& options, std::string& for
       return &options.group;
     case ViewOption::help:
     case ViewOption::version:
+    case ViewOption::ice:
+    case ViewOption::strict:
       break;
   }
   return nullptr;
@@ -81,13 +96,19 @@ std::optional<std::string> checkExport(const ViewOptions& options, bool exportOp
                                        std::string_view formatName) {
   if (!options.format) {
     if (!formatName.empty()) {
-      return "unknown format " + std::string(formatName) + " (text, ansi, html or png)";
+      return "unknown format " + std::string(formatName) +
+             " (text, ansi, html, png, pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar or ansi-utf8)";
     }
-    return exportOptionGiven ? std::optional<std::string>("-o, --title, --author and --group go with --format")
-                             : std::nullopt;
+    return exportOptionGiven
+               ? std::optional<std::string>("-o, --title, --author, --group, --ice and --strict go with --format")
+               : std::nullopt;
   }
   if (options.files.size() != 1) {
     return "--format exports exactly one file";
+  }
+  // A strict export is made once to count its changed cells, then written.
+  if (options.strict && options.files.front() == platform::kStandardStreamName) {
+    return "--strict reads FILE twice: name a file, not -";
   }
   return std::nullopt;
 }
@@ -115,6 +136,11 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
     if (read->id == ViewOption::version) {
       options.version = true;
       return parsed;
+    }
+    if (read->id == ViewOption::ice || read->id == ViewOption::strict) {
+      (read->id == ViewOption::ice ? options.ice : options.strict) = true;
+      exportOptionGiven = true;
+      continue;
     }
     std::string* const slot = valueSlot(read->id, options, formatName);
     // A title, author or group may be empty; a format or an output not.

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dialects/dialect.h"
+
+/// How each dialect writes a caller's screen: its colour codes, its
+/// clearing, its line end and the end of its text, and text that its hosts
+/// would take for a code written so that it shows as text.
+namespace dialects {
+
+/// The printable bytes that start a code in some dialect that some host
+/// reads: a pipe code (|07, |UN, WWIV's |#1) and an @ code (@X07, @07@,
+/// @CLS@).
+inline constexpr std::array<std::uint8_t, 2> kCodeStartsInText{'|', '@'};
+
+/// What bit 7 of an attribute means on the screen being written.
+enum class BitSeven { blink, brightBackground };
+
+/// How bit 7 is meant when the caller does not say: as the dialect's own
+/// hosts read it.
+BitSeven defaultBitSeven(Dialect dialect);
+
+/// Writes one dialect, a cell at a time, keeping track of the colour the
+/// reader is in. Entirely passive: the caller hands it attributes the
+/// dialect can express (nearest()) and ends each row with lineEnd().
+class DialectWriter {
+ public:
+  DialectWriter(Dialect dialect, BitSeven bitSeven);
+
+  BitSeven bitSeven() const { return bitSeven_; }
+
+  /// The attribute written for `attribute`: itself, or the nearest one
+  /// that the dialect can express.
+  std::uint8_t nearest(std::uint8_t attribute) const { return nearest_[attribute]; }
+  /// The byte shown for a glyph: itself, or a look-alike where every
+  /// reader of the dialect would act on the byte instead of showing it.
+  std::uint8_t shownByte(std::uint8_t byte) const { return shown_[byte]; }
+  /// The bytes from the first to the last plain byte are each written as
+  /// the byte itself and nothing else, but for the two that start codes in
+  /// text (kCodeStartsInText): a run of them may be copied as it stands.
+  std::uint8_t firstPlainByte() const { return firstPlain_; }
+  std::uint8_t lastPlainByte() const { return lastPlain_; }
+  /// Whether the dialect can blank the rest of a row in the colour it is
+  /// in, without moving the cursor.
+  bool blanksToRowEnd() const { return !rules_.blankToRowEnd.empty(); }
+
+  /// The start of the text: a clearing that homes the cursor, in ordinary
+  /// colours, where every reader of the dialect has one.
+  void begin(std::string& out);
+  /// Switches to `attribute` (one that nearest() gives) unless the reader
+  /// is in it already.
+  void colour(std::uint8_t attribute, std::string& out);
+  /// One glyph in the colour last set; text that a reader would take for
+  /// the start of a code is followed by the colour again, which ends it.
+  void glyph(std::uint8_t byte, std::string& out);
+  /// Blanks in the colour last set up to the end of the row (where
+  /// blanksToRowEnd()).
+  void blankToRowEnd(std::string& out);
+  /// The end of a row. A line end in a background colour or blinking would
+  /// colour the next row on some terminals: ordinary colours come first.
+  void lineEnd(std::string& out);
+  /// The end of the text, as the dialect's hosts expect it.
+  void end(std::string& out);
+
+  struct Rules {
+    Dialect dialect;
+    std::string_view clearing;       // clears and homes; empty: none that every reader has
+    std::string_view blankToRowEnd;  // empty: none
+    bool coloursResetAtLineEnd;      // some reader resets its colour at a new line
+    std::string_view end;            // after the ordinary colours
+  };
+
+ private:
+  void writeColour(std::uint8_t attribute, std::string& out);
+  void writeCtrlAColour(std::uint8_t attribute, std::string& out);
+  void writePipeColour(std::uint8_t attribute, std::string& out);
+
+  const Rules& rules_;
+  BitSeven bitSeven_;
+  std::optional<std::uint8_t> readerAttribute_;  // none: not known
+  std::array<std::uint8_t, 256> nearest_{};
+  std::array<std::uint8_t, 256> shown_{};
+  std::uint8_t firstPlain_ = 0;
+  std::uint8_t lastPlain_ = 0;
+};
+
+}  // namespace dialects
