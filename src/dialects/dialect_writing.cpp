@@ -39,11 +39,7 @@ constexpr char kAvatarCommand = 22;
 constexpr char kAvatarSetAttribute = 1;
 constexpr char kAvatarBlinkOn = 2;
 
-// ANSI's colours (ECMA-48 8.3.117), with the bright backgrounds of UTF-8
-// terminals (aixterm's 100-107).
-constexpr int kSgrForeground = 30;
-constexpr int kSgrBackground = 40;
-constexpr int kSgrBrightBackground = 100;
+// ANSI's own colours (ECMA-48 8.3.117), as a terminal starts.
 constexpr std::string_view kSgrOrdinary = "\x1b[0m";
 
 // @X00 and @XFF are "save" and "restore the attribute" on PCBoard's
@@ -202,10 +198,10 @@ void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
 void DialectWriter::blankToRowEnd(std::string& out) { out += rules_.blankToRowEnd; }
 
 void DialectWriter::lineEnd(std::string& out) {
-  if (!readerAttribute_ || has(*readerAttribute_, kBackgroundBits | kBlinkBit)) {
+  if (readerAttribute_ && has(*readerAttribute_, kBackgroundBits | kBlinkBit)) {
     if (writesUtf8(rules_.dialect)) {
       out += kSgrOrdinary;
-      readerAttribute_ = kOrdinaryColours;
+      readerAttribute_.reset();  // the terminal's own colours, which need not be the caller's
     } else {
       colour(kOrdinaryColours, out);
     }
@@ -258,24 +254,9 @@ void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
       }
       return;
     case Dialect::ansi:
-    case Dialect::ansiUtf8: {
-      const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
-      const bool bitSeven = has(attribute, kBlinkBit);
-      const bool brightBackground = bitSeven && bitSeven_ == BitSeven::brightBackground;
-      out += "\x1b[0;";
-      if (has(attribute, kBrightBit)) {
-        out += "1;";
-      }
-      if (bitSeven && !brightBackground) {
-        out += "5;";
-      }
-      out += std::to_string(kSgrForeground + dos_screen::kAnsiColourOfIbm[attribute & kBaseColourBits]);
-      out += ';';
-      out += std::to_string((brightBackground ? kSgrBrightBackground : kSgrBackground) +
-                            dos_screen::kAnsiColourOfIbm[background]);
-      out += 'm';
+    case Dialect::ansiUtf8:
+      dos_screen::appendSgrFor(attribute, out, bitSeven_ == BitSeven::brightBackground);
       return;
-    }
   }
 }
 

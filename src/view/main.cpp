@@ -33,16 +33,21 @@ using view::writeOutput;
 
 constexpr std::string_view kUsage =
     "Usage: quellox-view [-h] FILE...\n"
-    "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT] FILE\n"
+    "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT]\n"
+    "                    [--ice] [--strict] FILE\n"
     "Shows bulletins and other display files with @X colour codes in code page 437\n"
     "as a caller's screen would show them, or exports one as that screen.\n"
     "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
-    "                       page) or png (a picture, at most 4096 rows high)\n"
+    "                       page), png (a picture, at most 4096 rows high), or a\n"
+    "                       host's codes: pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
+    "                       avatar, ansi-utf8 (UTF-8 text for UTF-8 terminals)\n"
     "  -o, --output OUTPUT  write the export to OUTPUT, which is replaced only once\n"
     "                       the export is complete; standard output without it\n"
     "  --title TEXT         the title of the page or the art; the file's name without it\n"
     "  --author TEXT        the author of the page or the art\n"
     "  --group TEXT         the group of the art\n"
+    "  --ice                bit 7 of the colours is a bright background, not blink\n"
+    "  --strict             fail, writing nothing, where the export changes a cell\n"
     "  -h, --help           show this text and exit\n"
     "  --version            show the version and exit\n"
     "A FILE of - is standard input.\n";
