@@ -37,6 +37,8 @@ class DosCursor {
   std::size_t printRun(std::string_view bytes);
   /// The clearing: the cursor goes home.
   void home() { column_ = 0; }
+  /// A code that puts the cursor in a column of its own choosing.
+  void moveTo(int column) { column_ = column; }
 
   int column() const { return column_; }
   bool atRowStart() const { return column_ == 0; }

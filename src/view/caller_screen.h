@@ -3,8 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
+#include "dialects/dialect.h"
+#include "dialects/reader.h"
+#include "dialects/reading_rules.h"
 #include "dos_screen/dos_cursor.h"
 #include "view/display_file_screen.h"
 
@@ -12,6 +17,8 @@ namespace view {
 
 /// A caller's screen is 80 columns wide.
 inline constexpr int kScreenColumns = 80;
+/// ... and 25 rows high: as far as a code can send the cursor back up.
+inline constexpr int kScreenRows = 25;
 /// One character cell: a code page 437 byte in a text attribute.
 struct ScreenCell {
   std::uint8_t byte = ' ';
@@ -21,34 +28,71 @@ struct ScreenCell {
 
 using ScreenRow = std::array<ScreenCell, kScreenColumns>;
 
-/// What a caller's screen shows of a display file, as data: 80 columns and
-/// as many rows as the file needs, drawn where DOS's cursor puts each byte.
-/// "@CLS@" starts the page afresh in the current colours: the rows before it
-/// stay above, as a terminal keeps them in its history, and the new page
-/// starts on a row of its own. Entirely passive: each row is handed on once the cursor has left
-/// it for good, so a file of any length needs memory for one row only.
-class CallerScreen final : public DisplayFileScreen {
+/// What a caller's screen shows of display files, as data: 80 columns and
+/// as many rows as the files need, drawn where DOS's cursor puts each byte,
+/// the files read in one dialect (by its own definition, or as a host reads
+/// it). A clearing starts the page afresh in the current colours: the rows
+/// before it stay above, as a terminal keeps them in its history, and the
+/// new page starts on a row of its own. Entirely passive: each row is
+/// handed on once the cursor has left it for good. In a dialect whose codes
+/// move the cursor about, that is once the row has scrolled off the top of
+/// the 25 rows the cursor can go back into; otherwise as soon as the cursor
+/// goes down from it. A file of any length needs memory for that page only.
+class CallerScreen final : public FileScreen {
  public:
   using RowTaker = std::function<void(const ScreenRow&)>;
 
-  explicit CallerScreen(RowTaker takeRow);
+  /// The dialect read by its own definition.
+  explicit CallerScreen(RowTaker takeRow, dialects::Dialect dialect = dialects::Dialect::pcb);
+  /// The dialect read as `rules` take it (a host's reading).
+  CallerScreen(RowTaker takeRow, dialects::Dialect dialect, const dialects::ReadingRules& rules);
 
-  /// Hands on the row the cursor is in, if anything was written to it.
+  void show(std::string_view part) override;
+  void endFile() override;
+  /// Hands on the rows of the page the cursor has been in or written to.
   void finish() override;
 
   /// The rows handed on so far.
   long long rows() const { return rows_; }
+  /// What bit 7 of the cells' attributes shows, as the files read say.
+  dialects::Bit7 bit7() const { return reader_->bit7(); }
+  /// The reader of the files: their ends and their traps.
+  const dialects::Reader& reader() const { return *reader_; }
 
  private:
-  void write(std::string_view bytes, std::uint8_t attribute) override;
-  void clearScreen(std::uint8_t attribute) override;
-  void put(std::uint8_t byte, std::uint8_t attribute);
-  void endRow();
+  void draw(const dialects::Piece& piece);
+  void write(std::string_view bytes);
+  void put(std::uint8_t byte);
+  void putGlyph(std::uint8_t byte);
+  void afterLastColumn();
+  void resolvePendingWrap(std::uint8_t byte);
+  void lineDown();
+  void clearScreen(bool homes);
+  void cursorTo(int row, int column);
+  void erase(int row, int fromColumn, int toColumn);
+  void eraseInRow(dialects::Erased part);
+  void eraseInPage(dialects::Erased part);
+  void handOnPage();
+  void startPage(int usedRows);
+  ScreenRow& pageRow(int row) { return page_[static_cast<std::size_t>((top_ + row) % height_)]; }
+  void markWritten() { written_[static_cast<std::size_t>((top_ + row_) % height_)] = true; }
+  bool written(int row) const { return written_[static_cast<std::size_t>((top_ + row) % height_)]; }
 
   RowTaker takeRow_;
-  ScreenRow row_{};
+  std::unique_ptr<dialects::Reader> reader_;
+  std::vector<dialects::Piece> pieces_;
+  bool lastColumnWraps_;
+  int height_;                  // the rows the cursor can go back into
+  std::vector<ScreenRow> page_;  // a ring of height_ rows, top_ the page's first
+  std::vector<bool> written_;
+  int top_ = 0;
+  int usedRows_ = 1;  // the page's rows that the cursor has reached
+  int row_ = 0;       // the cursor's, in the page
   dos_screen::DosCursor cursor_{kScreenColumns};
-  bool rowWritten_ = false;
+  bool wrapPending_ = false;  // a glyph in the last column, on a reader that wraps only with the next one
+  int savedRow_ = 0;
+  int savedColumn_ = 0;
+  std::uint8_t attribute_ = kOrdinaryText;
   std::uint8_t blankAttribute_ = kOrdinaryText;  // what the last clearing left
   long long rows_ = 0;
 };

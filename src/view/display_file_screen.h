@@ -11,25 +11,36 @@ namespace view {
 /// Light grey on black, the colour a caller's screen starts in.
 inline constexpr std::uint8_t kOrdinaryText = 0x07;
 
-/// A screen that display files are shown on, one after another. This part
-/// reads them: it takes each file a part at a time, splits the codes from
-/// the text and follows the colour they set; the screen that derives from
-/// it draws what they ask for.
-class DisplayFileScreen {
+/// Display files shown one after another, each handed over a part at a time.
+class FileScreen {
  public:
   /// Shows the next part of a display file; a code cut in two by the end of
   /// the part waits for the next one.
-  void show(std::string_view part);
+  virtual void show(std::string_view part) = 0;
   /// The end of a file: a code still held back is shown as it stands.
-  void endFile();
+  virtual void endFile() = 0;
   /// The last file has been shown.
   virtual void finish() = 0;
 
  protected:
+  FileScreen() = default;
+  ~FileScreen() = default;
+  FileScreen(const FileScreen&) = delete;
+  FileScreen& operator=(const FileScreen&) = delete;
+};
+
+/// A screen that display files in @X codes are shown on, one after
+/// another, as they stream to a terminal or a console. This part reads them: it takes each file a part at a time, splits the codes from
+/// the text and follows the colour they set; the screen that derives from
+/// it draws what they ask for.
+class DisplayFileScreen : public FileScreen {
+ public:
+  void show(std::string_view part) final;
+  void endFile() final;
+
+ protected:
   DisplayFileScreen() = default;
   ~DisplayFileScreen() = default;
-  DisplayFileScreen(const DisplayFileScreen&) = delete;
-  DisplayFileScreen& operator=(const DisplayFileScreen&) = delete;
 
   /// The text attribute that the codes so far have set.
   std::uint8_t attribute() const { return attribute_; }

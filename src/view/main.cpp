@@ -119,7 +119,7 @@ bool readInParts(const std::string& path, ShowPart showPart) {
 
 // Shows the files one after another on the screen, handing on what it
 // makes in `out` after each part.
-int showFiles(std::span<const std::string> paths, view::DisplayFileScreen& screen, std::string& out) {
+int showFiles(std::span<const std::string> paths, view::FileScreen& screen, std::string& out) {
   int exitCode = kAllShown;
   for (const std::string& path : paths) {
     bool written = true;

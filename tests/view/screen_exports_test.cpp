@@ -143,7 +143,8 @@ std::vector<std::string> pageRows(const std::string& page) {
 
 // The exports write a row's glyphs from tables, ASCII rows by a quicker
 // path: every byte that the cursor prints comes out as its glyph all the
-// same, in the text and in the page.
+// same, in the text and in the page. Byte 26 ends a display file's text,
+// and has a test of its own.
 TEST(ScreenExports, EveryByteThatPrintsShowsItsGlyph) {
   std::string file;
   std::vector<std::string> glyphRows(1);
@@ -151,7 +152,7 @@ TEST(ScreenExports, EveryByteThatPrintsShowsItsGlyph) {
   // ASCII first, so that the first row is ASCII alone.
   for (int place = 0; place < 256; ++place) {
     const auto byte = static_cast<std::uint8_t>(place + ' ');
-    if (byte == '\b' || byte == '\n' || byte == '\r') {
+    if (byte == '\b' || byte == '\n' || byte == '\r' || byte == '\x1a') {
       continue;
     }
     if (cells == view::kScreenColumns) {

@@ -1,0 +1,164 @@
+// "@X" and two hexadecimal digits (the bulletin's own codes), Wildcat's "@"
+// two digits "@", and "@CLS@" in both.
+#include <array>
+
+#include "dialects/scanner.h"
+
+namespace dialects::detail {
+
+namespace {
+
+constexpr std::string_view kClearScreen = "@CLS@";
+constexpr std::uint8_t kSaveCode = 0x00;
+constexpr std::uint8_t kRestoreCode = 0xFF;
+constexpr int kDigitBits = 4;
+
+enum class DigitKind { upper, lower, other };
+
+DigitKind kindOf(char byte) {
+  if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F')) {
+    return DigitKind::upper;
+  }
+  return byte >= 'a' && byte <= 'f' ? DigitKind::lower : DigitKind::other;
+}
+
+std::uint8_t valueOf(char digit) {
+  if (digit >= '0' && digit <= '9') {
+    return static_cast<std::uint8_t>(digit - '0');
+  }
+  return static_cast<std::uint8_t>((digit | 0x20) - 'a' + 10);
+}
+
+// A byte that a reader counting non-digits as 0 still takes into a code:
+// a printable one, so that a line end is never part of a code.
+bool printable(char byte) { return byte > ' ' && byte < '\x7f'; }
+
+class AtCodeScanner final : public Scanner {
+ public:
+  AtCodeScanner(Dialect dialect, const ReadingRules& rules)
+      : Scanner(rules), wildcat_(dialect == Dialect::wildcat) {}
+
+  std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
+    if (!rules().readsCodes) {
+      shown(text, pieces);
+      return text.size();
+    }
+    std::size_t shownFrom = 0;
+    std::size_t at = text.find('@');
+    while (at != std::string_view::npos && !ended()) {
+      const std::string_view rest = text.substr(at);
+      const std::size_t length = codeLength(rest);
+      if (length == kCutShort && !fileEnds) {
+        shown(text.substr(shownFrom, at - shownFrom), pieces);
+        return at;
+      }
+      if (length == kCutShort || length == 0) {
+        met(Trap::loneAt);  // an "@" that starts no code
+        if (rules().loneAt == LoneAt::dropped) {
+          shown(text.substr(shownFrom, at - shownFrom), pieces);
+          shownFrom = at + 1;
+        }
+        at = text.find('@', at + 1);
+        continue;
+      }
+      shown(text.substr(shownFrom, at - shownFrom), pieces);
+      take(rest.substr(0, length), pieces);
+      shownFrom = at + length;
+      at = text.find('@', shownFrom);
+    }
+    if (!ended()) {
+      shown(text.substr(shownFrom), pieces);
+    }
+    return text.size();
+  }
+
+ private:
+  static constexpr std::size_t kCutShort = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kCodeLength = 4;  // "@X1F", "@1F@"
+
+  // The length of the code at the start of `text` (0: none; kCutShort: the
+  // end of the text may have cut one short).
+  std::size_t codeLength(std::string_view text) {
+    if (text.starts_with(kClearScreen)) {
+      return kClearScreen.size();
+    }
+    if (text.size() < kClearScreen.size() && kClearScreen.starts_with(text)) {
+      return kCutShort;
+    }
+    const std::size_t digitsAt = wildcat_ ? 1 : 2;
+    if (!wildcat_ && !text.starts_with("@X")) {
+      return text.size() < 2 ? kCutShort : 0;
+    }
+    for (std::size_t digit = digitsAt; digit < digitsAt + 2; ++digit) {
+      if (digit >= text.size()) {
+        return kCutShort;
+      }
+      if (!takenAsDigit(text[digit])) {
+        return 0;
+      }
+    }
+    if (wildcat_) {
+      if (text.size() < 4) {
+        return kCutShort;
+      }
+      return text[3] == '@' ? kCodeLength : 0;
+    }
+    return kCodeLength;
+  }
+
+  bool takenAsDigit(char byte) {
+    switch (kindOf(byte)) {
+      case DigitKind::upper:
+        return true;
+      case DigitKind::lower:
+        met(Trap::lowercaseHex);
+        return rules().hexCase != HexCase::upperOnly;
+      case DigitKind::other:
+        return rules().nonHexDigit == NonHexDigit::readAsZero && printable(byte);
+    }
+    return false;
+  }
+
+  void take(std::string_view code, std::vector<Piece>& pieces) {
+    if (code == kClearScreen) {
+      other(ClearScreen{rules().clearingHomes}, pieces);
+      return;
+    }
+    const std::size_t digitsAt = wildcat_ ? 1 : 2;
+    std::uint8_t attribute = 0;
+    for (std::size_t digit = digitsAt; digit < digitsAt + 2; ++digit) {
+      const char byte = code[digit];
+      if (kindOf(byte) == DigitKind::lower) {
+        if (rules().hexCase == HexCase::lowerFailsPicture) {
+          fail("lowercase hexadecimal digits in a colour code");
+          return;
+        }
+      }
+      const std::uint8_t value = kindOf(byte) == DigitKind::other ? 0 : valueOf(byte);
+      attribute = static_cast<std::uint8_t>(attribute << kDigitBits | value);
+    }
+    if (!wildcat_ && (attribute == kSaveCode || attribute == kRestoreCode)) {
+      met(Trap::saveOrRestoreCode);
+      if (rules().saveAndRestoreCodes) {
+        if (attribute == kSaveCode) {
+          saved_ = this->attribute();
+        } else {
+          colour(saved_, pieces);
+        }
+        return;
+      }
+    }
+    colour(attribute, pieces);
+  }
+
+  bool wildcat_;
+  std::uint8_t saved_ = kLightGrey;
+};
+
+}  // namespace
+
+std::unique_ptr<Scanner> atCodeScanner(Dialect dialect, const ReadingRules& rules) {
+  return std::make_unique<AtCodeScanner>(dialect, rules);
+}
+
+}  // namespace dialects::detail

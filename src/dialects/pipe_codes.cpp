@@ -1,0 +1,129 @@
+// Pipe codes: "|" and two digits, a colour by its number; WWIV's reading
+// takes one digit too, and "|#" and a digit, and the heart codes, as the
+// caller's own colours.
+#include "dialects/scanner.h"
+
+namespace dialects::detail {
+
+namespace {
+
+constexpr char kPipe = '|';
+constexpr char kHeart = '\x03';
+constexpr char kUserColour = '#';
+constexpr int kFirstBackground = 16;
+constexpr int kFirstBlinkBackground = 24;
+constexpr std::string_view kOwnClearing = "|CL";
+
+bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+bool isCapital(char byte) { return byte >= 'A' && byte <= 'Z'; }
+
+// The attribute after pipe colour `number` (at most 31).
+std::uint8_t withPipeColour(std::uint8_t attribute, int number) {
+  constexpr std::uint8_t kForeground = 0x0F;
+  constexpr int kBackgroundShift = 4;
+  if (number < kFirstBackground) {
+    return static_cast<std::uint8_t>((attribute & ~kForeground) | number);
+  }
+  const bool blink = number >= kFirstBlinkBackground;
+  const int background = number - (blink ? kFirstBlinkBackground : kFirstBackground);
+  return static_cast<std::uint8_t>((attribute & kForeground) | background << kBackgroundShift |
+                                   (blink ? kBlinkBit : 0));
+}
+
+class PipeCodeScanner final : public Scanner {
+ public:
+  PipeCodeScanner(Dialect dialect, const ReadingRules& rules) : Scanner(rules), wwiv_(dialect == Dialect::wwiv) {}
+
+  std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
+    if (!rules().readsCodes) {
+      shown(text, pieces);
+      return text.size();
+    }
+    const std::string_view starts = wwiv_ ? std::string_view("|\x03") : std::string_view("|");
+    std::size_t shownFrom = 0;
+    std::size_t at = text.find_first_of(starts);
+    while (at != std::string_view::npos) {
+      const std::string_view rest = text.substr(at);
+      if (rest.size() < kLongestCode && !fileEnds) {
+        shown(text.substr(shownFrom, at - shownFrom), pieces);
+        return at;
+      }
+      const std::size_t length = takeCode(rest, text.substr(shownFrom, at - shownFrom), pieces);
+      if (length == 0) {
+        at = text.find_first_of(starts, at + 1);
+        continue;
+      }
+      shownFrom = at + length;
+      at = text.find_first_of(starts, shownFrom);
+    }
+    shown(text.substr(shownFrom), pieces);
+    return text.size();
+  }
+
+ private:
+  static constexpr std::size_t kLongestCode = 3;
+
+  // Takes the code at the start of `text`, after showing `before`, and
+  // answers its length; 0 when none stands there (nothing is shown then).
+  std::size_t takeCode(std::string_view text, std::string_view before, std::vector<Piece>& pieces) {
+    if (text.size() >= 2 && isCapital(text[1]) && text.size() >= 3 && (isCapital(text[2]) || isDigit(text[2]))) {
+      met(Trap::pipeLooksLikeOwnCode);
+      if (rules().ownPipeCodes) {
+        shown(before, pieces);
+        if (text.starts_with(kOwnClearing)) {
+          other(ClearScreen{rules().clearingHomes}, pieces);
+        }
+        return kLongestCode;  // the host's own text (a name, a date) stands there instead
+      }
+      return 0;
+    }
+    if (wwiv_ && (text[0] == kHeart || text.substr(1).starts_with(kUserColour))) {
+      // The caller's own colour table: no colour that the file can know.
+      const std::size_t digitAt = text[0] == kHeart ? 1 : 2;
+      if (text.size() > digitAt && isDigit(text[digitAt])) {
+        shown(before, pieces);
+        return digitAt + 1;
+      }
+      return 0;
+    }
+    const std::size_t digits = digitsAt(text);
+    if (digits == 0) {
+      return 0;
+    }
+    int number = 0;
+    for (std::size_t at = 1; at <= digits; ++at) {
+      number = number * 10 + (text[at] - '0');
+    }
+    if (number >= kFirstBlinkBackground) {
+      met(Trap::pipePastItsRange);
+    }
+    if (number > rules().highestPipe) {
+      return 0;
+    }
+    shown(before, pieces);
+    colour(withPipeColour(attribute(), number), pieces);
+    return digits + 1;
+  }
+
+  // How many digits after the "|" make its number: two, or in WWIV's
+  // reading one where no second follows.
+  std::size_t digitsAt(std::string_view text) const {
+    if (text.size() < 2 || !isDigit(text[1])) {
+      return 0;
+    }
+    if (text.size() >= 3 && isDigit(text[2])) {
+      return 2;
+    }
+    return wwiv_ ? 1 : 0;
+  }
+
+  bool wwiv_;
+};
+
+}  // namespace
+
+std::unique_ptr<Scanner> pipeCodeScanner(Dialect dialect, const ReadingRules& rules) {
+  return std::make_unique<PipeCodeScanner>(dialect, rules);
+}
+
+}  // namespace dialects::detail

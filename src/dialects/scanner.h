@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialects/reader.h"
+
+// What the readers of every dialect share: the colour they have set, the
+// colour going back to light grey at a newline where the rules say so, the
+// traps met. Each dialect's scanner finds its own codes.
+namespace dialects::detail {
+
+inline constexpr std::uint8_t kLightGrey = 0x07;
+inline constexpr std::uint8_t kBlinkBit = 0x80;
+inline constexpr std::uint8_t kBrightBit = 0x08;
+inline constexpr std::uint8_t kCarriageReturn = '\r';
+inline constexpr std::uint8_t kLineFeed = '\n';
+
+/// The IBM colour (0 black, 1 blue ... 6 brown, 7 light grey) of each of
+/// ANSI's colours in its own order (0 black, 1 red ... 7 light grey).
+inline constexpr std::uint8_t ibmOfAnsiColour(int ansi) {
+  constexpr std::uint8_t kIbm[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kIbm[ansi & 7];
+}
+
+class Scanner {
+ public:
+  explicit Scanner(const ReadingRules& rules) : rules_(rules) {}
+  virtual ~Scanner() = default;
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
+
+  /// Appends the pieces of `text` and answers where the bytes held back
+  /// start: a code that the end of `text` cuts short, unless the file ends
+  /// there. Bytes from there on are handed over again, with more after them.
+  virtual std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) = 0;
+  /// The file's own end code came: nothing after it is text.
+  bool ended() const { return ended_; }
+  /// A new file starts (the colour carries over).
+  virtual void newFile() { ended_ = false; }
+  virtual Bit7 bit7(const TextEnding& ending) const;
+
+  const std::vector<Trap>& traps() const { return traps_; }
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ protected:
+  const ReadingRules& rules() const { return rules_; }
+  std::uint8_t attribute() const { return attribute_; }
+
+  /// Bytes shown as they stand, the newline resets applied.
+  void shown(std::string_view bytes, std::vector<Piece>& pieces);
+  /// A colour code.
+  void colour(std::uint8_t attribute, std::vector<Piece>& pieces);
+  /// A piece that is neither text nor colour.
+  void other(const Piece& piece, std::vector<Piece>& pieces);
+  void met(Trap trap);
+  void endText() { ended_ = true; }
+  void fail(std::string why);
+
+ private:
+  void watchLineFeeds(std::string_view bytes);
+  void resetAtLineFeeds(std::string_view bytes, std::vector<Piece>& pieces);
+
+  const ReadingRules rules_;
+  std::uint8_t attribute_ = kLightGrey;
+  bool codeOnThisLine_ = false;
+  bool colourCarriedOver_ = false;  // a line feed in a colour, and no code since
+  bool ended_ = false;
+  std::vector<Trap> traps_;
+  std::optional<std::string> failure_;
+};
+
+std::unique_ptr<Scanner> atCodeScanner(Dialect dialect, const ReadingRules& rules);
+std::unique_ptr<Scanner> pipeCodeScanner(Dialect dialect, const ReadingRules& rules);
+std::unique_ptr<Scanner> ctrlAScanner(const ReadingRules& rules);
+std::unique_ptr<Scanner> avatarScanner(const ReadingRules& rules);
+std::unique_ptr<Scanner> ansiScanner(Dialect dialect, const ReadingRules& rules);
+
+}  // namespace dialects::detail

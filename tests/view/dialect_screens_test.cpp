@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialects/dialect.h"
+#include "view/caller_screen.h"
+
+namespace {
+
+using namespace std::string_literals;
+using dialects::Dialect;
+using view::kScreenColumns;
+using view::ScreenCell;
+using view::ScreenRow;
+
+// The rows a file in a dialect makes, handed over whole or a byte at a time.
+std::vector<ScreenRow> screenOf(Dialect dialect, std::string_view file, bool byteAtATime = false) {
+  std::vector<ScreenRow> rows;
+  view::CallerScreen screen([&](const ScreenRow& row) { rows.push_back(row); }, dialect);
+  if (byteAtATime) {
+    for (const char byte : file) {
+      screen.show(std::string_view(&byte, 1));
+    }
+  } else {
+    screen.show(file);
+  }
+  screen.endFile();
+  screen.finish();
+  EXPECT_EQ(screen.rows(), static_cast<long long>(rows.size()));
+  return rows;
+}
+
+// A row's bytes, blanks at its end dropped.
+std::string textOf(const ScreenRow& row) {
+  std::string text;
+  for (const auto& cell : row) {
+    text += static_cast<char>(cell.byte);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> textsOf(const std::vector<ScreenRow>& rows) {
+  std::vector<std::string> texts;
+  for (const auto& row : rows) {
+    texts.push_back(textOf(row));
+  }
+  return texts;
+}
+
+struct Cell {
+  int row;
+  int column;
+  ScreenCell cell;
+};
+
+struct DialectCase {
+  std::string name;
+  Dialect dialect;
+  std::string file;
+  std::vector<std::string> rows;
+  std::vector<Cell> cells;
+};
+
+void PrintTo(const DialectCase& dialectCase, std::ostream* out) { *out << dialectCase.name; }
+
+class DialectScreens : public testing::TestWithParam<DialectCase> {};
+
+// Each case holds whether the file comes whole or a byte at a time: a code
+// cut in two by the end of a part waits for the rest.
+TEST_P(DialectScreens, DrawWhatTheDialectDefines) {
+  for (const bool byteAtATime : {false, true}) {
+    SCOPED_TRACE(byteAtATime ? "a byte at a time" : "whole");
+    const auto rows = screenOf(GetParam().dialect, GetParam().file, byteAtATime);
+    EXPECT_EQ(textsOf(rows), GetParam().rows);
+    for (const Cell& cell : GetParam().cells) {
+      ASSERT_LT(static_cast<std::size_t>(cell.row), rows.size());
+      EXPECT_EQ(rows[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)], cell.cell)
+          << "row " << cell.row << ", column " << cell.column;
+    }
+  }
+}
+
+const std::string kSauce = "SAUCE00" + std::string(121, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, DialectScreens,
+    testing::Values(
+        // @X
+        DialectCase{"PcbColours", Dialect::pcb, "@X1Fa@X07b@X8Cc", {"abc"},
+                    {{0, 0, {'a', 0x1F}}, {0, 1, {'b', 0x07}}, {0, 2, {'c', 0x8C}}}},
+        DialectCase{"PcbLowercaseHexIsText", Dialect::pcb, "@X1fa", {"@X1fa"}, {{0, 4, {'a', 0x07}}}},
+        DialectCase{"PcbSaveAndRestore", Dialect::pcb, "@X1F@X00a@X4Eb@XFFc", {"abc"},
+                    {{0, 0, {'a', 0x1F}}, {0, 1, {'b', 0x4E}}, {0, 2, {'c', 0x1F}}}},
+        DialectCase{"PcbByte26EndsTheText", Dialect::pcb, "a\r\nb\x1a" "c\r\nd", {"a", "b"}, {}},
+        DialectCase{"PcbSauceIsNotShown", Dialect::pcb, "a\x1a" + kSauce, {"a"}, {}},
+        DialectCase{"PcbClearing", Dialect::pcb, "a@X1F@CLS@b", {"a", "b"}, {{1, 5, {' ', 0x1F}}}},
+        // Wildcat
+        DialectCase{"WildcatColours", Dialect::wildcat, "@1F@a@07@b@X1Fc", {"ab@X1Fc"},
+                    {{0, 0, {'a', 0x1F}}, {0, 1, {'b', 0x07}}}},
+        DialectCase{"WildcatReachesAll256", Dialect::wildcat, "@00@a@FF@b", {"ab"},
+                    {{0, 0, {'a', 0x00}}, {0, 1, {'b', 0xFF}}}},
+        DialectCase{"WildcatLowercaseIsText", Dialect::wildcat, "@1f@a", {"@1f@a"}, {}},
+        // Ctrl-A
+        DialectCase{"CtrlAForegroundKeepsBright", Dialect::ctrlA, "\x01" "Ba\x01H\x01Rb\x01Gc", {"abc"},
+                    {{0, 0, {'a', 0x01}}, {0, 1, {'b', 0x0C}}, {0, 2, {'c', 0x0A}}}},
+        DialectCase{"CtrlABackgroundInAnsiOrder", Dialect::ctrlA, "\x01" "4a\x01" "1b\x01Ic\x01Nd", {"abcd"},
+                    {{0, 0, {'a', 0x17}}, {0, 1, {'b', 0x47}}, {0, 2, {'c', 0xC7}}, {0, 3, {'d', 0x07}}}},
+        DialectCase{"CtrlALowercaseColourLetters", Dialect::ctrlA, "\x01ya", {"a"}, {{0, 0, {'a', 0x06}}}},
+        DialectCase{"CtrlAZEndsTheText", Dialect::ctrlA, "a\x01Zb", {"a"}, {}},
+        DialectCase{"CtrlALowercaseZIsNoEnd", Dialect::ctrlA, "a\x01zb", {"a\x01zb"}, {}},
+        DialectCase{"CtrlALineCodesAndHome", Dialect::ctrlA, "abc\x01[X\x01]Y\x01'Z", {"Zbc", " Y"}, {}},
+        DialectCase{"CtrlAClearing", Dialect::ctrlA, "a\x01L" "b", {"a", "b"}, {}},
+        // Pipe
+        DialectCase{"PipeColours", Dialect::pipe, "|12a|17b|24c|7d", {"abc|7d"},
+                    {{0, 0, {'a', 0x0C}}, {0, 1, {'b', 0x1C}}, {0, 2, {'c', 0x8C}}}},
+        DialectCase{"PipeResetsAtEveryNewline", Dialect::pipe, "|12|17a\r\nb", {"a", "b"},
+                    {{0, 0, {'a', 0x1C}}, {1, 0, {'b', 0x07}}}},
+        DialectCase{"PipePastItsRangeIsText", Dialect::pipe, "|32a", {"|32a"}, {}},
+        DialectCase{"MysticStopsAt23", Dialect::mystic, "|12a|24b", {"a|24b"}, {{0, 4, {'b', 0x0C}}}},
+        DialectCase{"MysticOwnCodes", Dialect::mystic, "a|CLb|UNc", {"a", "bc"}, {}},
+        DialectCase{"MysticKeepsColourOverNewlines", Dialect::mystic, "|12a\r\nb", {"a", "b"},
+                    {{1, 0, {'b', 0x0C}}}},
+        DialectCase{"WwivOneDigitAndItsReset", Dialect::wwiv, "|4a\r\nb", {"a", "b"},
+                    {{0, 0, {'a', 0x04}}, {1, 0, {'b', 0x07}}}},
+        DialectCase{"WwivCallersOwnColoursTakeNoRoom", Dialect::wwiv, "\x03" "1a|#2b", {"ab"}, {}},
+        // Avatar
+        DialectCase{"AvatarColourAndBlink", Dialect::avatar, "\x16\x01\x9F" "a\x16\x02" "b", {"ab"},
+                    {{0, 0, {'a', 0x1F}}, {0, 1, {'b', 0x9F}}}},
+        DialectCase{"AvatarRepeat", Dialect::avatar, "\x19" "A\x05", {"AAAAA"}, {}},
+        DialectCase{"AvatarMoves", Dialect::avatar, "ab\x16\x05\x16\x05X\x16\x08\x03\x05Y\x16\x03Z", {"Xb", "     Z", "    Y"},
+                    {}},
+        DialectCase{"AvatarClearingSetsCyan", Dialect::avatar, "a\x0c" "b", {"a", "b"}, {{1, 0, {'b', 0x03}}}},
+        DialectCase{"AvatarClearToRowEnd", Dialect::avatar, "\x16\x01\x1Fxyz\r\x16\x07", {""},
+                    {{0, 0, {' ', 0x1F}}, {0, 79, {' ', 0x1F}}}},
+        // ANSI
+        DialectCase{"AnsiColours", Dialect::ansi, "\x1b[1;34ma\x1b[44;37mb\x1b[5mc\x1b[mD\x1b[7;31me", {"abcDe"},
+                    {{0, 0, {'a', 0x09}}, {0, 1, {'b', 0x1F}}, {0, 2, {'c', 0x9F}}, {0, 3, {'D', 0x07}},
+                     {0, 4, {'e', 0x40}}}},
+        DialectCase{"AnsiCursorMoves", Dialect::ansi, "ab\x1b[2DX\x1b[3;5HY\x1b[AZ\x1b[1;1H\x1b[3CW", {"Xb W", "     Z", "    Y"},
+                    {}},
+        DialectCase{"AnsiSaveAndRestore", Dialect::ansi, "a\x1b[sbc\x1b[uX", {"aXc"}, {}},
+        DialectCase{"AnsiEraseToRowEnd", Dialect::ansi, "abc\x1b[44m\x1b[2D\x1b[K", {"a"}, {{0, 1, {' ', 0x17}}}},
+        DialectCase{"AnsiClearing", Dialect::ansi, "a\x1b[2J\x1b[Hb", {"a", "b"}, {}},
+        DialectCase{"AnsiUnknownSequencesDrawNothing", Dialect::ansi, "a\x1b[?7hb\x1b[1;2;3zc", {"abc"}, {}},
+        DialectCase{"AnsiSauceIsNotShown", Dialect::ansi, "a\x1a" + kSauce, {"a"}, {}},
+        DialectCase{"AnsiControlBytesAreGlyphs", Dialect::ansi, "\x01\x1b\x1b[m", {"\x01\x1b"}, {}},
+        DialectCase{"AnsiUtf8Glyphs", Dialect::ansiUtf8, "╔═╗ ◙\x1b[1mé", {"\xC9\xCD\xBB \x0A\x82"},
+                    {{0, 5, {0x82, 0x0F}}}},
+        DialectCase{"AnsiUtf8OtherCharacters", Dialect::ansiUtf8, "€\xff", {"??"}, {}}),
+    [](const testing::TestParamInfo<DialectCase>& info) { return info.param.name; });
+
+// The cursor can go back into the 25 rows of the page; a row is handed on
+// once it has scrolled off the page's top.
+TEST(DialectScreens, AnsiRowsAreHandedOnOnceTheyLeaveThePage) {
+  std::vector<ScreenRow> rows;
+  view::CallerScreen screen([&](const ScreenRow& row) { rows.push_back(row); }, Dialect::ansi);
+  std::string file;
+  for (int line = 0; line < 30; ++line) {
+    file += std::to_string(line) + "\r\n";
+  }
+  screen.show(file);
+  EXPECT_EQ(rows.size(), 6U);  // 30 line ends: the page holds rows 6 to 30
+  screen.show("\x1b[1;1HX");
+  screen.endFile();
+  screen.finish();
+  ASSERT_EQ(rows.size(), 30U);
+  EXPECT_EQ(textOf(rows[6]), "X");
+  EXPECT_EQ(textOf(rows[29]), "29");
+}
+
+TEST(DialectScreens, BitSevenIsWhatTheFileSays) {
+  const auto bit7Of = [](Dialect dialect, std::string_view file) {
+    view::CallerScreen screen([](const ScreenRow&) {}, dialect);
+    screen.show(file);
+    screen.endFile();
+    screen.finish();
+    return screen.bit7();
+  };
+  std::string iceSauce = kSauce;
+  iceSauce[105] = '\x01';
+  EXPECT_EQ(bit7Of(Dialect::pcb, "@X8Fa"), dialects::Bit7::blink);
+  EXPECT_EQ(bit7Of(Dialect::ansi, "\x1b[5ma\x1a" + kSauce), dialects::Bit7::blink);
+  EXPECT_EQ(bit7Of(Dialect::ansi, "\x1b[5ma\x1a" + iceSauce), dialects::Bit7::brightBackground);
+  EXPECT_EQ(bit7Of(Dialect::ansi, "\x1b[?33h\x1b[5ma"), dialects::Bit7::brightBackground);
+  EXPECT_EQ(bit7Of(Dialect::ctrlA, "\x01" "Ea"), dialects::Bit7::brightBackground);
+  EXPECT_EQ(bit7Of(Dialect::ctrlA, "\x01Ia"), dialects::Bit7::blink);
+}
+
+}  // namespace
