@@ -102,11 +102,17 @@ std::uint8_t nearestIn(Dialect dialect, std::uint8_t attribute) {
       return attribute;
     case Dialect::mystic:
       return attribute & ~kBlinkBit;  // |00-|23: no code sets bit 7
+    case Dialect::avatar:
+      // ^V^A takes the attribute as a byte, and byte 26 ends the text for
+      // a reader that stops there.
+      if ((attribute & ~kBlinkBit) == kEndOfFile) {
+        return attribute ^ kBrightBit;
+      }
+      return attribute;
     case Dialect::wildcat:
     case Dialect::ctrlA:
     case Dialect::pipe:
     case Dialect::wwiv:
-    case Dialect::avatar:
     case Dialect::ansi:
     case Dialect::ansiUtf8:
       break;
@@ -130,7 +136,7 @@ bool has(std::uint8_t attribute, std::uint8_t bits) { return (attribute & bits) 
 
 }  // namespace
 
-DialectWriter::DialectWriter(Dialect dialect, BitSeven bitSeven) : rules_(rulesOf(dialect)), bitSeven_(bitSeven) {
+DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(dialect)), bitSeven_(bitSeven) {
   for (std::size_t byte = 0; byte < shown_.size(); ++byte) {
     shown_[byte] = static_cast<std::uint8_t>(byte);
     nearest_[byte] = nearestIn(dialect, static_cast<std::uint8_t>(byte));
@@ -255,7 +261,7 @@ void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
       return;
     case Dialect::ansi:
     case Dialect::ansiUtf8:
-      dos_screen::appendSgrFor(attribute, out, bitSeven_ == BitSeven::brightBackground);
+      dos_screen::appendSgrFor(attribute, out, bitSeven_ == Bit7::brightBackground);
       return;
   }
 }
@@ -287,7 +293,7 @@ void DialectWriter::writeCtrlAColour(std::uint8_t attribute, std::string& out) {
     code(static_cast<char>('0' + dos_screen::kAnsiColourOfIbm[background]));
   }
   if (has(attribute, kBlinkBit) && !has(reader, kBlinkBit)) {
-    code(bitSeven_ == BitSeven::brightBackground ? kCtrlABrightBackground : kCtrlABlink);
+    code(bitSeven_ == Bit7::brightBackground ? kCtrlABrightBackground : kCtrlABlink);
   }
 }
 
@@ -310,10 +316,10 @@ void DialectWriter::writePipeColour(std::uint8_t attribute, std::string& out) {
   }
 }
 
-BitSeven defaultBitSeven(Dialect) {
+Bit7 defaultBitSeven(Dialect) {
   // Every dialect's own hosts show bit 7 as blink: PCBoard's manual and
   // Synchronet for @X, Ctrl-A's I, Avatar's ^V^B, ANSI's 5 outside iCE.
-  return BitSeven::blink;
+  return Bit7::blink;
 }
 
 }  // namespace dialects

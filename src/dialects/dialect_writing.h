@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialects/dialect.h"
+#include "dialects/reading_rules.h"
 
 /// How each dialect writes a caller's screen: its colour codes, its
 /// clearing, its line end and the end of its text, and text that its hosts
@@ -18,21 +19,19 @@ namespace dialects {
 /// @CLS@).
 inline constexpr std::array<std::uint8_t, 2> kCodeStartsInText{'|', '@'};
 
-/// What bit 7 of an attribute means on the screen being written.
-enum class BitSeven { blink, brightBackground };
-
 /// How bit 7 is meant when the caller does not say: as the dialect's own
 /// hosts read it.
-BitSeven defaultBitSeven(Dialect dialect);
+Bit7 defaultBitSeven(Dialect dialect);
 
-/// Writes one dialect, a cell at a time, keeping track of the colour the
+/// Writes one dialect, a cell at a time, bit 7 of the attributes meaning
+/// what `bitSeven` says (a screen that leaves it to the file blinks), keeping track of the colour the
 /// reader is in. Entirely passive: the caller hands it attributes the
 /// dialect can express (nearest()) and ends each row with lineEnd().
 class DialectWriter {
  public:
-  DialectWriter(Dialect dialect, BitSeven bitSeven);
+  DialectWriter(Dialect dialect, Bit7 bitSeven);
 
-  BitSeven bitSeven() const { return bitSeven_; }
+  Bit7 bitSeven() const { return bitSeven_; }
 
   /// The attribute written for `attribute`: itself, or the nearest one
   /// that the dialect can express.
@@ -81,7 +80,7 @@ class DialectWriter {
   void writePipeColour(std::uint8_t attribute, std::string& out);
 
   const Rules& rules_;
-  BitSeven bitSeven_;
+  Bit7 bitSeven_;
   std::optional<std::uint8_t> readerAttribute_;  // none: not known
   std::array<std::uint8_t, 256> nearest_{};
   std::array<std::uint8_t, 256> shown_{};

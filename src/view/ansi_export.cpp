@@ -72,8 +72,8 @@ void appendArtSgr(std::uint8_t attribute, std::string& out) {
   out += 'm';
 }
 
-dialects::BitSeven bitSevenOf(const SauceFields& sauce) {
-  return sauce.iceColours ? dialects::BitSeven::brightBackground : dialects::BitSeven::blink;
+dialects::Bit7 bitSevenOf(const SauceFields& sauce) {
+  return sauce.iceColours ? dialects::Bit7::brightBackground : dialects::Bit7::blink;
 }
 
 void appendField(std::string_view text, std::size_t length, char fill, std::string& out) {
@@ -145,9 +145,20 @@ std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std
   const std::uint8_t attribute = row[column].attribute;
   writeColour(attribute, out);
   for (; column < end && row[column].attribute == attribute; ++column) {
-    out += kWritableBytes[row[column].byte];
+    const std::uint8_t byte = row[column].byte;
+    out += kWritableBytes[byte];
+    if (static_cast<std::uint8_t>(kWritableBytes[byte]) != byte && !isBlankGlyph(byte)) {
+      countChange(column);
+    }
   }
   return column;
+}
+
+void AnsiExport::countChange(std::size_t column) {
+  if (changed_.count++ == 0) {
+    changed_.firstRow = static_cast<long long>(rows_) + 1;  // the row being written
+    changed_.firstColumn = static_cast<int>(column) + 1;
+  }
 }
 
 void AnsiExport::writeColour(std::uint8_t attribute, std::string& out) {

@@ -18,8 +18,8 @@ ExportKind dialectKind(std::string_view option) {
       .tallestRows = std::nullopt,
       .whyUnavailable = nullptr,
       .make = [](const ExportWords& words) -> std::unique_ptr<ScreenExport> {
-        const dialects::BitSeven bitSeven =
-            words.ice ? dialects::BitSeven::brightBackground : dialects::defaultBitSeven(dialect);
+        const dialects::Bit7 bitSeven =
+            words.ice ? dialects::Bit7::brightBackground : dialects::defaultBitSeven(dialect);
         return std::make_unique<DialectExport>(dialect, bitSeven);
       },
   };

@@ -17,18 +17,18 @@ inline constexpr bool isBlankGlyph(std::uint8_t byte) { return byte == ' ' || by
 
 /// The bits of an attribute that a blank shows: its background, and bit 7
 /// where that brightens the background.
-inline constexpr std::uint8_t bitsABlankShows(dialects::BitSeven bitSeven) {
-  return bitSeven == dialects::BitSeven::brightBackground ? dos_screen::kBackgroundBits | dos_screen::kBlinkBit
+inline constexpr std::uint8_t bitsABlankShows(dialects::Bit7 bitSeven) {
+  return bitSeven == dialects::Bit7::brightBackground ? dos_screen::kBackgroundBits | dos_screen::kBlinkBit
                                                           : dos_screen::kBackgroundBits;
 }
 
 /// A blank on black, which a reader's fresh row shows anyway.
-inline bool isPlainBlank(const ScreenCell& cell, dialects::BitSeven bitSeven) {
+inline bool isPlainBlank(const ScreenCell& cell, dialects::Bit7 bitSeven) {
   return isBlankGlyph(cell.byte) && (cell.attribute & bitsABlankShows(bitSeven)) == 0;
 }
 
 /// The cells up to the last one that shows anything on black.
-inline std::size_t shownLength(const ScreenRow& row, dialects::BitSeven bitSeven) {
+inline std::size_t shownLength(const ScreenRow& row, dialects::Bit7 bitSeven) {
   const auto last = std::find_if(row.rbegin(), row.rend(),
                                  [&](const ScreenCell& cell) { return !isPlainBlank(cell, bitSeven); });
   return static_cast<std::size_t>(row.rend() - last);

@@ -76,9 +76,12 @@ class AnsiExport : public ScreenExport {
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
+  /// The bytes written as look-alikes.
+  ChangedCells changedCells() const override { return changed_; }
 
  private:
   void writeRow(const ScreenRow& row, bool last, std::string& out);
+  void countChange(std::size_t column);
   bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
   std::size_t writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
@@ -86,6 +89,7 @@ class AnsiExport : public ScreenExport {
   SauceFields sauce_;
   std::optional<ScreenRow> heldRow_;  // the last row is written differently
   std::optional<std::uint8_t> shownAttribute_;
+  ChangedCells changed_;
   std::uint64_t bytesWritten_ = 0;
   std::uint64_t rows_ = 0;
 };
@@ -99,7 +103,7 @@ class AnsiExport : public ScreenExport {
 /// or colour, and is counted.
 class DialectExport : public ScreenExport {
  public:
-  DialectExport(dialects::Dialect dialect, dialects::BitSeven bitSeven) : writer_(dialect, bitSeven) {}
+  DialectExport(dialects::Dialect dialect, dialects::Bit7 bitSeven) : writer_(dialect, bitSeven) {}
   void begin(std::string& out) override { writer_.begin(out); }
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;

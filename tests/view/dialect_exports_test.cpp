@@ -10,7 +10,7 @@
 
 namespace {
 
-using dialects::BitSeven;
+using dialects::Bit7;
 using dialects::Dialect;
 
 struct Exported {
@@ -18,7 +18,7 @@ struct Exported {
   view::ChangedCells changed;
 };
 
-Exported exportRows(Dialect dialect, const std::vector<view::ScreenRow>& rows, BitSeven bitSeven = BitSeven::blink) {
+Exported exportRows(Dialect dialect, const std::vector<view::ScreenRow>& rows, Bit7 bitSeven = Bit7::blink) {
   view::DialectExport screenExport(dialect, bitSeven);
   Exported exported;
   screenExport.begin(exported.bytes);
@@ -56,7 +56,7 @@ struct ChangeCase {
   std::string name;
   Dialect dialect;
   std::vector<view::ScreenRow> rows;
-  BitSeven bitSeven;
+  Bit7 bitSeven;
   long long count;
   long long firstRow;
   int firstColumn;
@@ -87,35 +87,36 @@ const view::ScreenRow kBlueToTheEnd = withCell(rowOf(std::string(view::kScreenCo
 INSTANTIATE_TEST_SUITE_P(
     Dialects, ChangedCells,
     testing::Values(
-        ChangeCase{"AllAttributesInAnsiUtf8", Dialect::ansiUtf8, everyAttribute(), BitSeven::blink, 0, 0, 0},
-        ChangeCase{"AllAttributesInCtrlA", Dialect::ctrlA, everyAttribute(), BitSeven::blink, 0, 0, 0},
-        ChangeCase{"AllAttributesInPipe", Dialect::pipe, everyAttribute(), BitSeven::brightBackground, 0, 0, 0},
-        ChangeCase{"AllAttributesInWildcat", Dialect::wildcat, everyAttribute(), BitSeven::blink, 0, 0, 0},
-        ChangeCase{"AllAttributesInAvatar", Dialect::avatar, everyAttribute(), BitSeven::blink, 0, 0, 0},
+        ChangeCase{"AllAttributesInAnsiUtf8", Dialect::ansiUtf8, everyAttribute(), Bit7::blink, 0, 0, 0},
+        ChangeCase{"AllAttributesInCtrlA", Dialect::ctrlA, everyAttribute(), Bit7::blink, 0, 0, 0},
+        ChangeCase{"AllAttributesInPipe", Dialect::pipe, everyAttribute(), Bit7::brightBackground, 0, 0, 0},
+        ChangeCase{"AllAttributesInWildcat", Dialect::wildcat, everyAttribute(), Bit7::blink, 0, 0, 0},
+        // An attribute byte 26 would end the text: the bright bit flips.
+        ChangeCase{"EndOfTextAttributeInAvatar", Dialect::avatar, everyAttribute(), Bit7::blink, 2, 2, 11},
         // @X00 and @XFF are save and restore: the two cells get another colour.
-        ChangeCase{"SaveAndRestoreInPcb", Dialect::pcb, everyAttribute(), BitSeven::blink, 2, 1, 1},
+        ChangeCase{"SaveAndRestoreInPcb", Dialect::pcb, everyAttribute(), Bit7::blink, 2, 1, 1},
         // |00-|23 have no bit 7: the 128 cells with it lose it.
-        ChangeCase{"BitSevenInMystic", Dialect::mystic, everyAttribute(), BitSeven::blink, 128, 9, 1},
+        ChangeCase{"BitSevenInMystic", Dialect::mystic, everyAttribute(), Bit7::blink, 128, 9, 1},
         // A blink on a blank shows nothing; a bright background does.
-        ChangeCase{"BlinkingBlankInMystic", Dialect::mystic, {withCell(rowOf("a b"), 1, {' ', 0x87})}, BitSeven::blink, 0,
+        ChangeCase{"BlinkingBlankInMystic", Dialect::mystic, {withCell(rowOf("a b"), 1, {' ', 0x87})}, Bit7::blink, 0,
                    0, 0},
         ChangeCase{"BrightBlankInMystic", Dialect::mystic, {withCell(rowOf("a b"), 1, {' ', 0x87})},
-                   BitSeven::brightBackground, 1, 1, 2},
-        ChangeCase{"BlackBlankInPcb", Dialect::pcb, {withCell(rowOf("a b"), 1, {' ', 0x00})}, BitSeven::blink, 0, 0, 0},
+                   Bit7::brightBackground, 1, 1, 2},
+        ChangeCase{"BlackBlankInPcb", Dialect::pcb, {withCell(rowOf("a b"), 1, {' ', 0x00})}, Bit7::blink, 0, 0, 0},
         // Bytes that readers act on: a look-alike, counted; UTF-8 shows them all.
-        ChangeCase{"ControlBytesInPcb", Dialect::pcb, {rowOf("a\x07\x1b\x0c"), rowOf("\x1a")}, BitSeven::blink, 4, 1, 2},
-        ChangeCase{"ControlBytesInAnsiUtf8", Dialect::ansiUtf8, {rowOf("a\x07\x1b\x0c\x01\x16\x19")}, BitSeven::blink, 0,
+        ChangeCase{"ControlBytesInPcb", Dialect::pcb, {rowOf("a\x07\x1b\x0c"), rowOf("\x1a")}, Bit7::blink, 4, 1, 2},
+        ChangeCase{"ControlBytesInAnsiUtf8", Dialect::ansiUtf8, {rowOf("a\x07\x1b\x0c\x01\x16\x19")}, Bit7::blink, 0,
                    0, 0},
-        ChangeCase{"CtrlAsOwnByte", Dialect::ctrlA, {rowOf("ab"), rowOf("c\x01\x16")}, BitSeven::blink, 1, 2, 2},
-        ChangeCase{"AvatarsOwnBytes", Dialect::avatar, {rowOf("a\x01\x16\x19")}, BitSeven::blink, 2, 1, 3},
-        ChangeCase{"NulIsABlankEverywhere", Dialect::pipe, {rowOf(std::string("a\0b", 3))}, BitSeven::blink, 0, 0, 0},
+        ChangeCase{"CtrlAsOwnByte", Dialect::ctrlA, {rowOf("ab"), rowOf("c\x01\x16")}, Bit7::blink, 1, 2, 2},
+        ChangeCase{"AvatarsOwnBytes", Dialect::avatar, {rowOf("a\x01\x16\x19")}, Bit7::blink, 2, 1, 3},
+        ChangeCase{"NulIsABlankEverywhere", Dialect::pipe, {rowOf(std::string("a\0b", 3))}, Bit7::blink, 0, 0, 0},
         // No row relies on the last column's wrap.
-        ChangeCase{"FullRowInPcb", Dialect::pcb, {rowOf("a"), kFullRow}, BitSeven::blink, 1, 2, 80},
-        ChangeCase{"FullRowInAnsiUtf8", Dialect::ansiUtf8, {kFullRow}, BitSeven::blink, 1, 1, 80},
-        ChangeCase{"BlanksToTheEndInAnsiUtf8", Dialect::ansiUtf8, {kBlueToTheEnd}, BitSeven::blink, 0, 0, 0},
-        ChangeCase{"BlanksToTheEndInAvatar", Dialect::avatar, {kBlueToTheEnd}, BitSeven::blink, 0, 0, 0},
-        ChangeCase{"BlanksToTheEndInWwiv", Dialect::wwiv, {kBlueToTheEnd}, BitSeven::blink, 1, 1, 80},
-        ChangeCase{"TextUpToColumn79", Dialect::wwiv, {rowOf(std::string(79, '='))}, BitSeven::blink, 0, 0, 0}),
+        ChangeCase{"FullRowInPcb", Dialect::pcb, {rowOf("a"), kFullRow}, Bit7::blink, 1, 2, 80},
+        ChangeCase{"FullRowInAnsiUtf8", Dialect::ansiUtf8, {kFullRow}, Bit7::blink, 1, 1, 80},
+        ChangeCase{"BlanksToTheEndInAnsiUtf8", Dialect::ansiUtf8, {kBlueToTheEnd}, Bit7::blink, 0, 0, 0},
+        ChangeCase{"BlanksToTheEndInAvatar", Dialect::avatar, {kBlueToTheEnd}, Bit7::blink, 0, 0, 0},
+        ChangeCase{"BlanksToTheEndInWwiv", Dialect::wwiv, {kBlueToTheEnd}, Bit7::blink, 1, 1, 80},
+        ChangeCase{"TextUpToColumn79", Dialect::wwiv, {rowOf(std::string(79, '='))}, Bit7::blink, 0, 0, 0}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 // Every colour code that a reader finds in the export, by the pattern
