@@ -18,7 +18,6 @@ using dos_screen::kBrightBit;
 using dos_screen::kForegroundBits;
 
 constexpr std::uint8_t kOrdinaryColours = 0x07;
-constexpr std::string_view kRowEnd = "\r\n";
 constexpr char kEndOfFile = 26;
 constexpr std::string_view kUppercaseHex = "0123456789ABCDEF";
 
@@ -33,6 +32,15 @@ constexpr char kCtrlABrightBackground = 'E';
 // Pipe codes: | and two digits (Mystic's bbs_io.pas, WWIV's output.cpp).
 constexpr int kPipeFirstBackground = 16;
 constexpr int kPipeFirstBitSevenBackground = 24;
+constexpr std::size_t kPipeCodeLength = 3;
+// Every pipe code, made once: a row's colour is sent again at every row.
+constexpr auto kPipeCodes = [] {
+  std::array<std::array<char, kPipeCodeLength>, kPipeFirstBitSevenBackground + 8> codes{};
+  for (std::size_t code = 0; code < codes.size(); ++code) {
+    codes[code] = {'|', static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+  }
+  return codes;
+}();
 
 // Avatar/0 (FSC-0025): byte 22 and a command.
 constexpr char kAvatarCommand = 22;
@@ -122,11 +130,6 @@ std::uint8_t nearestIn(Dialect dialect, std::uint8_t attribute) {
 
 bool writesUtf8(Dialect dialect) { return dialect == Dialect::ansiUtf8; }
 
-void appendTwoDigits(int number, std::string& out) {
-  out += static_cast<char>('0' + number / 10);
-  out += static_cast<char>('0' + number % 10);
-}
-
 void appendHexAttribute(std::uint8_t attribute, std::string& out) {
   out += kUppercaseHex[attribute >> kBackgroundShift];
   out += kUppercaseHex[attribute & kForegroundBits];
@@ -155,17 +158,26 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(di
     shown_[kAvatarLookAlike.first] = kAvatarLookAlike.second;
     shown_[kAvatarRepeatLookAlike.first] = kAvatarRepeatLookAlike.second;
   }
+  codesChangeParts_ = dialect == Dialect::ctrlA || dialect == Dialect::pipe || dialect == Dialect::mystic ||
+                      dialect == Dialect::wwiv || dialect == Dialect::avatar;
+  for (std::size_t attribute = 0; attribute < wholeCodes_.size(); ++attribute) {
+    std::string code;
+    writeChange(static_cast<std::uint8_t>(attribute), code);
+    std::copy(code.begin(), code.end(), wholeCodes_[attribute].bytes.begin());
+    wholeCodes_[attribute].length = static_cast<std::uint8_t>(code.size());
+  }
+  std::uint8_t lastPlain = kLastByte;
   if (writesUtf8(dialect)) {
     firstPlain_ = dos_screen::kFirstOwnGlyph;
-    lastPlain_ = dos_screen::kLastOwnGlyph;
+    lastPlain = dos_screen::kLastOwnGlyph;
   } else {
-    lastPlain_ = kLastByte;
     for (std::size_t byte = 0; byte < shown_.size(); ++byte) {
       if (shown_[byte] != byte || byte == kHeart) {
         firstPlain_ = static_cast<std::uint8_t>(byte + 1);
       }
     }
   }
+  plainSpan_ = static_cast<std::uint8_t>(lastPlain - firstPlain_);
 }
 
 void DialectWriter::begin(std::string& out) {
@@ -176,13 +188,6 @@ void DialectWriter::begin(std::string& out) {
   out += rules_.clearing;
   if (rules_.dialect == Dialect::avatar) {
     readerAttribute_.reset();  // ^L sets a colour of its own
-  }
-}
-
-void DialectWriter::colour(std::uint8_t attribute, std::string& out) {
-  if (readerAttribute_ != attribute) {
-    writeColour(attribute, out);
-    readerAttribute_ = attribute;
   }
 }
 
@@ -203,18 +208,12 @@ void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
 
 void DialectWriter::blankToRowEnd(std::string& out) { out += rules_.blankToRowEnd; }
 
-void DialectWriter::lineEnd(std::string& out) {
-  if (readerAttribute_ && has(*readerAttribute_, kBackgroundBits | kBlinkBit)) {
-    if (writesUtf8(rules_.dialect)) {
-      out += kSgrOrdinary;
-      readerAttribute_.reset();  // the terminal's own colours, which need not be the caller's
-    } else {
-      colour(kOrdinaryColours, out);
-    }
-  }
-  out += kRowEnd;
-  if (rules_.coloursResetAtLineEnd) {
-    readerAttribute_.reset();
+void DialectWriter::resetBeforeLineEnd(std::string& out) {
+  if (writesUtf8(rules_.dialect)) {
+    out += kSgrOrdinary;
+    readerAttribute_.reset();  // the terminal's own colours, which need not be the caller's
+  } else {
+    colour(kOrdinaryColours, out);
   }
 }
 
@@ -228,6 +227,16 @@ void DialectWriter::end(std::string& out) {
 }
 
 void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
+  if (readerAttribute_ && codesChangeParts_) {
+    writeChange(attribute, out);
+    return;
+  }
+  const ColourCode& code = wholeCodes_[attribute];
+  out.append(code.bytes.data(), code.length);
+}
+
+// The code from the reader's colour (none: any) to `attribute`.
+void DialectWriter::writeChange(std::uint8_t attribute, std::string& out) {
   switch (rules_.dialect) {
     case Dialect::pcb:
       out += "@X";
@@ -302,17 +311,17 @@ void DialectWriter::writeCtrlAColour(std::uint8_t attribute, std::string& out) {
 // A reader may take a foreground code for a steady one: where bit 7 is
 // set the background follows it.
 void DialectWriter::writePipeColour(std::uint8_t attribute, std::string& out) {
-  const bool foregroundChanged = !readerAttribute_ || (*readerAttribute_ & kForegroundBits) != (attribute & kForegroundBits);
+  const bool foregroundChanged =
+      !readerAttribute_ || foregroundUnknown_ || (*readerAttribute_ & kForegroundBits) != (attribute & kForegroundBits);
   const bool backgroundChanged =
       !readerAttribute_ || (*readerAttribute_ & (kBackgroundBits | kBlinkBit)) != (attribute & (kBackgroundBits | kBlinkBit));
   if (foregroundChanged) {
-    out += '|';
-    appendTwoDigits(attribute & kForegroundBits, out);
+    out.append(kPipeCodes[attribute & kForegroundBits].data(), kPipeCodeLength);
   }
   if (backgroundChanged || (foregroundChanged && has(attribute, kBlinkBit))) {
     const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
-    out += '|';
-    appendTwoDigits((has(attribute, kBlinkBit) ? kPipeFirstBitSevenBackground : kPipeFirstBackground) + background, out);
+    const int code = (has(attribute, kBlinkBit) ? kPipeFirstBitSevenBackground : kPipeFirstBackground) + background;
+    out.append(kPipeCodes[static_cast<std::size_t>(code)].data(), kPipeCodeLength);
   }
 }
 

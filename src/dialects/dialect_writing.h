@@ -8,6 +8,7 @@
 
 #include "dialects/dialect.h"
 #include "dialects/reading_rules.h"
+#include "dos_screen/text_colours.h"
 
 /// How each dialect writes a caller's screen: its colour codes, its
 /// clearing, its line end and the end of its text, and text that its hosts
@@ -39,11 +40,16 @@ class DialectWriter {
   /// The byte shown for a glyph: itself, or a look-alike where every
   /// reader of the dialect would act on the byte instead of showing it.
   std::uint8_t shownByte(std::uint8_t byte) const { return shown_[byte]; }
-  /// The bytes from the first to the last plain byte are each written as
-  /// the byte itself and nothing else, but for the two that start codes in
-  /// text (kCodeStartsInText): a run of them may be copied as it stands.
+  /// The bytes from firstPlainByte() to firstPlainByte() + plainSpan() are
+  /// each written as the byte itself and nothing else, but for the two that
+  /// start codes in text (kCodeStartsInText): a run of such plain bytes may
+  /// be copied as it stands.
   std::uint8_t firstPlainByte() const { return firstPlain_; }
-  std::uint8_t lastPlainByte() const { return lastPlain_; }
+  std::uint8_t plainSpan() const { return plainSpan_; }
+  bool isPlain(std::uint8_t byte) const {
+    return static_cast<std::uint8_t>(byte - firstPlain_) <= plainSpan_ && byte != kCodeStartsInText[0] &&
+           byte != kCodeStartsInText[1];
+  }
   /// Whether the dialect can blank the rest of a row in the colour it is
   /// in, without moving the cursor.
   bool blanksToRowEnd() const { return !rules_.blankToRowEnd.empty(); }
@@ -53,7 +59,13 @@ class DialectWriter {
   void begin(std::string& out);
   /// Switches to `attribute` (one that nearest() gives) unless the reader
   /// is in it already.
-  void colour(std::uint8_t attribute, std::string& out);
+  void colour(std::uint8_t attribute, std::string& out) {
+    if (readerAttribute_ != attribute || foregroundUnknown_) {
+      writeColour(attribute, out);
+      readerAttribute_ = attribute;
+      foregroundUnknown_ = false;
+    }
+  }
   /// One glyph in the colour last set; text that a reader would take for
   /// the start of a code is followed by the colour again, which ends it.
   void glyph(std::uint8_t byte, std::string& out);
@@ -62,7 +74,15 @@ class DialectWriter {
   void blankToRowEnd(std::string& out);
   /// The end of a row. A line end in a background colour or blinking would
   /// colour the next row on some terminals: ordinary colours come first.
-  void lineEnd(std::string& out);
+  void lineEnd(std::string& out) {
+    if (readerAttribute_ && (*readerAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
+      resetBeforeLineEnd(out);
+    }
+    out += kLineEnd;
+    // The row ended on black, steady: a reader that resets its colour
+    // differs from one that does not in the foreground alone.
+    foregroundUnknown_ = rules_.coloursResetAtLineEnd;
+  }
   /// The end of the text, as the dialect's hosts expect it.
   void end(std::string& out);
 
@@ -75,17 +95,34 @@ class DialectWriter {
   };
 
  private:
+  static constexpr std::string_view kLineEnd = "\r\n";
+
+  /// A colour code as a whole, in a slot of fixed size.
+  struct ColourCode {
+    static constexpr std::size_t kSize = 16;  // the longest, ANSI's ESC[0;97;107m
+    std::array<char, kSize> bytes;
+    std::uint8_t length;
+  };
+
+  void resetBeforeLineEnd(std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
+  void writeChange(std::uint8_t attribute, std::string& out);
   void writeCtrlAColour(std::uint8_t attribute, std::string& out);
   void writePipeColour(std::uint8_t attribute, std::string& out);
 
   const Rules& rules_;
   Bit7 bitSeven_;
   std::optional<std::uint8_t> readerAttribute_;  // none: not known
+  bool foregroundUnknown_ = false;               // ... but for its background
   std::array<std::uint8_t, 256> nearest_{};
   std::array<std::uint8_t, 256> shown_{};
+  // Each attribute's code for a reader in any colour, made once; a dialect
+  // whose codes change only part of the colour writes less where the
+  // reader's colour is known.
+  std::array<ColourCode, 256> wholeCodes_{};
+  bool codesChangeParts_ = false;
   std::uint8_t firstPlain_ = 0;
-  std::uint8_t lastPlain_ = 0;
+  std::uint8_t plainSpan_ = 0;
 };
 
 }  // namespace dialects

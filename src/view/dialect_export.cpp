@@ -50,21 +50,22 @@ std::optional<std::size_t> DialectExport::blanksToTheEndFrom(const ScreenRow& ro
   return from < kScreenColumns ? std::optional(from) : std::nullopt;
 }
 
-// Most rows are in one colour the dialect can express, their bytes written
-// as themselves: such a row is looked at and copied whole, in a loop that
-// the compiler makes a vector loop. Answers false, having written nothing,
-// for any other row.
+// Most rows are in one colour the dialect can express, their bytes plain:
+// such a row is looked at and copied whole, in a loop that the compiler
+// makes a vector loop. Answers false, having written nothing, for any
+// other row.
 bool DialectExport::writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out) {
   const std::uint8_t attribute = row[0].attribute;
   const std::uint8_t first = writer_.firstPlainByte();
-  const std::uint8_t last = writer_.lastPlainByte();
+  const std::uint8_t span = writer_.plainSpan();
   std::array<char, kScreenColumns> bytes;
   std::uint8_t others = 0;  // a byte wide, so that the vectors stay bytes
   for (std::size_t column = 0; column < kScreenColumns; ++column) {
     const std::uint8_t byte = row[column].byte;
     bytes[column] = static_cast<char>(byte);
-    others |= static_cast<std::uint8_t>(row[column].attribute != attribute) | static_cast<std::uint8_t>(byte < first) |
-              static_cast<std::uint8_t>(byte > last) | static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[0]) |
+    others |= static_cast<std::uint8_t>(row[column].attribute != attribute) |
+              static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte - first) > span) |
+              static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[0]) |
               static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[1]);
   }
   if (others != 0 || writer_.nearest(attribute) != attribute) {
@@ -75,23 +76,38 @@ bool DialectExport::writeInOneColour(const ScreenRow& row, std::size_t length, s
   return true;
 }
 
-// Each cell up to `end` in the nearest colour the dialect has, its glyph
-// as the dialect shows it; a cell that then shows otherwise is counted.
+// The cells up to `end` a run of one attribute at a time, in the nearest
+// colour the dialect has, each glyph as the dialect shows it; a cell that
+// then shows otherwise is counted. The plain bytes of a run are gathered
+// and appended at once.
 void DialectExport::writeCells(const ScreenRow& row, std::size_t end, std::string& out) {
   const std::uint8_t shownBits = bitsABlankShows(writer_.bitSeven());
-  for (std::size_t column = 0; column < end; ++column) {
-    const ScreenCell& cell = row[column];
-    const std::uint8_t attribute = writer_.nearest(cell.attribute);
-    const std::uint8_t shown = writer_.shownByte(cell.byte);
-    const bool blank = isBlankGlyph(cell.byte);
-    const bool glyphChanged = shown != cell.byte && !(blank && isBlankGlyph(shown));
-    const std::uint8_t differs = attribute ^ cell.attribute;
-    const bool colourChanged = blank ? (differs & shownBits) != 0 : differs != 0;
-    if (glyphChanged || colourChanged) {
-      countChange(column);
+  std::array<char, kScreenColumns> plain;
+  for (std::size_t column = 0; column < end;) {
+    const std::uint8_t attribute = row[column].attribute;
+    const std::uint8_t written = writer_.nearest(attribute);
+    const std::uint8_t differs = written ^ attribute;
+    writer_.colour(written, out);
+    std::size_t gathered = 0;
+    for (; column < end && row[column].attribute == attribute; ++column) {
+      const std::uint8_t byte = row[column].byte;
+      const bool blank = isBlankGlyph(byte);
+      if (differs != 0 && (!blank || (differs & shownBits) != 0)) {
+        countChange(column);
+      }
+      if (writer_.isPlain(byte)) {
+        plain[gathered++] = static_cast<char>(byte);
+        continue;
+      }
+      const std::uint8_t shown = writer_.shownByte(byte);
+      if (differs == 0 && shown != byte && !(blank && isBlankGlyph(shown))) {
+        countChange(column);
+      }
+      out.append(plain.data(), gathered);
+      gathered = 0;
+      writer_.glyph(byte, out);
     }
-    writer_.colour(attribute, out);
-    writer_.glyph(cell.byte, out);
+    out.append(plain.data(), gathered);
   }
 }
 

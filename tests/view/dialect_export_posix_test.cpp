@@ -31,14 +31,19 @@ testing_support::RunResult runViewer(std::vector<std::string> arguments) {
 }
 
 // The glyph of each attribute's cell in the fixture: the byte of the same
-// number, but for the bytes that move the caller's cursor.
+// number, but for the bytes that move the caller's cursor and byte 26,
+// which ends a .pcb file's text.
 std::uint8_t glyphOfCell(int attribute) {
-  constexpr std::array<int, 4> kCursorBytes{7, 8, 10, 13};
-  return std::ranges::find(kCursorBytes, attribute) != kCursorBytes.end() ? 'x' : static_cast<std::uint8_t>(attribute);
+  constexpr std::array<int, 5> kActingBytes{7, 8, 10, 13, 26};
+  return std::ranges::find(kActingBytes, attribute) != kActingBytes.end() ? 'x' : static_cast<std::uint8_t>(attribute);
 }
 
-// Every attribute once, 16 to a row, each on its own glyph: almost every
-// glyph, in every colour.
+// @X00 and @XFF keep and take back the attribute in a .pcb file: those two
+// cells stand in the colour before them.
+bool hasItsOwnCode(int attribute) { return attribute != 0x00 && attribute != 0xFF; }
+
+// Every attribute that @X sets, 16 to a row, each on its own glyph: almost
+// every glyph, in every colour.
 std::string everyAttributeAndGlyph() {
   std::string file;
   for (int row = 0; row < kAttributeRows; ++row) {
@@ -97,6 +102,9 @@ TEST_P(AnsiUtf8OnATerminal, ShowsEveryGlyphInEveryColour) {
       const TerminalColours expected = coloursOf(attribute, ice);
       const std::string glyph(dos_screen::glyphOf(glyphOfCell(attribute)));
       SCOPED_TRACE("attribute " + std::to_string(attribute));
+      if (!hasItsOwnCode(attribute)) {
+        continue;
+      }
       EXPECT_EQ(run.screen.character(row + 1, column), glyph);
       EXPECT_EQ(run.screen.foreground(row + 1, column), expected.foreground);
       EXPECT_EQ(run.screen.background(row + 1, column), expected.background);
