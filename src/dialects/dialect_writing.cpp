@@ -158,8 +158,8 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(di
     shown_[kAvatarLookAlike.first] = kAvatarLookAlike.second;
     shown_[kAvatarRepeatLookAlike.first] = kAvatarRepeatLookAlike.second;
   }
-  codesChangeParts_ = dialect == Dialect::ctrlA || dialect == Dialect::pipe || dialect == Dialect::mystic ||
-                      dialect == Dialect::wwiv || dialect == Dialect::avatar;
+  writesPipeCodes_ = dialect == Dialect::pipe || dialect == Dialect::mystic || dialect == Dialect::wwiv;
+  codesChangeParts_ = writesPipeCodes_ || dialect == Dialect::ctrlA || dialect == Dialect::avatar;
   for (std::size_t attribute = 0; attribute < wholeCodes_.size(); ++attribute) {
     std::string code;
     writeChange(static_cast<std::uint8_t>(attribute), code);
@@ -227,6 +227,10 @@ void DialectWriter::end(std::string& out) {
 }
 
 void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
+  if (readerAttribute_ && writesPipeCodes_) {
+    writePipeColour(attribute, out);  // at every row's start: no detour
+    return;
+  }
   if (readerAttribute_ && codesChangeParts_) {
     writeChange(attribute, out);
     return;

@@ -79,9 +79,10 @@ class DialectWriter {
       resetBeforeLineEnd(out);
     }
     out += kLineEnd;
-    // The row ended on black, steady: a reader that resets its colour
-    // differs from one that does not in the foreground alone.
-    foregroundUnknown_ = rules_.coloursResetAtLineEnd;
+    // The row ended on black, steady: a reader that resets its colour to
+    // light grey differs from one that does not in the foreground alone,
+    // and not at all where the row ended in light grey.
+    foregroundUnknown_ = rules_.coloursResetAtLineEnd && readerAttribute_ != kLightGreyOnBlack;
   }
   /// The end of the text, as the dialect's hosts expect it.
   void end(std::string& out);
@@ -96,6 +97,7 @@ class DialectWriter {
 
  private:
   static constexpr std::string_view kLineEnd = "\r\n";
+  static constexpr std::uint8_t kLightGreyOnBlack = 0x07;  // where a reader resets its colour
 
   /// A colour code as a whole, in a slot of fixed size.
   struct ColourCode {
@@ -121,6 +123,7 @@ class DialectWriter {
   // reader's colour is known.
   std::array<ColourCode, 256> wholeCodes_{};
   bool codesChangeParts_ = false;
+  bool writesPipeCodes_ = false;
   std::uint8_t firstPlain_ = 0;
   std::uint8_t plainSpan_ = 0;
 };

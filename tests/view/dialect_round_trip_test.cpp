@@ -95,9 +95,9 @@ view::ScreenRow rowOf(std::string_view text, std::uint8_t attribute) {
 }
 
 // Every attribute on its own glyph, so every glyph in a colour; text that
-// some host takes for a code, in colours that need several codes; the
-// family's two reserved attributes on a glyph; a full row; a row blank in
-// a colour to its end.
+// some host takes for a code, in colours that need several codes; one
+// colour across a line end; the family's two reserved attributes on a
+// glyph; a full row; a row blank in a colour to its end.
 Screen everyCellAndTrap() {
   Screen screen;
   for (int first = 0; first < 256; first += 16) {
@@ -117,6 +117,10 @@ Screen everyCellAndTrap() {
     screen.push_back(rowOf(text, attribute));
     attribute = static_cast<std::uint8_t>(attribute + 0x35);
   }
+  // The same colour on black at a row's end and the next one's start,
+  // which a host that resets at a new line needs sent again.
+  screen.push_back(rowOf("yellow", 0x0E));
+  screen.push_back(rowOf("still yellow", 0x0E));
   screen.push_back(rowOf("xxx", 0x00));
   screen.back()[1].attribute = 0xFF;
   screen.push_back(rowOf(std::string(view::kScreenColumns, 'F'), 0x4F));
