@@ -614,12 +614,17 @@ TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
   writeLargeDisplayFile(dir / "small.pcb", kSmallMegabytes);
   writeLargeDisplayFile(dir / "large.pcb", kLargeMegabytes);
   // Each export, and the view off a terminal (its text to /dev/null).
-  const std::vector<std::string> commands{
+  std::vector<std::string> commands{
       "exec \"$0\" --format text -o \"$1.out\" \"$1\"",
       "exec \"$0\" --format ansi -o \"$1.out\" \"$1\"",
       "exec \"$0\" --format html -o \"$1.out\" \"$1\"",
       "exec \"$0\" \"$1\" > /dev/null",
   };
+  // Each host's dialect, and a strict export, which reads the file twice.
+  for (const std::string dialect : {"pcb", "wildcat", "ctrla", "pipe", "mystic", "wwiv", "avatar", "ansi-utf8"}) {
+    commands.push_back("exec \"$0\" --format " + dialect + " -o \"$1.out\" \"$1\"");
+  }
+  commands.push_back("exec \"$0\" --format pipe --strict -o \"$1.out\" \"$1\"");
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     std::vector<long> peaks;
