@@ -53,7 +53,9 @@ class AtCodeScanner final : public Scanner {
         return at;
       }
       if (length == kCutShort || length == 0) {
-        met(Trap::loneAt);  // an "@" that starts no code
+        if (startsNoCodeAtAll(rest)) {
+          met(Trap::loneAt);
+        }
         if (rules().loneAt == LoneAt::dropped) {
           shown(text.substr(shownFrom, at - shownFrom), pieces);
           shownFrom = at + 1;
@@ -104,6 +106,16 @@ class AtCodeScanner final : public Scanner {
       return text[3] == '@' ? kCodeLength : 0;
     }
     return kCodeLength;
+  }
+
+  // An "@" that starts nothing like a code: not "@X", nor in Wildcat's
+  // codes "@", two letters or digits and "@".
+  bool startsNoCodeAtAll(std::string_view text) const {
+    if (!wildcat_) {
+      return !text.starts_with("@X");
+    }
+    const auto alike = [](char byte) { return kindOf(byte) != DigitKind::other; };
+    return text.size() < 4 || !alike(text[1]) || !alike(text[2]) || text[3] != '@';
   }
 
   bool takenAsDigit(char byte) {

@@ -27,8 +27,10 @@ void Scanner::shown(std::string_view bytes, std::vector<Piece>& pieces) {
       colourCarriedOver_ = false;
     }
   }
+  // Where the reader resets the colour itself, the file that counts on it
+  // is still one that another reader shows in the colour carried over.
+  watchLineFeeds(bytes);
   if (rules_.newlineReset == NewlineReset::none || attribute_ == kLightGrey) {
-    watchLineFeeds(bytes);
     pieces.emplace_back(ShownBytes{bytes});
     return;
   }

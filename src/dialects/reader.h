@@ -23,6 +23,7 @@ enum class Trap {
   sauceRecord,           // a SAUCE record at the end
   pipeLooksLikeOwnCode,  // "|" and two capitals, which some hosts take as their own codes
   pipePastItsRange,      // "|24" to "|31" and above, which some hosts show as text
+  rowEndsInLastColumn,   // a row filled to the last column, then a line end: an empty row where the cursor wraps
 };
 
 /// Where the file's shown text ended, and what came after it.

@@ -22,12 +22,40 @@ CallerScreen::CallerScreen(RowTaker takeRow, dialects::Dialect dialect)
 
 CallerScreen::CallerScreen(RowTaker takeRow, dialects::Dialect dialect, const dialects::ReadingRules& rules)
     : takeRow_(std::move(takeRow)),
+      dialect_(dialect),
       reader_(dialects::readerOf(dialect, rules)),
       lastColumnWraps_(rules.lastColumnWraps),
       height_(dialects::movesTheCursor(dialect) ? kScreenRows : 1),
       page_(static_cast<std::size_t>(height_)),
       written_(static_cast<std::size_t>(height_)) {
   startPage(1);
+}
+
+void CallerScreen::startFile(dialects::Dialect dialect) {
+  if (dialect != dialect_) {
+    readNextFileAs(dialect, dialects::definitionOf(dialect));
+  }
+}
+
+void CallerScreen::readNextFileAs(dialects::Dialect dialect, const dialects::ReadingRules& rules) {
+  dialect_ = dialect;
+  reader_ = dialects::readerOf(dialect, rules);
+  lastColumnWraps_ = rules.lastColumnWraps;
+  const int height = dialects::movesTheCursor(dialect) ? kScreenRows : 1;
+  if (height <= height_) {
+    return;
+  }
+  // A page that grows keeps its rows in their order, from the ring's top.
+  std::vector<ScreenRow> page(static_cast<std::size_t>(height));
+  std::vector<bool> written(static_cast<std::size_t>(height));
+  for (int row = 0; row < usedRows_; ++row) {
+    page[static_cast<std::size_t>(row)] = pageRow(row);
+    written[static_cast<std::size_t>(row)] = this->written(row);
+  }
+  page_ = std::move(page);
+  written_ = std::move(written);
+  top_ = 0;
+  height_ = height;
 }
 
 void CallerScreen::show(std::string_view part) {
@@ -86,6 +114,7 @@ void CallerScreen::write(std::string_view bytes) {
     const auto column = static_cast<std::size_t>(cursor_.column());
     const std::size_t printed = cursor_.printRun(bytes);
     if (printed > 0) {
+      justWrapped_ = false;
       ScreenRow& row = pageRow(row_);
       for (std::size_t at = 0; at < printed; ++at) {
         row[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute_};
@@ -104,6 +133,7 @@ void CallerScreen::put(std::uint8_t byte) {
   if (wrapPending_) {
     resolvePendingWrap(byte);
   }
+  watchTheLastColumn(byte);
   const auto column = static_cast<std::size_t>(cursor_.column());
   switch (cursor_.step(byte)) {
     case dos_screen::DosCursor::Move::printed:
@@ -131,6 +161,7 @@ void CallerScreen::putGlyph(std::uint8_t byte) {
     resolvePendingWrap(kAnyGlyph);
   }
   const auto column = static_cast<std::size_t>(cursor_.column());
+  justWrapped_ = false;
   const dos_screen::DosCursor::Move move = cursor_.step(kAnyGlyph);
   pageRow(row_)[column] = ScreenCell{byte, attribute_};
   markWritten();
@@ -143,10 +174,22 @@ void CallerScreen::putGlyph(std::uint8_t byte) {
 // glyph comes, so that a line end right after it makes no empty row.
 void CallerScreen::afterLastColumn() {
   if (lastColumnWraps_) {
+    justWrapped_ = true;
     lineDown();
   } else {
     wrapPending_ = true;
   }
+}
+
+// A line end right after the wrap: the row relied on the wrap not coming.
+void CallerScreen::watchTheLastColumn(std::uint8_t byte) {
+  if (!justWrapped_) {
+    return;
+  }
+  if (byte == dos_screen::kLineFeed) {
+    rowEndedInLastColumn_ = true;
+  }
+  justWrapped_ = byte == dos_screen::kCarriageReturn;
 }
 
 void CallerScreen::resolvePendingWrap(std::uint8_t byte) {

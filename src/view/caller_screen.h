@@ -47,6 +47,13 @@ class CallerScreen final : public FileScreen {
   /// The dialect read as `rules` take it (a host's reading).
   CallerScreen(RowTaker takeRow, dialects::Dialect dialect, const dialects::ReadingRules& rules);
 
+  /// The next file is in another dialect, read as `rules` take it; the
+  /// colour and the cursor carry over.
+  void readNextFileAs(dialects::Dialect dialect, const dialects::ReadingRules& rules);
+  /// The next file is in this dialect, by its definition; a file in the
+  /// same dialect as the one before is read on by the same reader.
+  void startFile(dialects::Dialect dialect) override;
+
   void show(std::string_view part) override;
   void endFile() override;
   /// Hands on the rows of the page the cursor has been in or written to.
@@ -58,6 +65,9 @@ class CallerScreen final : public FileScreen {
   dialects::Bit7 bit7() const { return reader_->bit7(); }
   /// The reader of the files: their ends and their traps.
   const dialects::Reader& reader() const { return *reader_; }
+  /// A row was filled to the last column and then ended by a line end, on
+  /// a screen that wraps in the last column: an empty row follows it.
+  bool rowEndedInLastColumn() const { return rowEndedInLastColumn_; }
 
  private:
   void draw(const dialects::Piece& piece);
@@ -65,6 +75,7 @@ class CallerScreen final : public FileScreen {
   void put(std::uint8_t byte);
   void putGlyph(std::uint8_t byte);
   void afterLastColumn();
+  void watchTheLastColumn(std::uint8_t byte);
   void resolvePendingWrap(std::uint8_t byte);
   void lineDown();
   void clearScreen(bool homes);
@@ -79,6 +90,7 @@ class CallerScreen final : public FileScreen {
   bool written(int row) const { return written_[static_cast<std::size_t>((top_ + row) % height_)]; }
 
   RowTaker takeRow_;
+  dialects::Dialect dialect_;
   std::unique_ptr<dialects::Reader> reader_;
   std::vector<dialects::Piece> pieces_;
   bool lastColumnWraps_;
@@ -90,6 +102,8 @@ class CallerScreen final : public FileScreen {
   int row_ = 0;       // the cursor's, in the page
   dos_screen::DosCursor cursor_{kScreenColumns};
   bool wrapPending_ = false;  // a glyph in the last column, on a reader that wraps only with the next one
+  bool justWrapped_ = false;  // ... on one that wraps at once, and no glyph since
+  bool rowEndedInLastColumn_ = false;
   int savedRow_ = 0;
   int savedColumn_ = 0;
   std::uint8_t attribute_ = kOrdinaryText;

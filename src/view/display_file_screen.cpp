@@ -1,27 +1,29 @@
 #include "view/display_file_screen.h"
 
-#include "view/overloaded.h"
 
 namespace view {
 
 void DisplayFileScreen::show(std::string_view part) {
-  splitter_.split(part, pieces_);
+  reader_->read(part, pieces_);
   showPieces();
 }
 
 void DisplayFileScreen::endFile() {
-  splitter_.finish(pieces_);
+  reader_->endFile(pieces_);
   showPieces();
 }
 
+// @X codes only show, colour and clear: the cursor moves of other dialects
+// never come here.
 void DisplayFileScreen::showPieces() {
-  for (const dos_screen::DisplayPiece& piece : pieces_) {
-    std::visit(Overloaded{
-                   [&](const dos_screen::ShownBytes& shown) { write(shown.bytes, attribute_); },
-                   [&](const dos_screen::ColourCode& colour) { attribute_ = colour.attribute; },
-                   [&](const dos_screen::ClearScreen&) { clearScreen(attribute_); },
-               },
-               piece);
+  for (const dialects::Piece& piece : pieces_) {
+    if (const auto* shown = std::get_if<dialects::ShownBytes>(&piece)) {
+      write(shown->bytes, attribute_);
+    } else if (const auto* colour = std::get_if<dialects::Colour>(&piece)) {
+      attribute_ = colour->attribute;
+    } else if (std::holds_alternative<dialects::ClearScreen>(piece)) {
+      clearScreen(attribute_);
+    }
   }
 }
 

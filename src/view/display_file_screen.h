@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "dos_screen/display_codes.h"
+#include "dialects/dialect.h"
+#include "dialects/reader.h"
 
 namespace view {
 
@@ -14,6 +16,9 @@ inline constexpr std::uint8_t kOrdinaryText = 0x07;
 /// Display files shown one after another, each handed over a part at a time.
 class FileScreen {
  public:
+  virtual ~FileScreen() = default;
+  /// The next file, before its first part, is in this dialect.
+  virtual void startFile(dialects::Dialect dialect) = 0;
   /// Shows the next part of a display file; a code cut in two by the end of
   /// the part waits for the next one.
   virtual void show(std::string_view part) = 0;
@@ -24,7 +29,6 @@ class FileScreen {
 
  protected:
   FileScreen() = default;
-  ~FileScreen() = default;
   FileScreen(const FileScreen&) = delete;
   FileScreen& operator=(const FileScreen&) = delete;
 };
@@ -35,12 +39,13 @@ class FileScreen {
 /// it draws what they ask for.
 class DisplayFileScreen : public FileScreen {
  public:
+  /// Every file is read in @X codes here.
+  void startFile(dialects::Dialect) final {}
   void show(std::string_view part) final;
   void endFile() final;
 
  protected:
   DisplayFileScreen() = default;
-  ~DisplayFileScreen() = default;
 
   /// The text attribute that the codes so far have set.
   std::uint8_t attribute() const { return attribute_; }
@@ -53,8 +58,9 @@ class DisplayFileScreen : public FileScreen {
 
   void showPieces();
 
-  dos_screen::DisplayCodeSplitter splitter_;
-  std::vector<dos_screen::DisplayPiece> pieces_;
+  // The @X codes read as the caller's screen reads them.
+  std::unique_ptr<dialects::Reader> reader_ = dialects::readerOf(dialects::Dialect::pcb);
+  std::vector<dialects::Piece> pieces_;
   std::uint8_t attribute_ = kOrdinaryText;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/stream_files.h"
 #include "view/caller_screen.h"
 #include "view/export_formats.h"
+#include "view/file_dialect.h"
 #include "view/screen_exports.h"
 #include "view/viewer_run.h"
 
@@ -66,7 +67,12 @@ class ExportRun {
       return kSomethingFailed;
     }
     export_->begin(out_);
+    bool firstPart = true;
     const bool read = readInParts(input, path, [&](std::string_view part) {
+      if (firstPart) {
+        screen_.startFile(dialectOfFile(options_.from, path, part));
+        firstPart = false;
+      }
       screen_.show(part);
       return fitsInRows() && writeOut(kOutputFlushSize);
     });

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,11 +11,16 @@
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
+#include "dos_screen/console_renderer.h"
+#include "dos_screen/text_colours.h"
 #include "view/caller_screen.h"
+#include "view/check_run.h"
 #include "view/console_file_view.h"
 #include "view/display_file_view.h"
 #include "view/export_run.h"
+#include "view/file_dialect.h"
 #include "view/png_picture.h"
+#include "view/rows_view.h"
 #include "view/screen_exports.h"
 #include "view/view_options.h"
 #include "view/viewer_run.h"
@@ -35,6 +41,7 @@ constexpr std::string_view kUsage =
     "Usage: quellox-view [-h] FILE...\n"
     "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT]\n"
     "                    [--ice] [--strict] FILE\n"
+    "       quellox-view --check [--host NAME]... [--format json] FILE\n"
     "Shows bulletins and other display files with @X colour codes in code page 437\n"
     "as a caller's screen would show them, or exports one as that screen.\n"
     "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
@@ -48,6 +55,11 @@ constexpr std::string_view kUsage =
     "  --group TEXT         the group of the art\n"
     "  --ice                bit 7 of the colours is a bright background, not blink\n"
     "  --strict             fail, writing nothing, where the export changes a cell\n"
+    "  --from DIALECT       read the files in pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
+    "                       avatar, ansi or ansi-utf8; by name and bytes without it\n"
+    "  --check              say whether each host shows FILE as meant (exit 1 if not)\n"
+    "  --host NAME          check on synchronet, mystic, enigma, wwiv, talisman or\n"
+    "                       libansilove; every host without it\n"
     "  -h, --help           show this text and exit\n"
     "  --version            show the version and exit\n"
     "A FILE of - is standard input.\n";
@@ -117,14 +129,27 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return view::readInParts(input, path, showPart);
 }
 
-// Shows the files one after another on the screen, handing on what it
-// makes in `out` after each part.
-int showFiles(std::span<const std::string> paths, view::FileScreen& screen, std::string& out) {
+// Shows the files one after another on the screen that `makeScreen` makes
+// for the first file's dialect, once its first part tells it; each file is
+// read in its own. What the screen makes in `out` is handed on after each
+// part.
+template <class MakeScreen>
+int showFiles(const view::ViewOptions& options, MakeScreen makeScreen, std::string& out) {
   int exitCode = kAllShown;
-  for (const std::string& path : paths) {
+  std::unique_ptr<view::FileScreen> screen;
+  for (const std::string& path : options.files) {
     bool written = true;
+    bool firstPart = true;
     const bool read = readInParts(path, [&](std::string_view part) {
-      screen.show(part);
+      if (firstPart) {
+        const dialects::Dialect dialect = view::dialectOfFile(options.from, path, part);
+        if (!screen) {
+          screen = makeScreen(dialect);
+        }
+        screen->startFile(dialect);
+        firstPart = false;
+      }
+      screen->show(part);
       written = writeOutput(out);
       out.clear();
       return written;
@@ -132,41 +157,75 @@ int showFiles(std::span<const std::string> paths, view::FileScreen& screen, std:
     if (!written) {
       return kSomethingFailed;
     }
-    screen.endFile();
+    if (screen) {
+      screen->endFile();
+    }
     if (!read) {
       exitCode = kSomethingFailed;
     }
   }
-  screen.finish();
+  if (screen) {
+    screen->finish();
+  }
   return writeOutput(out) ? exitCode : kSomethingFailed;
 }
 
-int showOnTerminal(std::span<const std::string> paths) {
+int showOnTerminal(const view::ViewOptions& options) {
   std::string out;
   // A Windows console is drawn through the console API, in the attributes.
   if (platform::AttributeConsole::onStandardOutput()) {
     platform::AttributeConsole console(view::kScreenColumns);
-    view::ConsoleFileView screen(console);
-    return showFiles(paths, screen, out);
+    const auto makeScreen = [&](dialects::Dialect dialect) -> std::unique_ptr<view::FileScreen> {
+      if (dialect == dialects::Dialect::pcb) {
+        return std::make_unique<view::ConsoleFileView>(console);
+      }
+      return std::make_unique<view::RowsView>(
+          dialect, [&](std::string_view bytes, std::uint8_t attribute) { console.write(bytes, attribute); });
+    };
+    return showFiles(options, makeScreen, out);
   }
   // A signal that cuts the drawing off gives the terminal its own colours
   // and its cursor back; the drawing ends in them itself.
   platform::beginDrawingOnOutput();
-  view::DisplayFileView screen(terminalWidth(StandardStream::output), terminalHeight(StandardStream::output), out);
-  const int exitCode = showFiles(paths, screen, out);
+  const int width = terminalWidth(StandardStream::output);
+  const int height = terminalHeight(StandardStream::output);
+  // Files in @X stream to the terminal as they are read; the others are
+  // drawn on a caller's screen first, whose rows the renderer shows.
+  dos_screen::ConsoleRenderer renderer(dos_screen::ConsoleRenderer::Target::terminal,
+                                       std::min(width, view::kScreenColumns),
+                                       dos_screen::ConsoleRenderer::Source::displayFile);
+  bool drewRows = false;
+  const auto makeScreen = [&](dialects::Dialect dialect) -> std::unique_ptr<view::FileScreen> {
+    if (dialect == dialects::Dialect::pcb) {
+      return std::make_unique<view::DisplayFileView>(width, height, out);
+    }
+    drewRows = true;
+    return std::make_unique<view::RowsView>(
+        dialect, [&](std::string_view bytes, std::uint8_t attribute) { renderer.write(bytes, attribute, out); });
+  };
+  const int exitCode = showFiles(options, makeScreen, out);
+  if (drewRows) {
+    if (!renderer.atStartOfRow()) {
+      renderer.write(dos_screen::kLineEnd, view::kOrdinaryText, out);
+    }
+    dos_screen::appendDefaultColours(out);
+    writeOutput(out);
+  }
   platform::endDrawingOnOutput();
   return exitCode;
 }
 
 // Off a terminal the files are the text of the screen they make together.
-int showAsText(std::span<const std::string> paths) {
+int showAsText(const view::ViewOptions& options) {
   if (!standardOutputIsUsable()) {
     return kSomethingFailed;
   }
   view::TextExport text;
   std::string out;
-  view::CallerScreen screen([&](const view::ScreenRow& row) { text.row(row, out); });
-  return showFiles(paths, screen, out);
+  const auto makeScreen = [&](dialects::Dialect dialect) {
+    return std::make_unique<view::CallerScreen>([&](const view::ScreenRow& row) { text.row(row, out); }, dialect);
+  };
+  return showFiles(options, makeScreen, out);
 }
 
 }  // namespace
@@ -200,8 +259,11 @@ int main(int argc, char** argv) {
     writeAll(StandardStream::error, kUsage);
     return kBadUsage;
   }
+  if (options.check) {
+    return view::checkFile(options);
+  }
   if (options.format) {
     return view::exportFile(options);
   }
-  return isTerminal(StandardStream::output) ? showOnTerminal(options.files) : showAsText(options.files);
+  return isTerminal(StandardStream::output) ? showOnTerminal(options) : showAsText(options);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "command_options/option_reader.h"
+#include "dialects/hosts.h"
 #include "platform/stream_files.h"
 
 namespace view {
@@ -38,9 +39,9 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-enum class ViewOption { help, version, format, output, title, author, group, ice, strict };
+enum class ViewOption { help, version, format, output, title, author, group, from, check, host, ice, strict };
 
-constexpr std::array<command_options::Option<ViewOption>, 9> kViewOptions{{
+constexpr std::array<command_options::Option<ViewOption>, 12> kViewOptions{{
     {ViewOption::help, "help", 'h', Takes::noValue},
     {ViewOption::version, "version", '\0', Takes::noValue},
     {ViewOption::format, "format", 'f', Takes::value},
@@ -48,6 +49,9 @@ constexpr std::array<command_options::Option<ViewOption>, 9> kViewOptions{{
     {ViewOption::title, "title", '\0', Takes::value},
     {ViewOption::author, "author", '\0', Takes::value},
     {ViewOption::group, "group", '\0', Takes::value},
+    {ViewOption::from, "from", '\0', Takes::value},
+    {ViewOption::check, "check", '\0', Takes::noValue},
+    {ViewOption::host, "host", '\0', Takes::value},
     // How an export writes bit 7, and whether a changed cell fails it.
     {ViewOption::ice, "ice", '\0', Takes::noValue},
     {ViewOption::strict, "strict", '\0', Takes::noValue},
@@ -69,11 +73,59 @@ std::string* valueSlot(ViewOption option, ViewOptions& options, std::string& for
       return &options.group;
     case ViewOption::help:
     case ViewOption::version:
+    case ViewOption::from:
+    case ViewOption::check:
+    case ViewOption::host:
     case ViewOption::ice:
     case ViewOption::strict:
       break;
   }
   return nullptr;
+}
+
+// --from, --check and --host: the reading side's options. False, with the
+// mistake, for a value it does not know.
+bool takeReadingOption(const command_options::ReadWord<ViewOption>& read, ViewOptions& options,
+                       std::optional<std::string>& mistake) {
+  switch (read.id) {
+    case ViewOption::from:
+      if (!(options.from = dialects::dialectNamed(read.value))) {
+        mistake = "unknown dialect " + std::string(read.value) +
+                  " (pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar, ansi or ansi-utf8)";
+      }
+      return true;
+    case ViewOption::check:
+      options.check = true;
+      return true;
+    case ViewOption::host:
+      if (!dialects::hostNamed(read.value)) {
+        mistake = "unknown host " + std::string(read.value) +
+                  " (synchronet, mystic, enigma, wwiv, talisman or libansilove)";
+      }
+      options.hosts.emplace_back(read.value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The check writes text or JSON, of one file, and exports nothing.
+std::optional<std::string> checkTheCheck(ViewOptions& options, bool exportOptionGiven, std::string_view formatName) {
+  if (!options.check) {
+    return options.hosts.empty() ? std::nullopt : std::optional<std::string>("--host goes with --check");
+  }
+  if (!formatName.empty() && formatName != "text" && formatName != "json") {
+    return "--check writes text or json, not " + std::string(formatName);
+  }
+  if (exportOptionGiven) {
+    return "-o, --title, --author, --group, --ice and --strict go with --format, not --check";
+  }
+  if (options.files.size() != 1) {
+    return "--check checks exactly one file";
+  }
+  options.checkAsJson = formatName == "json";
+  options.format.reset();
+  return std::nullopt;
 }
 
 // The mistake of a word that the reader could not take.
@@ -142,6 +194,12 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
       exportOptionGiven = true;
       continue;
     }
+    if (takeReadingOption(*read, options, parsed.mistake)) {
+      if (parsed.mistake) {
+        return parsed;
+      }
+      continue;
+    }
     std::string* const slot = valueSlot(read->id, options, formatName);
     // A title, author or group may be empty; a format or an output not.
     const bool mayBeEmpty = slot != &formatName && slot != &options.outputPath;
@@ -155,6 +213,10 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
     } else {
       exportOptionGiven = true;
     }
+  }
+  if (options.check || !options.hosts.empty()) {
+    parsed.mistake = checkTheCheck(options, exportOptionGiven, formatName);
+    return parsed;
   }
   parsed.mistake = checkExport(options, exportOptionGiven, formatName);
   return parsed;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dialects/dialect.h"
+
 namespace view {
 
 enum class ExportFormat {
@@ -37,6 +39,12 @@ struct ViewOptions {
   bool ice = false;     // bit 7 is a bright background
   bool strict = false;  // a changed cell: exit 1, nothing written
   std::vector<std::string> files;
+
+  // What the files are read in, and the render check.
+  std::optional<dialects::Dialect> from;  // none: by each file's name, then its bytes
+  bool check = false;
+  bool checkAsJson = false;
+  std::vector<std::string> hosts;  // the hosts to check on; none: every host
 };
 
 struct ParsedOptions {

@@ -1,0 +1,143 @@
+#include "view/check_output.h"
+
+#include <array>
+#include <cstdio>
+
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/message_text.h"
+
+namespace view {
+
+namespace {
+
+using dialects::CellLook;
+using dialects::Difference;
+using dialects::HostFinding;
+
+CellLook meantLook(const HostFinding& host, const Difference& difference) {
+  return dialects::lookOf(difference.meant.byte, difference.meant.attribute, host.meantBit7());
+}
+
+CellLook shownLook(const HostFinding& host, const Difference& difference) {
+  return dialects::lookOf(difference.shown.byte, difference.shown.attribute, host.shownBit7());
+}
+
+// "'A' light grey on blue, blinking"
+std::string lookInWords(const CellLook& look) {
+  std::string words = "'";
+  words += dos_screen::glyphOf(look.glyph);
+  words += "' ";
+  words += dialects::colourName(look.foreground);
+  words += " on ";
+  words += dialects::colourName(look.background);
+  if (look.blink) {
+    words += ", blinking";
+  }
+  return words;
+}
+
+std::string hostLine(const HostFinding& host) {
+  std::string line = "  " + std::string(host.host().name) + " (reads it as " +
+                     std::string(dialects::nameOf(host.reading().readAs)) +
+                     (host.reading().native ? "" : ", as text") + "): ";
+  if (host.asMeant()) {
+    return line + "shows it as meant\n";
+  }
+  line += "shows it otherwise";
+  if (host.failure()) {
+    line += ", draws nothing: " + *host.failure();
+  }
+  if (host.differingCells() > 0) {
+    line += ", " + std::to_string(host.differingCells()) + (host.differingCells() == 1 ? " cell" : " cells") +
+            " differ";
+  }
+  if (host.rowsShown() != host.rowsMeant()) {
+    line += ", " + std::to_string(host.rowsShown()) + " rows for " + std::to_string(host.rowsMeant());
+  }
+  return line + "\n";
+}
+
+std::string jsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (character == '"' || character == '\\') {
+      quoted += '\\';
+      quoted += character;
+    } else if (byte < 0x20) {
+      std::array<char, 8> escape{};
+      std::snprintf(escape.data(), escape.size(), "\\u%04x", byte);
+      quoted += escape.data();
+    } else {
+      quoted += character;
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string jsonLook(const CellLook& look) {
+  return "{\"glyph\": " + jsonString(dos_screen::glyphOf(look.glyph)) + ", \"byte\": " + std::to_string(look.glyph) +
+         ", \"foreground\": " + std::to_string(look.foreground) + ", \"background\": " +
+         std::to_string(look.background) + ", \"blink\": " + (look.blink ? "true" : "false") + "}";
+}
+
+std::string jsonHost(const HostFinding& host) {
+  std::string json = "    {\"host\": " + jsonString(host.host().name) +
+                     ", \"reads_as\": " + jsonString(dialects::nameOf(host.reading().readAs)) +
+                     ", \"as_text\": " + (host.reading().native ? "false" : "true") +
+                     ", \"as_meant\": " + (host.asMeant() ? "true" : "false") +
+                     ", \"differing_cells\": " + std::to_string(host.differingCells()) +
+                     ", \"rows_meant\": " + std::to_string(host.rowsMeant()) +
+                     ", \"rows_shown\": " + std::to_string(host.rowsShown()) +
+                     ", \"failure\": " + (host.failure() ? jsonString(*host.failure()) : "null") +
+                     ", \"differences\": [";
+  const char* separator = "";
+  for (const Difference& difference : host.firstDifferences()) {
+    json += separator;
+    json += "\n      {\"row\": " + std::to_string(difference.row) + ", \"column\": " +
+            std::to_string(difference.column) + ", \"meant\": " + jsonLook(meantLook(host, difference)) +
+            ", \"shown\": " + jsonLook(shownLook(host, difference)) + "}";
+    separator = ",";
+  }
+  return json + "]}";
+}
+
+}  // namespace
+
+std::string checkAsText(const CheckReport& report) {
+  std::string text = dos_screen::escapedForMessage(report.file) + " (" + std::string(dialects::nameOf(report.dialect)) +
+                     "):\n";
+  for (const dialects::Trap trap : report.traps) {
+    text += "  trap: " + std::string(dialects::trapWords(trap)) + "\n";
+  }
+  for (const HostFinding* host : report.hosts) {
+    text += hostLine(*host);
+    for (const Difference& difference : host->firstDifferences()) {
+      text += "    row " + std::to_string(difference.row) + ", column " + std::to_string(difference.column) +
+              ": meant " + lookInWords(meantLook(*host, difference)) + ", shown " +
+              lookInWords(shownLook(*host, difference)) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string checkAsJson(const CheckReport& report) {
+  std::string json = "{\"file\": " + jsonString(dos_screen::escapedForMessage(report.file)) +
+                     ", \"dialect\": " + jsonString(dialects::nameOf(report.dialect)) + ",\n  \"traps\": [";
+  const char* separator = "";
+  for (const dialects::Trap trap : report.traps) {
+    json += separator;
+    json += "\n    {\"trap\": " + jsonString(dialects::trapName(trap)) +
+            ", \"says\": " + jsonString(dialects::trapWords(trap)) + "}";
+    separator = ",";
+  }
+  json += "],\n  \"hosts\": [\n";
+  separator = "";
+  for (const HostFinding* host : report.hosts) {
+    json += separator + jsonHost(*host);
+    separator = ",\n";
+  }
+  return json + "\n  ]}\n";
+}
+
+}  // namespace view

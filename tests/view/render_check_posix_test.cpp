@@ -1,0 +1,227 @@
+// quellox-view --check on small fixtures, one for each trap of the scene's
+// display files: the trap it names and the hosts that show the file
+// otherwise, read from its JSON by Python's parser; its text, and its
+// exit codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/needed_tool.h"
+#include "support/programs.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runOptionsWith;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+using testing_support::kViewer;
+
+const std::string kSauce = "SAUCE00" + std::string(121, ' ');
+const std::string kFullRow(80, '=');
+
+// The check's JSON as "trap,trap|host,host": the traps named, then the
+// hosts that do not show the file as meant.
+constexpr std::string_view kSummary = R"(import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+traps = [t['trap'] for t in report['traps']]
+otherwise = [h['host'] for h in report['hosts'] if not h['as_meant']]
+for h in report['hosts']:
+    assert h['as_meant'] == (h['differing_cells'] == 0 and h['failure'] is None), h
+    for d in h['differences']:
+        assert d['row'] >= 1 and 1 <= d['column'] <= 80, d
+print(','.join(traps) + '|' + ','.join(otherwise))
+)";
+
+RunResult check(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{"--check"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return runProgram(kViewer, runOptionsWith(words));
+}
+
+std::string summaryOf(const std::string& json, const TempDir& dir) {
+  const std::string path = dir / "check.json";
+  testing_support::writeFile(path, json);
+  RunOptions options = runOptionsWith({"-c", std::string(kSummary), path});
+  options.onBuildMachine = true;
+  const RunResult read = runProgram(QUELLOX_PYTHON, options);
+  EXPECT_EQ(read.exitCode, 0) << read.standardError << json;
+  return read.standardOutput;
+}
+
+struct TrapCase {
+  std::string name;
+  std::string fileName;
+  std::string bytes;
+  std::vector<std::string> options;
+  std::string summary;  // as kSummary prints it
+  int exitCode = 1;
+};
+
+void PrintTo(const TrapCase& trapCase, std::ostream* out) { *out << trapCase.name; }
+
+class Traps : public testing::TestWithParam<TrapCase> {};
+
+TEST_P(Traps, AreNamedWithTheHostsThatShowTheFileOtherwise) {
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(QUELLOX_PYTHON), "python3");
+  const TempDir dir;
+  const std::string file = dir / GetParam().fileName;
+  testing_support::writeFile(file, GetParam().bytes);
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.insert(arguments.end(), {"--format", "json", file});
+  const RunResult run = check(arguments);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(summaryOf(run.standardOutput, dir), GetParam().summary + "\n");
+}
+
+// Each fixture is checked on the hosts its trap matters to; a trap that no
+// host named falls into leaves the exit code 0.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Traps,
+    testing::Values(
+        TrapCase{"LowercaseHex", "lower.pcb", "@X1fHi", {"--host", "synchronet", "--host", "libansilove"},
+                 "lowercase-hex|libansilove"},
+        TrapCase{"LoneAt", "mail.pcb", "sysop@board.example", {"--host", "synchronet", "--host", "libansilove"},
+                 "lone-at|libansilove"},
+        TrapCase{"SaveAndRestoreCodes", "save.pcb", "@X1F@X00a@X4Eb@XFFc",
+                 {"--host", "synchronet", "--host", "libansilove"}, "save-or-restore-code|libansilove"},
+        TrapCase{"ClearingWithoutHome", "clear.ans", "a\x1b[2J\x1b[5;5Hb\x1b[Hc\x1b[2Jd", {"--host", "synchronet"},
+                 "clearing-without-home|", 0},
+        TrapCase{"Byte26WithoutSauce", "end.pcb", "shown\x1anot shown", {"--host", "synchronet", "--host", "wwiv"},
+                 "end-byte-without-sauce|synchronet"},
+        TrapCase{"ColourNotSentAgainAfterANewline", "lines.asc", "|12|17red\r\nnext", {"--host", "talisman"},
+                 "colour-across-newline|talisman"},
+        TrapCase{"RowThatReliesOnTheLastColumnsWrap", "wide.pcb", kFullRow + "\r\nnext",
+                 {"--host", "synchronet", "--host", "libansilove"}, "row-ends-in-last-column|synchronet"},
+        TrapCase{"SauceAHostPrints", "art.ans", "\x1b[0mart\x1a" + kSauce, {"--host", "mystic", "--host", "enigma"},
+                 "sauce-record|mystic"},
+        TrapCase{"PipeCodesOfAHostsOwn", "name.asc", "Hello |UN, |12welcome", {"--from", "pipe", "--host", "mystic"},
+                 "pipe-own-code|mystic"},
+        TrapCase{"PipeCodesPastTheRange", "blink.asc", "|24|15bright", {"--from", "pipe", "--host", "mystic"},
+                 "pipe-past-range|mystic"}),
+    [](const testing::TestParamInfo<TrapCase>& info) { return info.param.name; });
+
+TEST(RenderCheck, AFileEveryHostShowsAsMeantGivesExitCode0) {
+  const TempDir dir;
+  const std::string file = dir / "plain.ans";
+  testing_support::writeFile(file, "\x1b[0;1;34mblue\x1b[0m\r\nplain\r\n");
+  const RunResult run = check({file});
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+  EXPECT_EQ(run.standardOutput, file + " (ansi):\n"
+                                       "  synchronet (reads it as ansi): shows it as meant\n"
+                                       "  mystic (reads it as ansi): shows it as meant\n"
+                                       "  enigma (reads it as ansi): shows it as meant\n"
+                                       "  wwiv (reads it as ansi): shows it as meant\n"
+                                       "  talisman (reads it as ansi): shows it as meant\n"
+                                       "  libansilove (reads it as ansi): shows it as meant\n");
+}
+
+TEST(RenderCheck, NamesTheFirstDifferenceOfEachRowAsMeantAndAsShown) {
+  const TempDir dir;
+  const std::string file = dir / "blink.pcb";
+  testing_support::writeFile(file, "plain\r\n@X8CHot@X07 news\r\n");
+  const RunResult run = check({"--host", "libansilove", file});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardOutput, file + " (pcb):\n"
+                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ\n"
+                                       "    row 2, column 1: meant 'H' light red on black, blinking, shown 'H' "
+                                       "light red on dark grey\n");
+}
+
+TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
+  const TempDir dir;
+  const std::string file = dir / "a.pcb";
+  testing_support::writeFile(file, "a");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--host", "pcboard", file}, {file, file}, {"--format", "html", file},
+        {"--from", "atari", file}, {"-o", dir / "out", file}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const RunResult run = check(arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(run.standardError.find("quellox-view: "), std::string::npos);
+  }
+  const RunResult run = runProgram(kViewer, runOptionsWith({"--host", "mystic", file}));
+  EXPECT_EQ(run.exitCode, 2);
+}
+
+// The dialect follows the extension, then the bytes; --from overrides both.
+TEST(RenderCheck, TheFilesDialectIsNamedByTheOptionTheExtensionOrTheBytes) {
+  const TempDir dir;
+  const auto dialectOf = [&](const std::string& name, const std::string& bytes,
+                             std::vector<std::string> arguments = {}) {
+    const std::string file = dir / name;
+    testing_support::writeFile(file, bytes);
+    arguments.insert(arguments.end(), {"--host", "libansilove", file});
+    const RunResult run = check(arguments);
+    const std::size_t open = run.standardOutput.find(" (");
+    return run.standardOutput.substr(open + 2, run.standardOutput.find("):") - open - 2);
+  };
+  EXPECT_EQ(dialectOf("a.ans", "plain"), "ansi");
+  EXPECT_EQ(dialectOf("a.ans", "\x1b[1m═"), "ansi-utf8");
+  EXPECT_EQ(dialectOf("a.avt", "plain"), "avatar");
+  EXPECT_EQ(dialectOf("a.bbs", "@1F@wildcat"), "wildcat");
+  EXPECT_EQ(dialectOf("a.bbs", "@X1Fpcboard"), "pcb");
+  EXPECT_EQ(dialectOf("a.msg", "\x01Rred"), "ctrla");
+  EXPECT_EQ(dialectOf("a.msg", "|12red"), "wwiv");
+  EXPECT_EQ(dialectOf("a.asc", "|12red"), "pipe");
+  EXPECT_EQ(dialectOf("bulletin", "\x1b[1mbold"), "ansi");
+  EXPECT_EQ(dialectOf("bulletin", "@X1Fblue"), "pcb");
+  EXPECT_EQ(dialectOf("bulletin", "plain"), "pcb");
+  EXPECT_EQ(dialectOf("a.ans", "plain", {"--from", "mystic"}), "mystic");
+}
+
+}  // namespace
+
+namespace {
+
+// A file of about `megabytes` in @X, or in ANSI with the cursor sent back
+// up the page on every few lines.
+void writeLargeFile(const std::string& path, int megabytes, bool ansi) {
+  std::string part;
+  for (int line = 0; line < 1000; ++line) {
+    if (ansi) {
+      part += "\x1b[1;3" + std::to_string(line % 8) + "mline " + std::to_string(line) + " of a long file\r\n";
+      if (line % 7 == 6) {
+        part += "\x1b[5A\x1b[10Cback\x1b[5B\r";
+      }
+    } else {
+      part += "@X0" + std::string(1, "0123456789ABCDEF"[line % 16]) + "line " + std::to_string(line) +
+              " of a long file, sysop@board\r\n";
+    }
+  }
+  std::string file;
+  while (file.size() < static_cast<std::size_t>(megabytes) * 1024 * 1024) {
+    file += part;
+  }
+  testing_support::writeFile(path, file);
+}
+
+TEST(RenderCheck, PeakMemoryStaysFlatWhateverTheFilesSize) {
+  constexpr int kSmallMegabytes = 2;
+  constexpr int kLargeMegabytes = 16;
+  constexpr long kToleranceKiB = 4 * 1024;
+  const TempDir dir;
+  for (const bool ansi : {false, true}) {
+    SCOPED_TRACE(ansi ? "ansi" : "pcb");
+    const std::string extension = ansi ? ".ans" : ".pcb";
+    std::vector<long> peaks;
+    for (const int megabytes : {kSmallMegabytes, kLargeMegabytes}) {
+      const std::string file = dir / (std::to_string(megabytes) + extension);
+      writeLargeFile(file, megabytes, ansi);
+      const RunResult run = check({file});
+      EXPECT_LE(run.exitCode, 1) << run.standardError;
+      EXPECT_EQ(run.standardError, "");
+      peaks.push_back(run.peakMemoryKiB);
+    }
+    EXPECT_LT(peaks[1] - peaks[0], kToleranceKiB) << peaks[0] << " KiB, then " << peaks[1] << " KiB";
+  }
+}
+
+}  // namespace
