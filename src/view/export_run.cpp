@@ -67,20 +67,9 @@ class ExportRun {
       return kSomethingFailed;
     }
     export_->begin(out_);
-    bool firstPart = true;
-    const bool read = readInParts(input, path, [&](std::string_view part) {
-      if (firstPart) {
-        screen_.startFile(dialectOfFile(options_.from, path, part));
-        firstPart = false;
-      }
-      screen_.show(part);
-      return fitsInRows() && writeOut(kOutputFlushSize);
-    });
-    if (!read) {
+    if (!showFile(input, [&] { return fitsInRows() && writeOut(kOutputFlushSize); })) {
       return kSomethingFailed;
     }
-    screen_.endFile();
-    screen_.finish();
     if (!fitsInRows() || !endExport() || !writeOut(0)) {
       return kSomethingFailed;
     }
@@ -109,17 +98,11 @@ class ExportRun {
       return std::nullopt;
     }
     export_->begin(out_);
-    const bool read = readInParts(input, path, [&](std::string_view part) {
-      screen_.show(part);
+    const bool shown = showFile(input, [&] {
       out_.clear();
       return fitsInRows();
     });
-    if (!read) {
-      return std::nullopt;
-    }
-    screen_.endFile();
-    screen_.finish();
-    if (!fitsInRows() || !endExport()) {
+    if (!shown || !fitsInRows() || !endExport()) {
       return std::nullopt;
     }
     out_.clear();
@@ -128,6 +111,29 @@ class ExportRun {
   }
 
  private:
+  // Draws the file on the screen, read in the dialect that the options or
+  // the file tell, calling `afterPart` after each part; false when the file
+  // could not be read or `afterPart` stopped it.
+  template <class AfterPart>
+  bool showFile(platform::InputStream& input, AfterPart afterPart) {
+    const std::string& path = options_.files.front();
+    bool firstPart = true;
+    const bool read = readInParts(input, path, [&](std::string_view part) {
+      if (firstPart) {
+        screen_.startFile(dialectOfFile(options_.from, path, part));
+        firstPart = false;
+      }
+      screen_.show(part);
+      return afterPart();
+    });
+    if (!read) {
+      return false;
+    }
+    screen_.endFile();
+    screen_.finish();
+    return true;
+  }
+
   void reportChangedCells(std::string_view after) {
     const ChangedCells changed = export_->changedCells();
     if (changed.count > 0) {

@@ -166,6 +166,19 @@ TEST(DialectExport, StrictLeavesTheOldOutputWhereACellWouldChange) {
   EXPECT_EQ(readFile(dir / "in.pcb"), kWithCtrlAsByte);
 }
 
+// The strict export counts the cells of the screen that the file's own
+// dialect draws: Ctrl-A's blink, which Mystic's codes cannot set.
+TEST(DialectExport, StrictReadsTheFileInItsOwnDialect) {
+  TempDir dir;
+  writeFile(dir / "in.asc", "\x01Ibl\x01Nok\r\n");
+  const auto run = runViewer({"--from", "ctrla", "--format", "mystic", "--strict", "-o", dir / "out", dir / "in.asc"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "in.asc") +
+                                   ": 2 cells changed by --format mystic, the first at row 1, column 1; nothing "
+                                   "written (--strict)\n");
+  EXPECT_FALSE(testing_support::fileExists(dir / "out"));
+}
+
 // Where no cell changes, --strict writes the export as without it.
 TEST(DialectExport, StrictWritesAnExportThatChangesNothing) {
   TempDir dir;
