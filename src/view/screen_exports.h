@@ -124,12 +124,13 @@ class DialectExport : public ScreenExport {
 /// and drawn whole at the end; nothing is written before then.
 class PngExport : public ScreenExport {
  public:
-  explicit PngExport(SauceFields sauce) : art_(std::move(sauce)) {}
+  explicit PngExport(SauceFields sauce) : iceColours_(sauce.iceColours), art_(std::move(sauce)) {}
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
 
  private:
+  bool iceColours_;
   AnsiExport art_;
   std::string artBytes_;
   bool anyRow_ = false;

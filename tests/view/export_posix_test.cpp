@@ -375,6 +375,23 @@ TEST(PngExport, RefusesAScreenTallerThanTheTallestPicture) {
   EXPECT_EQ(image->height, 4096 * 16);
 }
 
+// Bit 7, which a picture cannot blink, brightens the background with --ice.
+TEST(PngExport, DrawsBitSevenAsABrightBackgroundWithIce) {
+  const testing_support::Rgb kVgaBrightBlue{85, 85, 255};
+  TempDir dir;
+  writeFile(dir / "in.pcb", "@X97\xdb@X90 x\r\n");
+  const auto plain = runViewer({"--format", "png", "-o", dir / "plain.png", dir / "in.pcb"});
+  const auto ice = runViewer({"--format", "png", "--ice", "-o", dir / "ice.png", dir / "in.pcb"});
+  ASSERT_EQ(ice.exitCode, 0) << ice.standardError;
+  ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+  const auto plainImage = testing_support::decodePng(readFile(dir / "plain.png"));
+  const auto iceImage = testing_support::decodePng(readFile(dir / "ice.png"));
+  ASSERT_TRUE(plainImage && iceImage);
+  using Colours = std::vector<testing_support::Rgb>;
+  EXPECT_EQ(coloursOfCell(*plainImage, 1, 2), Colours{kVgaBlue});
+  EXPECT_EQ(coloursOfCell(*iceImage, 1, 2), Colours{kVgaBrightBlue});
+}
+
 TEST(PngExport, RefusesAScreenWithoutRows) {
   TempDir dir;
   writeFile(dir / "empty.pcb", "@CLS@@X07");
