@@ -17,7 +17,6 @@ using dos_screen::kBlinkBit;
 using dos_screen::kBrightBit;
 using dos_screen::kForegroundBits;
 
-constexpr std::uint8_t kOrdinaryColours = 0x07;
 constexpr char kEndOfFile = 26;
 constexpr std::string_view kUppercaseHex = "0123456789ABCDEF";
 
@@ -55,13 +54,6 @@ constexpr std::string_view kSgrOrdinary = "\x1b[0m";
 constexpr std::uint8_t kSaveAttribute = 0x00;
 constexpr std::uint8_t kRestoreAttribute = 0xFF;
 
-// The bytes that every reader acts on (bell, backspace, tab, line feed,
-// form feed, carriage return, end of file, escape) or that a host ends a
-// string at (NUL), each with a byte whose glyph looks like the one a
-// caller's screen shows for it: the same as the ANSI export's.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kLookAlikes{{
-    {0, ' '}, {7, 0xF9}, {8, 0xDB}, {9, 'o'}, {10, 0xDB}, {12, '+'}, {13, 14}, {26, 16}, {27, 17},
-}};
 // The introducers of the dialects' own commands.
 constexpr std::pair<std::uint8_t, std::uint8_t> kCtrlALookAlike{1, 2};     // smiling faces
 constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarLookAlike{22, 0xDC};  // a bar: the lower half block
@@ -71,22 +63,26 @@ constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarRepeatLookAlike{25, 31}; 
 constexpr std::uint8_t kHeart = 3;
 constexpr std::uint8_t kLastByte = 0xFF;
 
-// One table entry per dialect; the sources are those of dialects.md.
+// One table entry per dialect, the source of each rule beside it.
 constexpr std::array kRules{
-    // PCBoard and its family: @CLS@ clears and homes; byte 26 ends the text.
+    // PCBoard and its family (the 15.31 manual): @CLS@ clears and homes;
+    // byte 26 ends the text.
     DialectWriter::Rules{Dialect::pcb, "@CLS@", "", false, "\x1a"},
     DialectWriter::Rules{Dialect::wildcat, "@CLS@", "", false, "\x1a"},
     // Synchronet: ^AL clears, ^A' homes; ^AZ ends the text where byte 26
     // does not (putmsg.cpp), byte 26 for the others.
     DialectWriter::Rules{Dialect::ctrlA, "\x01L\x01'", "", false, "\x01Z\x1a"},
-    // Pipe codes: colours reset at a new line on one host, after LF on
-    // another; |CL clears on Mystic alone.
+    // Pipe codes: colours reset at a new line in Synchronet (putmsg.cpp),
+    // after LF in WWIV (output.cpp); |CL clears in Mystic alone
+    // (bbs_io.pas).
     DialectWriter::Rules{Dialect::pipe, "", "", true, "\x1a"},
     DialectWriter::Rules{Dialect::mystic, "|CL", "", true, "\x1a"},
     DialectWriter::Rules{Dialect::wwiv, "", "", true, "\x1a"},
     // FSC-0025: ^L clears (and sets attribute 3, or 7 in one editor), ^V^H
     // row column homes, ^V^G blanks to the row's end.
     DialectWriter::Rules{Dialect::avatar, "\x0c\x16\x08\x01\x01", "\x16\x07", false, ""},
+    // ANSI (ECMA-48 8.3.29, 8.3.21, 8.3.41): ESC[2J clears, but not every
+    // terminal homes after it; byte 26 comes before a SAUCE record.
     DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", "\x1b[K", false, "\x1a"},
     // A UTF-8 terminal shows byte 26 as a sign of error: no end byte.
     DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", "\x1b[K", false, ""},
@@ -147,7 +143,7 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(di
   if (writesUtf8(dialect)) {
     shown_[0] = ' ';  // its glyph, and no NUL in the text
   } else {
-    for (const auto& [actedOn, lookAlike] : kLookAlikes) {
+    for (const auto& [actedOn, lookAlike] : kActedOnLookAlikes) {
       shown_[actedOn] = lookAlike;
     }
   }
@@ -184,7 +180,7 @@ void DialectWriter::begin(std::string& out) {
   if (rules_.clearing.empty()) {
     return;
   }
-  colour(kOrdinaryColours, out);  // a clearing clears to the colour the reader is in
+  colour(kLightGreyOnBlack, out);  // a clearing clears to the colour the reader is in
   out += rules_.clearing;
   if (rules_.dialect == Dialect::avatar) {
     readerAttribute_.reset();  // ^L sets a colour of its own
@@ -213,7 +209,7 @@ void DialectWriter::resetBeforeLineEnd(std::string& out) {
     out += kSgrOrdinary;
     readerAttribute_.reset();  // the terminal's own colours, which need not be the caller's
   } else {
-    colour(kOrdinaryColours, out);
+    colour(kLightGreyOnBlack, out);
   }
 }
 
@@ -221,7 +217,7 @@ void DialectWriter::end(std::string& out) {
   if (writesUtf8(rules_.dialect)) {
     out += kSgrOrdinary;
   } else {
-    colour(kOrdinaryColours, out);
+    colour(kLightGreyOnBlack, out);
   }
   out += rules_.end;
 }
@@ -287,13 +283,13 @@ void DialectWriter::writeCtrlAColour(std::uint8_t attribute, std::string& out) {
     out += kCtrlA;
     out += letter;
   };
-  std::uint8_t reader = readerAttribute_.value_or(kOrdinaryColours);
+  std::uint8_t reader = readerAttribute_.value_or(kLightGreyOnBlack);
   const bool backToDim = has(reader, kBrightBit) && !has(attribute, kBrightBit);
   const bool backToSteady = has(reader, kBlinkBit) && !has(attribute, kBlinkBit);
   const bool reset = !readerAttribute_ || backToDim || backToSteady;
   if (reset) {
     code(kCtrlAOrdinary);
-    reader = kOrdinaryColours;
+    reader = kLightGreyOnBlack;
   }
   if ((reader & kBaseColourBits) != (attribute & kBaseColourBits)) {
     code(kCtrlAForegrounds[attribute & kBaseColourBits]);
@@ -329,7 +325,7 @@ void DialectWriter::writePipeColour(std::uint8_t attribute, std::string& out) {
   }
 }
 
-Bit7 defaultBitSeven(Dialect) {
+Bit7 defaultBit7(Dialect) {
   // Every dialect's own hosts show bit 7 as blink: PCBoard's manual and
   // Synchronet for @X, Ctrl-A's I, Avatar's ^V^B, ANSI's 5 outside iCE.
   return Bit7::blink;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dialects/dialect.h"
 #include "dialects/reading_rules.h"
@@ -20,14 +21,31 @@ namespace dialects {
 /// @CLS@).
 inline constexpr std::array<std::uint8_t, 2> kCodeStartsInText{'|', '@'};
 
+/// The bytes that readers act on (bell, backspace, tab, line feed, form
+/// feed, carriage return, end of file, escape) or that a host ends a string
+/// at (NUL), each with a byte whose glyph looks like the one a caller's
+/// screen shows for it.
+inline constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kActedOnLookAlikes{{
+    {0, ' '},    // a blank
+    {7, 0xF9},   // bullet
+    {8, 0xDB},   // inverse bullet: a block
+    {9, 'o'},    // circle
+    {10, 0xDB},  // inverse circle: a block
+    {12, '+'},   // female sign
+    {13, 14},    // a note: two notes
+    {26, 16},    // arrow right: triangle right
+    {27, 17},    // arrow left: triangle left
+}};
+
 /// How bit 7 is meant when the caller does not say: as the dialect's own
 /// hosts read it.
-Bit7 defaultBitSeven(Dialect dialect);
+Bit7 defaultBit7(Dialect dialect);
 
-/// Writes one dialect, a cell at a time, bit 7 of the attributes meaning
-/// what `bitSeven` says (a screen that leaves it to the file blinks), keeping track of the colour the
-/// reader is in. Entirely passive: the caller hands it attributes the
-/// dialect can express (nearest()) and ends each row with lineEnd().
+/// Writes one dialect, a cell at a time, keeping track of the colour the
+/// reader is in; bit 7 of the attributes means what `bitSeven` says (where
+/// that is left to the file, it blinks). Entirely passive: the caller hands
+/// it attributes the dialect can express (nearest()) and ends each row with
+/// lineEnd().
 class DialectWriter {
  public:
   DialectWriter(Dialect dialect, Bit7 bitSeven);

@@ -24,20 +24,9 @@ constexpr std::uint8_t kIceColoursFlag = 0x01;      // bit 7 brightens the backg
 constexpr std::string_view kFontName = "IBM VGA";
 constexpr std::size_t kFontNameLength = 22;
 
-// Bytes that ANSI readers and hosts act on (bell, backspace, tab, line
-// feed, form feed, carriage return, end of file, escape), each with a byte
-// whose glyph looks like the one a caller's screen shows for it.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kLookAlikes{{
-    {0, ' '},      // a blank
-    {7, 0xF9},     // bullet
-    {8, 0xDB},     // inverse bullet: a block
-    {9, 'o'},      // circle
-    {10, 0xDB},    // inverse circle: a block
-    {12, '+'},     // female sign
-    {13, 14},      // a note: two notes
-    {26, 16},      // arrow right: triangle right
-    {27, 17},      // arrow left: triangle left
-}};
+// Bytes that ANSI readers and hosts act on are written as a byte whose
+// glyph looks like theirs.
+constexpr auto& kLookAlikes = dialects::kActedOnLookAlikes;
 
 // Each byte from this one on is written as itself.
 constexpr std::uint8_t kFirstByteWrittenAsItself =

@@ -19,7 +19,7 @@ ExportKind dialectKind(std::string_view option) {
       .whyUnavailable = nullptr,
       .make = [](const ExportWords& words) -> std::unique_ptr<ScreenExport> {
         const dialects::Bit7 bitSeven =
-            words.ice ? dialects::Bit7::brightBackground : dialects::defaultBitSeven(dialect);
+            words.ice ? dialects::Bit7::brightBackground : dialects::defaultBit7(dialect);
         return std::make_unique<DialectExport>(dialect, bitSeven);
       },
   };
