@@ -56,24 +56,36 @@ std::optional<std::size_t> DialectExport::blanksToTheEndFrom(const ScreenRow& ro
 // other row.
 bool DialectExport::writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out) {
   const std::uint8_t attribute = row[0].attribute;
-  const std::uint8_t first = writer_.firstPlainByte();
-  const std::uint8_t span = writer_.plainSpan();
   std::array<char, kScreenColumns> bytes;
-  std::uint8_t others = 0;  // a byte wide, so that the vectors stay bytes
-  for (std::size_t column = 0; column < kScreenColumns; ++column) {
-    const std::uint8_t byte = row[column].byte;
-    bytes[column] = static_cast<char>(byte);
-    others |= static_cast<std::uint8_t>(row[column].attribute != attribute) |
-              static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte - first) > span) |
-              static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[0]) |
-              static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[1]);
-  }
-  if (others != 0 || writer_.nearest(attribute) != attribute) {
+  const bool others = writer_.firstPlainByte() + writer_.plainSpan() == UINT8_MAX
+                          ? gatherPlainBytes<true>(row, attribute, bytes)
+                          : gatherPlainBytes<false>(row, attribute, bytes);
+  if (others || writer_.nearest(attribute) != attribute) {
     return false;
   }
   writer_.colour(attribute, out);
   out.append(bytes.data(), length);
   return true;
+}
+
+// Copies the row's bytes, and answers whether any cell is in another
+// attribute or holds a byte that is not plain. Where the plain bytes run to
+// the last byte, one comparison a byte finds those below them.
+template <bool plainToTheLastByte>
+bool DialectExport::gatherPlainBytes(const ScreenRow& row, std::uint8_t attribute,
+                                     std::array<char, kScreenColumns>& bytes) const {
+  const std::uint8_t first = writer_.firstPlainByte();
+  const std::uint8_t span = writer_.plainSpan();
+  std::uint8_t others = 0;  // a byte wide, so that the vectors stay bytes
+  for (std::size_t column = 0; column < kScreenColumns; ++column) {
+    const std::uint8_t byte = row[column].byte;
+    bytes[column] = static_cast<char>(byte);
+    const bool notPlain = plainToTheLastByte ? byte < first : static_cast<std::uint8_t>(byte - first) > span;
+    others |= static_cast<std::uint8_t>(row[column].attribute != attribute) | static_cast<std::uint8_t>(notPlain) |
+              static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[0]) |
+              static_cast<std::uint8_t>(byte == dialects::kCodeStartsInText[1]);
+  }
+  return others != 0;
 }
 
 // The cells up to `end` a run of one attribute at a time, in the nearest
@@ -91,17 +103,17 @@ void DialectExport::writeCells(const ScreenRow& row, std::size_t end, std::strin
     std::size_t gathered = 0;
     for (; column < end && row[column].attribute == attribute; ++column) {
       const std::uint8_t byte = row[column].byte;
-      const bool blank = isBlankGlyph(byte);
-      if (differs != 0 && (!blank || (differs & shownBits) != 0)) {
-        countChange(column);
+      if (differs != 0 && (!isBlankGlyph(byte) || (differs & shownBits) != 0)) {
+        countChange(column);  // in another colour
       }
       if (writer_.isPlain(byte)) {
         plain[gathered++] = static_cast<char>(byte);
         continue;
       }
       const std::uint8_t shown = writer_.shownByte(byte);
-      if (differs == 0 && shown != byte && !(blank && isBlankGlyph(shown))) {
-        countChange(column);
+      const bool sameBlank = isBlankGlyph(byte) && isBlankGlyph(shown);
+      if (differs == 0 && shown != byte && !sameBlank) {
+        countChange(column);  // as another glyph
       }
       out.append(plain.data(), gathered);
       gathered = 0;

@@ -112,6 +112,8 @@ class DialectExport : public ScreenExport {
  private:
   std::optional<std::size_t> blanksToTheEndFrom(const ScreenRow& row) const;
   bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
+  template <bool plainToTheLastByte>
+  bool gatherPlainBytes(const ScreenRow& row, std::uint8_t attribute, std::array<char, kScreenColumns>& bytes) const;
   void writeCells(const ScreenRow& row, std::size_t end, std::string& out);
   void countChange(std::size_t column);
 
