@@ -63,28 +63,30 @@ constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarRepeatLookAlike{25, 31}; 
 constexpr std::uint8_t kHeart = 3;
 constexpr std::uint8_t kLastByte = 0xFF;
 
-// One table entry per dialect, the source of each rule beside it.
+// One table entry per dialect, the source of each rule beside it. Byte 26
+// ends the text only on some readers: Synchronet shows it where no SAUCE
+// record follows (putmsg.cpp), Mystic 1.10 always (bbs_io.pas), so a text
+// without a SAUCE record ends where the file does, or at Ctrl-A's own end.
 constexpr std::array kRules{
-    // PCBoard and its family (the 15.31 manual): @CLS@ clears and homes;
-    // byte 26 ends the text.
-    DialectWriter::Rules{Dialect::pcb, "@CLS@", "", false, "\x1a"},
-    DialectWriter::Rules{Dialect::wildcat, "@CLS@", "", false, "\x1a"},
-    // Synchronet: ^AL clears, ^A' homes; ^AZ ends the text where byte 26
-    // does not (putmsg.cpp), byte 26 for the others.
+    // PCBoard and its family (the 15.31 manual): @CLS@ clears and homes.
+    DialectWriter::Rules{Dialect::pcb, "@CLS@", "", false, ""},
+    DialectWriter::Rules{Dialect::wildcat, "@CLS@", "", false, ""},
+    // Synchronet: ^AL clears, ^A' homes, ^AZ ends the text (con_out.cpp);
+    // byte 26 after it for the other readers of Ctrl-A, which stop there.
     DialectWriter::Rules{Dialect::ctrlA, "\x01L\x01'", "", false, "\x01Z\x1a"},
     // Pipe codes: colours reset at a new line in Synchronet (putmsg.cpp),
     // after LF in WWIV (output.cpp); |CL clears in Mystic alone
     // (bbs_io.pas).
-    DialectWriter::Rules{Dialect::pipe, "", "", true, "\x1a"},
-    DialectWriter::Rules{Dialect::mystic, "|CL", "", true, "\x1a"},
-    DialectWriter::Rules{Dialect::wwiv, "", "", true, "\x1a"},
+    DialectWriter::Rules{Dialect::pipe, "", "", true, ""},
+    DialectWriter::Rules{Dialect::mystic, "|CL", "", true, ""},
+    DialectWriter::Rules{Dialect::wwiv, "", "", true, ""},
     // FSC-0025: ^L clears (and sets attribute 3, or 7 in one editor), ^V^H
     // row column homes, ^V^G blanks to the row's end.
     DialectWriter::Rules{Dialect::avatar, "\x0c\x16\x08\x01\x01", "\x16\x07", false, ""},
     // ANSI (ECMA-48 8.3.29, 8.3.21, 8.3.41): ESC[2J clears, but not every
     // terminal homes after it; byte 26 comes before a SAUCE record.
     DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", "\x1b[K", false, "\x1a"},
-    // A UTF-8 terminal shows byte 26 as a sign of error: no end byte.
+    // A UTF-8 terminal shows byte 26 as a sign of error.
     DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", "\x1b[K", false, ""},
 };
 

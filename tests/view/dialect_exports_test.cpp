@@ -152,22 +152,23 @@ TEST(PcbExport, NeverWritesSaveOrRestoreAndOnlyUppercaseHex) {
 
 struct EndCase {
   Dialect dialect;
-  std::string_view end;
+  std::string_view end;  // the text's last bytes, where the dialect has an end of its own
 };
 
-// The end of the text as the hosts expect it: Ctrl-A's own end code, byte
-// 26, or, for a UTF-8 terminal and Avatar, no byte 26 at all.
+// The end of the text as the hosts expect it: Ctrl-A's own end code, and
+// no byte 26 elsewhere, which Synchronet and Mystic show where no SAUCE
+// record follows.
 TEST(DialectExport, EndsTheTextAsItsHostsExpect) {
   const std::vector<EndCase> cases{
-      {Dialect::pcb, "\x1a"},  {Dialect::wildcat, "\x1a"}, {Dialect::ctrlA, "\x01Z\x1a"}, {Dialect::pipe, "\x1a"},
-      {Dialect::mystic, "\x1a"}, {Dialect::wwiv, "\x1a"},    {Dialect::avatar, ""},           {Dialect::ansiUtf8, "\x1b[0m"},
+      {Dialect::pcb, ""},    {Dialect::wildcat, ""}, {Dialect::ctrlA, "\x01Z\x1a"}, {Dialect::pipe, ""},
+      {Dialect::mystic, ""}, {Dialect::wwiv, ""},    {Dialect::avatar, ""},         {Dialect::ansiUtf8, "\x1b[0m"},
   };
   for (const EndCase& expected : cases) {
-    const std::string bytes = exportRows(expected.dialect, {rowOf("end", 0x9E)}).bytes;
-    EXPECT_TRUE(bytes.ends_with(expected.end)) << dialects::nameOf(expected.dialect);
+    SCOPED_TRACE(dialects::nameOf(expected.dialect));
+    const std::string bytes = exportRows(expected.dialect, {rowOf("end \x1a", 0x9E)}).bytes;
+    EXPECT_TRUE(bytes.ends_with(expected.end));
     const std::size_t endOfFile = bytes.find('\x1a');
-    const bool endsWithIt = expected.end.ends_with('\x1a');
-    EXPECT_EQ(endOfFile, endsWithIt ? bytes.size() - 1 : std::string::npos) << dialects::nameOf(expected.dialect);
+    EXPECT_EQ(endOfFile, expected.end.ends_with('\x1a') ? bytes.size() - 1 : std::string::npos);
   }
 }
 

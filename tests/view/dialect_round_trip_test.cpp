@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialects/dialect.h"
+#include "dialects/hosts.h"
 #include "view/caller_screen.h"
 #include "view/row_ends.h"
 #include "view/screen_exports.h"
@@ -98,13 +100,14 @@ view::ScreenRow rowOf(std::string_view text, std::uint8_t attribute) {
 // some host takes for a code, in colours that need several codes; one
 // colour across a line end; the family's two reserved attributes on a
 // glyph; a full row; a row blank in a colour to its end.
-Screen everyCellAndTrap() {
+Screen everyCellAndTrap(bool withAtSigns = true) {
   Screen screen;
   for (int first = 0; first < 256; first += 16) {
     view::ScreenRow row{};
     for (int cell = 0; cell < 16; ++cell) {
       const auto byte = static_cast<std::uint8_t>(first + cell);
-      row[static_cast<std::size_t>(cell)] = view::ScreenCell{byte, byte};
+      const std::uint8_t glyph = withAtSigns || byte != '@' ? byte : '#';
+      row[static_cast<std::size_t>(cell)] = view::ScreenCell{glyph, byte};
     }
     screen.push_back(row);
   }
@@ -113,8 +116,12 @@ Screen everyCellAndTrap() {
       "\x03" "1\x03" "a \x01N \x16\x01\x07 |24|31", "\x1b[0m \x1a|| @@ @X@ |0|",
   };
   std::uint8_t attribute = 0x1E;
-  for (const std::string_view text : kCodesAsText) {
-    screen.push_back(rowOf(text, attribute));
+  for (std::string_view text : kCodesAsText) {
+    std::string shown(text);
+    if (!withAtSigns) {
+      std::ranges::replace(shown, '@', '#');
+    }
+    screen.push_back(rowOf(shown, attribute));
     attribute = static_cast<std::uint8_t>(attribute + 0x35);
   }
   // The same colour on black at a row's end and the next one's start,
@@ -175,5 +182,52 @@ std::string nameOfPair(const testing::TestParamInfo<Pair>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPair, RoundTrip, testing::ValuesIn(everyPair()), nameOfPair);
+
+// The file read as a host reads it, in parts.
+Screen screenOnHost(std::string_view file, const dialects::HostReading& reading) {
+  Screen screen;
+  view::CallerScreen caller([&](const view::ScreenRow& row) { screen.push_back(row); }, reading.dialect,
+                            reading.rules);
+  caller.show(file);
+  caller.endFile();
+  caller.finish();
+  return screen;
+}
+
+// Whether the export of the dialect is meant for the reading: not where
+// the host shows the codes as text (ENiGMA½'s @X in art), reads fewer pipe
+// codes than the dialect writes (Mystic 1.10: the mystic export is for
+// it), or prints the ANSI export's SAUCE record (Mystic 1.10 too).
+bool exportIsMeantFor(const dialects::HostReading& reading) {
+  constexpr int kHighestPipe = 31;
+  if (!reading.rules.readsCodes) {
+    return false;
+  }
+  if (reading.dialect == Dialect::pipe && reading.rules.highestPipe < kHighestPipe) {
+    return false;
+  }
+  return reading.dialect != Dialect::ansi || reading.rules.textEnd != dialects::TextEnd::nowhere;
+}
+
+// Each host that reads a dialect as its own shows the export of that
+// dialect as the screen it was made from, but for the cells the export
+// reports. An "@" that starts no code, which libansilove drops, no byte of
+// @X can show there: that reading gets the screen without one.
+TEST(HostsReadTheExports, AsTheScreenTheyWereMadeFrom) {
+  for (const dialects::Host& host : dialects::everyHost()) {
+    for (const dialects::HostReading& reading : host.readings) {
+      if (!exportIsMeantFor(reading)) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(host.name) + " reading " + std::string(dialects::nameOf(reading.dialect)));
+      const Screen original = everyCellAndTrap(reading.rules.loneAt == dialects::LoneAt::shown);
+      const Exported exported = exportOf(original, reading.dialect);
+      const Differences differences = differencesBetween(original, screenOnHost(exported.bytes, reading));
+      EXPECT_EQ(differences.count, exported.changed.count);
+      EXPECT_EQ(differences.firstRow, exported.changed.firstRow);
+      EXPECT_EQ(differences.firstColumn, exported.changed.firstColumn);
+    }
+  }
+}
 
 }  // namespace
