@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 
 #include "dialects/scanner.h"
 #include "dos_screen/code_page_437.h"
@@ -24,20 +25,34 @@ bool isFinalByte(char byte) { return byte >= '@' && byte <= '~'; }
 bool isParameterByte(char byte) { return byte >= '0' && byte <= '?'; }
 bool isIntermediateByte(char byte) { return byte >= ' ' && byte <= '/'; }
 
-// The numbers of a control sequence's parameters, empty ones as 0.
-std::vector<int> numbersOf(std::string_view parameters) {
-  std::vector<int> numbers;
-  for (;;) {
-    const std::size_t end = std::min(parameters.find(';'), parameters.size());
-    int number = 0;
-    std::from_chars(parameters.data(), parameters.data() + end, number);
-    numbers.push_back(std::clamp(number, 0, kLargestParameter));
-    if (end == parameters.size()) {
-      return numbers;
+// The numbers of a control sequence's parameters, empty ones as 0; past
+// the most that any sequence here takes, further ones are left out. Held
+// in place, so that reading a code allocates nothing.
+class Parameters {
+ public:
+  explicit Parameters(std::string_view parameters) {
+    for (;;) {
+      const std::size_t end = std::min(parameters.find(';'), parameters.size());
+      int number = 0;
+      std::from_chars(parameters.data(), parameters.data() + end, number);
+      if (count_ < numbers_.size()) {
+        numbers_[count_++] = std::clamp(number, 0, kLargestParameter);
+      }
+      if (end == parameters.size()) {
+        return;
+      }
+      parameters.remove_prefix(end + 1);
     }
-    parameters.remove_prefix(end + 1);
   }
-}
+  std::span<const int> numbers() const { return std::span(numbers_).first(count_); }
+  int operator[](std::size_t at) const { return at < count_ ? numbers_[at] : 0; }
+  std::size_t size() const { return count_; }
+
+ private:
+  static constexpr std::size_t kMostParameters = 32;
+  std::array<int, kMostParameters> numbers_{};
+  std::size_t count_ = 0;
+};
 
 // The colour state that SGR changes: the attribute follows from it.
 struct Rendition {
@@ -201,12 +216,12 @@ class AnsiScanner final : public Scanner {
     if (!parameters.empty() && !(parameters[0] >= '0' && parameters[0] <= ';')) {
       return;  // a private sequence: the screen has none of what they set
     }
-    const std::vector<int> numbers = numbersOf(parameters);
-    const int first = numbers.front();
+    const Parameters numbers(parameters);
+    const int first = numbers[0];
     const int count = std::max(first, 1);
     switch (final) {
       case 'm':
-        for (const int number : numbers) {
+        for (const int number : numbers.numbers()) {
           rendition_.apply(number);
         }
         colour(rendition_.attribute(), pieces);

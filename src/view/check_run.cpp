@@ -1,7 +1,10 @@
 #include "view/check_run.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -26,8 +29,10 @@ using dialects::HostFinding;
 // has its rows compared with blank ones: the other can no longer catch up
 // in a way the check could tell apart, and memory stays flat.
 constexpr std::size_t kLongestLag = 4096;
-// The screens read the file in chunks of this size, side by side.
-constexpr std::size_t kChunkSize = 1024 * 1024;
+// The hosts' screens read the file in chunks of this size, or of as many
+// bytes as make this many meant rows.
+constexpr std::size_t kChunkSize = 512 * 1024;
+constexpr std::size_t kChunkRows = 8192;
 constexpr std::uint8_t kBit7 = 0x80;
 const ScreenRow kBlankRow{};
 
@@ -75,12 +80,104 @@ class RowQueue {
   long long first_ = 0;
 };
 
-// The file's own screen against each host's, the rows compared as both
-// screens hand them on. Hosts that read the file alike share one screen.
+// One thread for each of `count` jobs, kept for the whole check, each
+// running its job once a round: a thread of its own keeps each screen's
+// memory in one place, round after round. Where the threads cannot all be
+// started, the rounds run on the caller's thread instead.
+class RoundWorkers {
+ public:
+  using Job = std::function<void(std::size_t)>;
+
+  explicit RoundWorkers(std::size_t count) : count_(count) {
+    try {
+      for (std::size_t job = 0; job < count; ++job) {
+        threads_.emplace_back([this, job] { work(job); });
+      }
+    } catch (const std::system_error&) {
+      stop();
+    }
+    const std::lock_guard lock(mutex_);
+    finished_ = threads_.size();  // no round under way
+  }
+  ~RoundWorkers() { stop(); }
+  RoundWorkers(const RoundWorkers&) = delete;
+  RoundWorkers& operator=(const RoundWorkers&) = delete;
+
+  /// Starts a round of `job` for every job, after the last one has ended.
+  void start(Job job) {
+    wait();
+    if (threads_.empty()) {
+      for (std::size_t each = 0; each < count_; ++each) {
+        job(each);
+      }
+      return;
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      job_ = std::move(job);
+      finished_ = 0;
+      ++round_;
+    }
+    started_.notify_all();
+  }
+
+  /// Waits for the round to end.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return finished_ == threads_.size(); });
+  }
+
+ private:
+  void work(std::size_t job) {
+    long long done = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      started_.wait(lock, [&] { return stopping_ || round_ > done; });
+      if (stopping_) {
+        return;
+      }
+      done = round_;
+      lock.unlock();
+      job_(job);
+      lock.lock();
+      if (++finished_ == threads_.size()) {
+        ended_.notify_one();
+      }
+    }
+  }
+
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    started_.notify_all();
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    threads_.clear();
+  }
+
+  std::size_t count_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable ended_;
+  Job job_;
+  long long round_ = 0;
+  std::size_t finished_ = 0;
+  bool stopping_ = false;
+};
+
+// The file's own screen against each host's, the rows compared as the
+// hosts' screens hand them on. Hosts that read the file alike share one
+// screen. The file's own screen reads each part as it comes, on this
+// thread; the hosts' screens read the chunk before, each on a thread of its
+// own, so that the meant rows they are held against are there already.
 class RenderCheck {
  public:
   RenderCheck(const std::vector<const dialects::Host*>& hosts, dialects::Dialect dialect)
-      : meant_([this](const ScreenRow& row) { meantRows_.push(row); }, dialect) {
+      : meant_([this](const ScreenRow& row) { meantIncoming_.push_back(row); }, dialect) {
     const dialects::ReadingRules meantRules = dialects::definitionOf(dialect);
     for (const dialects::Host* host : hosts) {
       HostFinding& finding = *findings_.emplace_back(std::make_unique<HostFinding>(*host, dialect));
@@ -97,22 +194,31 @@ class RenderCheck {
     }
   }
 
+  ~RenderCheck() { workers_.reset(); }
+  RenderCheck(const RenderCheck&) = delete;
+  RenderCheck& operator=(const RenderCheck&) = delete;
+
   void show(std::string_view part) {
+    meant_.show(part);
     chunk_.append(part);
-    if (chunk_.size() >= kChunkSize) {
-      showChunk();
+    if (chunk_.size() >= kChunkSize || meantIncoming_.size() >= kChunkRows) {
+      startRound([this](ShownScreen& screen) {
+        screen.screen->show(hostChunk_);
+        compareRows(screen, Drain::withLag);
+      });
     }
   }
 
   void end() {
-    showChunk();
     meant_.endFile();
     meant_.finish();
-    for (const auto& screen : screens_) {
-      screen->screen->endFile();
-      screen->screen->finish();
-    }
-    compareRows(true);
+    startRound([this](ShownScreen& screen) {
+      screen.screen->show(hostChunk_);
+      screen.screen->endFile();
+      screen.screen->finish();
+      compareRows(screen, Drain::atEnd);
+    });
+    finishRound();
     for (const auto& screen : screens_) {
       for (HostFinding* finding : screen->findings) {
         finding->rows(meant_.rows(), screen->screen->rows());
@@ -148,50 +254,43 @@ class RenderCheck {
     std::vector<HostFinding*> findings;  // of the hosts that read the file so
   };
 
-  static std::unique_ptr<ShownScreen> newScreen(const dialects::ReadingOfHost& reading) {
+  // How far a screen's rows are compared: as far as both screens go; past
+  // that where one is too far ahead for the other to catch up (a missing
+  // row is a blank one); at the end, every row.
+  enum class Drain { pairs, withLag, atEnd };
+
+  std::unique_ptr<ShownScreen> newScreen(const dialects::ReadingOfHost& reading) {
     auto shown = std::make_unique<ShownScreen>();
     shown->readAs = reading.readAs;
     shown->rules = reading.rules;
     shown->screen = std::make_unique<CallerScreen>(
-        [queue = &shown->rows](const ScreenRow& row) { queue->push(row); }, reading.readAs, reading.rules);
+        [this, screen = shown.get()](const ScreenRow& row) { takeRow(*screen, row); },
+        reading.readAs, reading.rules);
     return shown;
   }
 
-  // Each screen reads the chunk on a thread of its own, the meant one on
-  // this thread; then each screen's rows are compared on its thread.
-  void showChunk() {
-    sideBySide([this](ShownScreen& screen) { screen.screen->show(chunk_); }, [this] { meant_.show(chunk_); });
+  // The hosts' screens of the last chunk are done: the meant rows every one
+  // is past go; the meant rows read since then join the rest, and the
+  // hosts' screens read the chunk they belong to, with `work`.
+  template <class Work>
+  void startRound(Work work) {
+    finishRound();
+    for (const ScreenRow& row : meantIncoming_) {
+      meantRows_.push(row);
+    }
+    meantIncoming_.clear();
+    hostChunk_.swap(chunk_);
     chunk_.clear();
-    compareRows(false);
+    if (!workers_) {
+      workers_ = std::make_unique<RoundWorkers>(screens_.size());
+    }
+    workers_->start([this, work](std::size_t screen) { work(*screens_[screen]); });
   }
 
-  // Runs `work` for each screen on a thread of its own and `alongside` on
-  // this one; where no thread can be started, this thread does the rest.
-  template <class Work, class Alongside>
-  void sideBySide(Work work, Alongside alongside) {
-    std::vector<std::thread> threads;
-    std::size_t started = 0;
-    try {
-      for (; started < screens_.size(); ++started) {
-        threads.emplace_back([&work, screen = screens_[started].get()] { work(*screen); });
-      }
-    } catch (const std::system_error&) {
-      // As many as were started go on; the rest are done below.
+  void finishRound() {
+    if (workers_) {
+      workers_->wait();
     }
-    alongside();
-    for (std::size_t screen = started; screen < screens_.size(); ++screen) {
-      work(*screens_[screen]);
-    }
-    for (std::thread& thread : threads) {
-      thread.join();
-    }
-  }
-
-  // Compares each screen's rows with the meant ones as far as both go (at
-  // the end, and past the longest lag, a missing row is a blank one), then
-  // lets go of the meant rows that every screen is past.
-  void compareRows(bool atEnd) {
-    sideBySide([&](ShownScreen& screen) { compareRows(screen, atEnd); }, [] {});
     long long everyScreenPast = meantRows_.end();
     for (const auto& screen : screens_) {
       everyScreenPast = std::min(everyScreenPast, screen->compared);
@@ -201,15 +300,30 @@ class RenderCheck {
     }
   }
 
-  void compareRows(ShownScreen& screen, bool atEnd) const {
+  // A host's row is compared at once where its meant row is there and no
+  // row of the host waits before it; otherwise it waits.
+  void takeRow(ShownScreen& screen, const ScreenRow& row) const {
+    if (screen.rows.empty() && screen.compared < meantRows_.end()) {
+      compare(screen.findings, screen.bit7MayDiffer, screen.compared, meantRows_.row(screen.compared), row);
+      ++screen.compared;
+      return;
+    }
+    screen.rows.push(row);
+    compareRows(screen, Drain::pairs);
+  }
+
+  // On the screen's own thread: the meant rows do not change meanwhile.
+  void compareRows(ShownScreen& screen, Drain drain) const {
     const long long meantEnd = meantRows_.end();
     RowQueue& shown = screen.rows;
+    const bool lag = drain == Drain::withLag;
+    const bool atEnd = drain == Drain::atEnd;
     for (;;) {
       const long long row = screen.compared;
       const bool meantHas = row < meantEnd;
       const bool shownHas = !shown.empty();
-      const bool meantFarAhead = meantEnd - row > static_cast<long long>(kLongestLag);
-      const bool shownFarAhead = shown.size() > kLongestLag;
+      const bool meantFarAhead = lag && meantEnd - row > static_cast<long long>(kLongestLag);
+      const bool shownFarAhead = lag && shown.size() > kLongestLag;
       if (!(meantHas && shownHas) && !((atEnd || shownFarAhead) && shownHas) &&
           !((atEnd || meantFarAhead) && meantHas)) {
         return;
@@ -258,9 +372,12 @@ class RenderCheck {
     }
   }
 
-  std::string chunk_;  // the parts read since the screens last read
+  std::string chunk_;      // the parts the meant screen has read since the last round
+  std::string hostChunk_;  // the parts the hosts' screens read in this round
   CallerScreen meant_;
-  RowQueue meantRows_;
+  std::vector<ScreenRow> meantIncoming_;  // the meant rows of chunk_
+  RowQueue meantRows_;                    // of the chunks before, that some host is not past
+  std::unique_ptr<RoundWorkers> workers_;  // started at the first round
   std::vector<std::unique_ptr<HostFinding>> findings_;  // in the order of the hosts
   std::vector<std::unique_ptr<ShownScreen>> screens_;
 };

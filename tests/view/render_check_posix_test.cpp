@@ -4,6 +4,7 @@
 // exit codes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -196,11 +197,13 @@ void writeLargeFile(const std::string& path, int megabytes, bool ansi) {
               " of a long file, sysop@board\r\n";
     }
   }
-  std::string file;
-  while (file.size() < static_cast<std::size_t>(megabytes) * 1024 * 1024) {
-    file += part;
+  // Written a part at a time: a file held whole here would raise this
+  // process's memory, which the viewer started from it inherits as its peak.
+  std::ofstream file(path, std::ios::binary);
+  for (std::size_t written = 0; written < static_cast<std::size_t>(megabytes) * 1024 * 1024;
+       written += part.size()) {
+    file.write(part.data(), static_cast<std::streamsize>(part.size()));
   }
-  testing_support::writeFile(path, file);
 }
 
 TEST(RenderCheck, PeakMemoryStaysFlatWhateverTheFilesSize) {
