@@ -69,25 +69,25 @@ constexpr std::uint8_t kLastByte = 0xFF;
 // without a SAUCE record ends where the file does, or at Ctrl-A's own end.
 constexpr std::array kRules{
     // PCBoard and its family (the 15.31 manual): @CLS@ clears and homes.
-    DialectWriter::Rules{Dialect::pcb, "@CLS@", "", false, ""},
-    DialectWriter::Rules{Dialect::wildcat, "@CLS@", "", false, ""},
+    DialectWriter::Rules{Dialect::pcb, "@CLS@", "", ""},
+    DialectWriter::Rules{Dialect::wildcat, "@CLS@", "", ""},
     // Synchronet: ^AL clears, ^A' homes, ^AZ ends the text (con_out.cpp);
     // byte 26 after it for the other readers of Ctrl-A, which stop there.
-    DialectWriter::Rules{Dialect::ctrlA, "\x01L\x01'", "", false, "\x01Z\x1a"},
+    DialectWriter::Rules{Dialect::ctrlA, "\x01L\x01'", "", "\x01Z\x1a"},
     // Pipe codes: colours reset at a new line in Synchronet (putmsg.cpp),
     // after LF in WWIV (output.cpp); |CL clears in Mystic alone
     // (bbs_io.pas).
-    DialectWriter::Rules{Dialect::pipe, "", "", true, ""},
-    DialectWriter::Rules{Dialect::mystic, "|CL", "", true, ""},
-    DialectWriter::Rules{Dialect::wwiv, "", "", true, ""},
+    DialectWriter::Rules{Dialect::pipe, "", "", ""},
+    DialectWriter::Rules{Dialect::mystic, "|CL", "", ""},
+    DialectWriter::Rules{Dialect::wwiv, "", "", ""},
     // FSC-0025: ^L clears (and sets attribute 3, or 7 in one editor), ^V^H
     // row column homes, ^V^G blanks to the row's end.
-    DialectWriter::Rules{Dialect::avatar, "\x0c\x16\x08\x01\x01", "\x16\x07", false, ""},
+    DialectWriter::Rules{Dialect::avatar, "\x0c\x16\x08\x01\x01", "\x16\x07", ""},
     // ANSI (ECMA-48 8.3.29, 8.3.21, 8.3.41): ESC[2J clears, but not every
     // terminal homes after it; byte 26 comes before a SAUCE record.
-    DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", "\x1b[K", false, "\x1a"},
+    DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", "\x1b[K", "\x1a"},
     // A UTF-8 terminal shows byte 26 as a sign of error.
-    DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", "\x1b[K", false, ""},
+    DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", "\x1b[K", ""},
 };
 
 const DialectWriter::Rules& rulesOf(Dialect dialect) {
@@ -229,7 +229,7 @@ void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
     writePipeColour(attribute, out);  // at every row's start: no detour
     return;
   }
-  if (readerAttribute_ && codesChangeParts_) {
+  if (readerAttribute_ && !foregroundUnknown_ && codesChangeParts_) {
     writeChange(attribute, out);
     return;
   }

@@ -98,9 +98,11 @@ class DialectWriter {
     }
     out += kLineEnd;
     // The row ended on black, steady: a reader that resets its colour to
-    // light grey differs from one that does not in the foreground alone,
-    // and not at all where the row ended in light grey.
-    foregroundUnknown_ = rules_.coloursResetAtLineEnd && readerAttribute_ != kLightGreyOnBlack;
+    // light grey at a new line differs from one that does not in the
+    // foreground alone, and not at all where the row ended in light grey.
+    // Some reader of every dialect resets (or is told to by its sysop), so
+    // any other colour is sent again.
+    foregroundUnknown_ = readerAttribute_ != kLightGreyOnBlack;
   }
   /// The end of the text, as the dialect's hosts expect it.
   void end(std::string& out);
@@ -109,7 +111,6 @@ class DialectWriter {
     Dialect dialect;
     std::string_view clearing;       // clears and homes; empty: none that every reader has
     std::string_view blankToRowEnd;  // empty: none
-    bool coloursResetAtLineEnd;      // some reader resets its colour at a new line
     std::string_view end;            // after the ordinary colours
   };
 
