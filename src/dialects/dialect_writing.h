@@ -100,8 +100,8 @@ class DialectWriter {
     // The row ended on black, steady: a reader that resets its colour to
     // light grey at a new line differs from one that does not in the
     // foreground alone, and not at all where the row ended in light grey.
-    // Some reader of every dialect resets (or is told to by its sysop), so
-    // any other colour is sent again.
+    // Pipe and heart hosts reset, and a file in one dialect ends up read
+    // in another: any other colour is sent again.
     foregroundUnknown_ = readerAttribute_ != kLightGreyOnBlack;
   }
   /// The end of the text, as the dialect's hosts expect it.
