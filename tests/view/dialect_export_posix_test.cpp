@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialects/dialect.h"
+#include "dialects/hosts.h"
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
+#include "support/conference.h"
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -190,6 +194,55 @@ TEST(DialectExport, StrictWritesAnExportThatChangesNothing) {
   const auto plain = runViewer({"--format", "pipe", dir / "in.pcb"});
   EXPECT_EQ(plain.exitCode, 0);
   EXPECT_EQ(readFile(dir / "out"), plain.standardOutput);
+}
+
+// The traps the render check names in an export: every one but Mystic's
+// own clearing, which its export starts with.
+std::vector<std::string> trapsIn(const std::string& checked) {
+  std::vector<std::string> traps;
+  std::istringstream lines(checked);
+  for (std::string line; std::getline(lines, line);) {
+    const bool mysticsClearing = line.find("\"|\" and two capitals") != std::string::npos;
+    if (line.find("trap:") != std::string::npos && !mysticsClearing) {
+      traps.push_back(line);
+    }
+  }
+  return traps;
+}
+
+// The render check, reading each export as every host that reads its
+// dialect as its own, finds the sample bulletin shown as meant and no trap.
+// The ANSI export keeps the bytes it had before the dialects came.
+TEST(DialectExport, PassesTheRenderCheckOnItsHosts) {
+  constexpr int kHighestPipe = 31;
+  TempDir dir;
+  const std::string bulletin = dir / "bull1.pcb";
+  ASSERT_EQ(testing_support::runOnTheSampleConference(bulletin).exitCode, 0);
+  for (const dialects::Dialect dialect : dialects::everyDialect()) {
+    if (dialect == dialects::Dialect::ansi) {
+      continue;
+    }
+    const std::string name(dialects::nameOf(dialect));
+    SCOPED_TRACE(name);
+    std::vector<std::string> check{"--check", "--from", name};
+    for (const dialects::Host& host : dialects::everyHost()) {
+      for (const dialects::HostReading& reading : host.readings) {
+        const bool fewerPipes = dialect == dialects::Dialect::pipe && reading.rules.highestPipe < kHighestPipe;
+        if (reading.dialect == dialect && reading.rules.readsCodes && !fewerPipes) {
+          check.insert(check.end(), {"--host", std::string(host.name)});
+        }
+      }
+    }
+    if (check.size() == 3) {
+      continue;  // Avatar/0: no host of the five reads it as its own
+    }
+    const std::string exported = dir / ("export." + name);
+    ASSERT_EQ(runViewer({"--format", name, "-o", exported, bulletin}).exitCode, 0);
+    check.push_back(exported);
+    const auto run = runViewer(check);
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+    EXPECT_EQ(trapsIn(run.standardOutput), std::vector<std::string>{}) << run.standardOutput;
+  }
 }
 
 // --ice says in the SAUCE record that bit 7 brightens the background; the
