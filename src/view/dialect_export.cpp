@@ -24,7 +24,7 @@ void DialectExport::row(const ScreenRow& row, std::string& out) {
   if (length > 0 && !writeInOneColour(row, length, out)) {
     writeCells(row, length, out);
   }
-  if (length == kLastColumn && !isPlainBlank(row[kLastColumn], writer_.bitSeven())) {
+  if (!blanksFrom && length == kLastColumn && !isPlainBlank(row[kLastColumn], writer_.bitSeven())) {
     countChange(kLastColumn);  // left out
   }
   if (blanksFrom) {

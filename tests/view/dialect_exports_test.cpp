@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BlanksToTheEndInAnsiUtf8", Dialect::ansiUtf8, {kBlueToTheEnd}, Bit7::blink, 0, 0, 0},
         ChangeCase{"BlanksToTheEndInAvatar", Dialect::avatar, {kBlueToTheEnd}, Bit7::blink, 0, 0, 0},
         ChangeCase{"BlanksToTheEndInWwiv", Dialect::wwiv, {kBlueToTheEnd}, Bit7::blink, 1, 1, 80},
+        ChangeCase{"OneBlankAtTheEndInAnsiUtf8", Dialect::ansiUtf8, {withCell(kFullRow, 79, {' ', 0x17})}, Bit7::blink,
+                   0, 0, 0},
         ChangeCase{"TextUpToColumn79", Dialect::wwiv, {rowOf(std::string(79, '='))}, Bit7::blink, 0, 0, 0}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
