@@ -315,8 +315,9 @@ void DialectWriter::writeCtrlAColour(std::uint8_t attribute, std::string& out) {
 void DialectWriter::writePipeColour(std::uint8_t attribute, std::string& out) {
   const bool foregroundChanged =
       !readerAttribute_ || foregroundUnknown_ || (*readerAttribute_ & kForegroundBits) != (attribute & kForegroundBits);
+  constexpr std::uint8_t kBackgroundAndBitSeven = kBackgroundBits | kBlinkBit;
   const bool backgroundChanged =
-      !readerAttribute_ || (*readerAttribute_ & (kBackgroundBits | kBlinkBit)) != (attribute & (kBackgroundBits | kBlinkBit));
+      !readerAttribute_ || (*readerAttribute_ & kBackgroundAndBitSeven) != (attribute & kBackgroundAndBitSeven);
   if (foregroundChanged) {
     out.append(kPipeCodes[attribute & kForegroundBits].data(), kPipeCodeLength);
   }

@@ -89,7 +89,8 @@ TEST_P(AnsiUtf8OnATerminal, ShowsEveryGlyphInEveryColour) {
   const bool ice = GetParam();
   TempDir dir;
   writeFile(dir / "all.pcb", everyAttributeAndGlyph());
-  testing_support::TerminalOptions options = testing_support::terminalOptionsWith({"--format", "ansi-utf8", dir / "all.pcb"});
+  testing_support::TerminalOptions options =
+      testing_support::terminalOptionsWith({"--format", "ansi-utf8", dir / "all.pcb"});
   if (ice) {
     options.arguments.insert(options.arguments.begin(), "--ice");
   }
@@ -145,7 +146,8 @@ TEST(DialectExport, SaysHowManyCellsChangedAndWhereTheFirstIs) {
   const auto run = runViewer({"--format", "ctrla", "-o", dir / "out", dir / "in.pcb"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardError,
-            "quellox-view: " + (dir / "in.pcb") + ": 3 cells changed by --format ctrla, the first at row 1, column 2\n");
+            "quellox-view: " + (dir / "in.pcb") +
+                ": 3 cells changed by --format ctrla, the first at row 1, column 2\n");
   EXPECT_NE(readFile(dir / "out"), "the old export");
 }
 

@@ -176,7 +176,8 @@ std::vector<Pair> everyPair() {
 }
 
 std::string nameOfPair(const testing::TestParamInfo<Pair>& info) {
-  std::string name = std::string(dialects::nameOf(info.param.first)) + "_to_" + std::string(dialects::nameOf(info.param.second));
+  std::string name =
+      std::string(dialects::nameOf(info.param.first)) + "_to_" + std::string(dialects::nameOf(info.param.second));
   std::erase(name, '-');
   return name;
 }
