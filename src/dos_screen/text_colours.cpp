@@ -10,6 +10,7 @@ namespace {
 constexpr int kSgrForeground = 30;
 constexpr int kSgrBrightForeground = 90;
 constexpr int kSgrBackground = 40;
+constexpr int kSgrBrightBackground = 100;
 
 // SGR numbers have at most three digits; to_chars needs no heap.
 void appendNumber(int number, TextSink out) {
@@ -20,15 +21,17 @@ void appendNumber(int number, TextSink out) {
 
 }  // namespace
 
-void appendSgrFor(std::uint8_t attribute, TextSink out) {
+void appendSgrFor(std::uint8_t attribute, TextSink out, bool bitSevenBrightens) {
   const int foreground = attribute & kForegroundBits;
   const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
   const int foregroundBase = (foreground & kBrightBit) != 0 ? kSgrBrightForeground : kSgrForeground;
+  const bool bitSeven = (attribute & kBlinkBit) != 0;
+  const int backgroundBase = bitSeven && bitSevenBrightens ? kSgrBrightBackground : kSgrBackground;
   out += "\x1b[0;";
   appendNumber(foregroundBase + kAnsiColourOfIbm[foreground & kBaseColourBits], out);
   out += ';';
-  appendNumber(kSgrBackground + kAnsiColourOfIbm[background], out);
-  if ((attribute & kBlinkBit) != 0) {
+  appendNumber(backgroundBase + kAnsiColourOfIbm[background], out);
+  if (bitSeven && !bitSevenBrightens) {
     out += ";5";
   }
   out += 'm';

@@ -20,8 +20,10 @@ inline constexpr std::uint8_t kBaseColourBits = 0x07;
 /// IBM orders its colours blue, green, red from the low bit; ANSI red, green, blue.
 inline constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
 
-/// Appends the SGR sequence that shows text in the attribute's colours.
-void appendSgrFor(std::uint8_t attribute, TextSink out);
+/// Appends the SGR sequence that shows text in the attribute's colours;
+/// bit 7 blinks, or, where `bitSevenBrightens`, brightens the background
+/// (SGR 100-107, as UTF-8 terminals read them).
+void appendSgrFor(std::uint8_t attribute, TextSink out, bool bitSevenBrightens = false);
 
 /// Appends the SGR sequence that returns to the terminal's own colours.
 void appendDefaultColours(TextSink out);

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "dos_screen/text_colours.h"
+#include "view/row_ends.h"
 #include "view/screen_exports.h"
 
 namespace view {
@@ -11,9 +12,6 @@ namespace {
 constexpr std::string_view kRowEnd = "\r\n";
 constexpr std::string_view kOrdinaryColours = "\x1b[0m";
 constexpr char kEndOfFile = 26;
-constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kNull = 0;
-constexpr std::uint8_t kNonBreakingBlank = 0xFF;
 
 // The SAUCE record, 128 bytes at the very end of the file.
 constexpr std::string_view kSauceStart = "SAUCE00";
@@ -21,24 +19,14 @@ constexpr std::size_t kDateLength = 8;
 constexpr std::uint8_t kCharacterData = 1;
 constexpr std::uint8_t kAnsiFile = 1;
 constexpr std::uint16_t kMaximumLinesTold = 0xFFFF;
-constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels; iCE colours off
+constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels
+constexpr std::uint8_t kIceColoursFlag = 0x01;      // bit 7 brightens the background
 constexpr std::string_view kFontName = "IBM VGA";
 constexpr std::size_t kFontNameLength = 22;
 
-// Bytes that ANSI readers and hosts act on (bell, backspace, tab, line
-// feed, form feed, carriage return, end of file, escape), each with a byte
-// whose glyph looks like the one a caller's screen shows for it.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kLookAlikes{{
-    {0, ' '},      // a blank
-    {7, 0xF9},     // bullet
-    {8, 0xDB},     // inverse bullet: a block
-    {9, 'o'},      // circle
-    {10, 0xDB},    // inverse circle: a block
-    {12, '+'},     // female sign
-    {13, 14},      // a note: two notes
-    {26, 16},      // arrow right: triangle right
-    {27, 17},      // arrow left: triangle left
-}};
+// Bytes that ANSI readers and hosts act on are written as a byte whose
+// glyph looks like theirs.
+constexpr auto& kLookAlikes = dialects::kActedOnLookAlikes;
 
 // Each byte from this one on is written as itself.
 constexpr std::uint8_t kFirstByteWrittenAsItself =
@@ -56,17 +44,6 @@ constexpr std::array<char, 256> kWritableBytes = [] {
   return bytes;
 }();
 
-bool isPlainBlank(const ScreenCell& cell) {
-  const bool blankGlyph = cell.byte == kBlank || cell.byte == kNull || cell.byte == kNonBreakingBlank;
-  return blankGlyph && (cell.attribute & dos_screen::kBackgroundBits) == 0;
-}
-
-// The cells up to the last one that shows anything on black.
-std::size_t shownLength(const ScreenRow& row) {
-  const auto last = std::find_if(row.rbegin(), row.rend(), [](const ScreenCell& cell) { return !isPlainBlank(cell); });
-  return static_cast<std::size_t>(row.rend() - last);
-}
-
 void appendArtSgr(std::uint8_t attribute, std::string& out) {
   const int foreground = attribute & dos_screen::kForegroundBits;
   const int background = (attribute & dos_screen::kBackgroundBits) >> dos_screen::kBackgroundShift;
@@ -82,6 +59,10 @@ void appendArtSgr(std::uint8_t attribute, std::string& out) {
   out += ";4";
   out += std::to_string(dos_screen::kAnsiColourOfIbm[background]);
   out += 'm';
+}
+
+dialects::Bit7 bitSevenOf(const SauceFields& sauce) {
+  return sauce.iceColours ? dialects::Bit7::brightBackground : dialects::Bit7::blink;
 }
 
 void appendField(std::string_view text, std::size_t length, char fill, std::string& out) {
@@ -109,7 +90,7 @@ void AnsiExport::row(const ScreenRow& row, std::string& out) {
 void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   const std::size_t start = out.size();
   // Every reader counts a row only by something written in it.
-  const std::size_t length = std::max<std::size_t>(shownLength(row), last ? 1 : 0);
+  const std::size_t length = std::max<std::size_t>(shownLength(row, bitSevenOf(sauce_)), last ? 1 : 0);
   if (length > 0 && !writeInOneColour(row, length, out)) {
     for (std::size_t column = 0; column < length;) {
       column = writeCells(row, column, length, out);
@@ -153,9 +134,20 @@ std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std
   const std::uint8_t attribute = row[column].attribute;
   writeColour(attribute, out);
   for (; column < end && row[column].attribute == attribute; ++column) {
-    out += kWritableBytes[row[column].byte];
+    const std::uint8_t byte = row[column].byte;
+    out += kWritableBytes[byte];
+    if (static_cast<std::uint8_t>(kWritableBytes[byte]) != byte && !isBlankGlyph(byte)) {
+      countChange(column);
+    }
   }
   return column;
+}
+
+void AnsiExport::countChange(std::size_t column) {
+  if (changed_.count++ == 0) {
+    changed_.firstRow = static_cast<long long>(rows_) + 1;  // the row being written
+    changed_.firstColumn = static_cast<int>(column) + 1;
+  }
 }
 
 void AnsiExport::writeColour(std::uint8_t attribute, std::string& out) {
@@ -185,7 +177,7 @@ std::optional<std::string> AnsiExport::end(std::string& out) {
   appendLittleEndian(std::uint16_t{0}, out);  // no use in a text file
   appendLittleEndian(std::uint16_t{0}, out);
   out += '\0';  // no comment lines
-  out += static_cast<char>(kEightPixelFontFlags);
+  out += static_cast<char>(kEightPixelFontFlags | (sauce_.iceColours ? kIceColoursFlag : 0));
   appendField(kFontName, kFontNameLength, '\0', out);
   return std::nullopt;
 }

@@ -16,6 +16,7 @@ struct ExportWords {
   std::string title;  // UTF-8: the one given, or the file's name
   std::string author;
   SauceFields sauce;  // for a format that carries the record
+  bool ice = false;   // bit 7 is a bright background
 };
 
 struct ExportKind {

@@ -27,6 +27,13 @@ using platform::StandardStream;
 
 constexpr std::size_t kOutputFlushSize = 64 * 1024;
 
+// What a message says of the cells an export changed.
+std::string changedCellsWords(const ChangedCells& changed, std::string_view option) {
+  return std::to_string(changed.count) + (changed.count == 1 ? " cell" : " cells") + " changed by " +
+         std::string(option) + ", the first at row " + std::to_string(changed.firstRow) + ", column " +
+         std::to_string(changed.firstColumn);
+}
+
 std::string defaultTitle(const std::string& path) {
   if (path == kStandardStreamName) {
     return std::string(kStandardInputName);
@@ -60,23 +67,13 @@ class ExportRun {
       return kSomethingFailed;
     }
     export_->begin(out_);
-    bool firstPart = true;
-    const bool read = readInParts(input, path, [&](std::string_view part) {
-      if (firstPart) {
-        screen_.startFile(dialectOfFile(options_.from, path, part));
-        firstPart = false;
-      }
-      screen_.show(part);
-      return fitsInRows() && writeOut(kOutputFlushSize);
-    });
-    if (!read) {
+    if (!showFile(input, [&] { return fitsInRows() && writeOut(kOutputFlushSize); })) {
       return kSomethingFailed;
     }
-    screen_.endFile();
-    screen_.finish();
     if (!fitsInRows() || !endExport() || !writeOut(0)) {
       return kSomethingFailed;
     }
+    reportChangedCells("");
     // A break before this point ends the export, the old output kept; from
     // here on it is held off, and the export completes.
     platform::holdBreakToTheEnd();
@@ -90,7 +87,60 @@ class ExportRun {
     return kAllShown;
   }
 
+  /// Makes the export, writing nothing, and answers whether it changed no
+  /// cell; the changed ones are reported.
+  std::optional<bool> changesNoCell() {
+    const std::string& path = options_.files.front();
+    Failure failure;
+    platform::InputStream input = platform::InputStream::open(path, failure);
+    if (failure) {
+      report(nameOfInput(path), failure->words);
+      return std::nullopt;
+    }
+    export_->begin(out_);
+    const bool shown = showFile(input, [&] {
+      out_.clear();
+      return fitsInRows();
+    });
+    if (!shown || !fitsInRows() || !endExport()) {
+      return std::nullopt;
+    }
+    out_.clear();
+    reportChangedCells("; nothing written (--strict)");
+    return export_->changedCells().count == 0;
+  }
+
  private:
+  // Draws the file on the screen, read in the dialect that the options or
+  // the file tell, calling `afterPart` after each part; false when the file
+  // could not be read or `afterPart` stopped it.
+  template <class AfterPart>
+  bool showFile(platform::InputStream& input, AfterPart afterPart) {
+    const std::string& path = options_.files.front();
+    bool firstPart = true;
+    const bool read = readInParts(input, path, [&](std::string_view part) {
+      if (firstPart) {
+        screen_.startFile(dialectOfFile(options_.from, path, part));
+        firstPart = false;
+      }
+      screen_.show(part);
+      return afterPart();
+    });
+    if (!read) {
+      return false;
+    }
+    screen_.endFile();
+    screen_.finish();
+    return true;
+  }
+
+  void reportChangedCells(std::string_view after) {
+    const ChangedCells changed = export_->changedCells();
+    if (changed.count > 0) {
+      report(nameOfInput(options_.files.front()), changedCellsWords(changed, kind_.option) + std::string(after));
+    }
+  }
+
   bool openOutput(const platform::FileIdentity& input) {
     Failure failure;
     output_ = platform::OutputFile::open(outputPath_, std::span(&input, 1), failure);
@@ -161,11 +211,20 @@ int exportFile(const ViewOptions& options) {
     return kBadUsage;
   }
   const std::string fileTitle = defaultTitle(options.files.front());
-  ExportWords words{options.title.value_or(fileTitle), options.author, {}};
+  ExportWords words{options.title.value_or(fileTitle), options.author, {}, options.ice};
   if (kind.carriesSauce) {
     if (const auto mistake = sauceFieldsFor(options.title, fileTitle, options.author, options.group, words.sauce)) {
       reportMistake(*mistake);
       return kBadUsage;
+    }
+    words.sauce.iceColours = options.ice;
+  }
+  // A strict export is made first without writing, so that an export that
+  // would change a cell leaves every kind of output as it was.
+  if (options.strict) {
+    const std::optional<bool> unchanged = ExportRun(options, kind, kind.make(words)).changesNoCell();
+    if (unchanged != true) {
+      return kSomethingFailed;
     }
   }
   // ANSI art sent to a terminal draws there as the view does: a signal that

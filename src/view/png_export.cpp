@@ -13,7 +13,7 @@ std::optional<std::string> PngExport::end(std::string& out) {
     return "shows nothing, and a picture needs a row at least";
   }
   art_.end(artBytes_);
-  Picture picture = drawPicture(artBytes_);
+  Picture picture = drawPicture(artBytes_, iceColours_);
   if (picture.failure) {
     return "the picture could not be drawn: " + *picture.failure;
   }

@@ -14,7 +14,7 @@ std::optional<std::string_view> whyNoPictures() { return std::nullopt; }
 
 std::optional<std::string_view> pictureLibraryVersion() { return ANSILOVE_VERSION; }
 
-Picture drawPicture(std::string_view ansiArt) {
+Picture drawPicture(std::string_view ansiArt, bool iceColours) {
   ansilove_ctx context{};
   ansilove_options options{};
   if (ansilove_init(&context, &options) != 0) {
@@ -23,7 +23,7 @@ Picture drawPicture(std::string_view ansiArt) {
   options.font = ANSILOVE_FONT_CP437;
   options.bits = kGlyphWidth;
   options.columns = kScreenColumns;
-  options.icecolors = false;
+  options.icecolors = iceColours;
   // The library reads the bytes where they are; it must not unmap them at
   // the end, so its own mark for "nothing mapped" goes back before then.
   auto* const nothingMapped = context.buffer;
@@ -52,7 +52,7 @@ std::optional<std::string_view> whyNoPictures() {
 
 std::optional<std::string_view> pictureLibraryVersion() { return std::nullopt; }
 
-Picture drawPicture(std::string_view) { return Picture{{}, "built without libansilove"}; }
+Picture drawPicture(std::string_view, bool) { return Picture{{}, "built without libansilove"}; }
 
 #endif
 

@@ -26,7 +26,9 @@ struct Picture {
 };
 
 /// Draws ANSI art (as AnsiExport writes it, at most kTallestPictureRows
-/// rows) as a PNG picture of 80 columns in the 8x16 IBM VGA font.
-Picture drawPicture(std::string_view ansiArt);
+/// rows) as a PNG picture of 80 columns in the 8x16 IBM VGA font; the blink
+/// bit, which a picture cannot show, brightens the background where
+/// `iceColours`.
+Picture drawPicture(std::string_view ansiArt, bool iceColours);
 
 }  // namespace view

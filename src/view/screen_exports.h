@@ -6,12 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "dialects/dialect_writing.h"
 #include "view/caller_screen.h"
 
 /// A caller's screen written out for the rest of the scene, a row at a time:
 /// each export appends to the string it is given and keeps no more than a
 /// row, so that a file of any length can be exported in little memory.
 namespace view {
+
+/// The cells that an export writes otherwise than the screen shows them
+/// (a glyph its readers would act on, a colour it cannot express, the last
+/// column of a full row), and where the first one is.
+struct ChangedCells {
+  long long count = 0;
+  long long firstRow = 0;  // from 1
+  int firstColumn = 0;     // from 1
+};
 
 class ScreenExport {
  public:
@@ -21,6 +31,8 @@ class ScreenExport {
   /// Why the export could not be completed, as a message says it; none
   /// when it is.
   virtual std::optional<std::string> end(std::string& out) = 0;
+  /// The cells changed so far.
+  virtual ChangedCells changedCells() const { return {}; }
 };
 
 /// The rows as UTF-8 text, blanks at their ends dropped, one a line.
@@ -42,6 +54,7 @@ struct SauceFields {
   std::string author;
   std::string group;
   std::string date;  // CCYYMMDD
+  bool iceColours = false;  // bit 7 is a bright background, not blink
 };
 
 /// The record's fields for the caller's words (UTF-8), dated today: the
@@ -53,7 +66,8 @@ std::optional<std::string> sauceFieldsFor(const std::optional<std::string>& titl
 /// ANSI art as the scene writes it (.ans): code page 437 bytes, colours as
 /// SGR with the bright foreground as bold, rows ended by CR LF, no cursor
 /// movement; then the end-of-file byte and a SAUCE record (80 columns, the
-/// IBM VGA font, iCE colours off, so the blink bit blinks). A full row ends
+/// IBM VGA font, and iCE colours as the fields say: off, the blink bit
+/// blinks). A full row ends
 /// without CR LF, as the cursor moves on by itself. Bytes that a reader of
 /// such files would act on are written as a glyph that looks like theirs.
 class AnsiExport : public ScreenExport {
@@ -62,9 +76,12 @@ class AnsiExport : public ScreenExport {
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
+  /// The bytes written as look-alikes.
+  ChangedCells changedCells() const override { return changed_; }
 
  private:
   void writeRow(const ScreenRow& row, bool last, std::string& out);
+  void countChange(std::size_t column);
   bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
   std::size_t writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
@@ -72,20 +89,50 @@ class AnsiExport : public ScreenExport {
   SauceFields sauce_;
   std::optional<ScreenRow> heldRow_;  // the last row is written differently
   std::optional<std::uint8_t> shownAttribute_;
+  ChangedCells changed_;
   std::uint64_t bytesWritten_ = 0;
   std::uint64_t rows_ = 0;
+};
+
+/// The screen in one of the hosts' dialects, each row written from column
+/// 1 and ended by a line end, in the colour sent again where a host resets
+/// it. A row never fills the last column, which wraps on some readers and
+/// not on others: a dialect that can blank to the row's end does so for
+/// blanks there, and where that is not enough the last cell is left out.
+/// Each cell that the dialect cannot show as it is gets the nearest glyph
+/// or colour, and is counted.
+class DialectExport : public ScreenExport {
+ public:
+  DialectExport(dialects::Dialect dialect, dialects::Bit7 bitSeven) : writer_(dialect, bitSeven) {}
+  void begin(std::string& out) override { writer_.begin(out); }
+  void row(const ScreenRow& row, std::string& out) override;
+  std::optional<std::string> end(std::string& out) override;
+  ChangedCells changedCells() const override { return changed_; }
+
+ private:
+  std::optional<std::size_t> blanksToTheEndFrom(const ScreenRow& row) const;
+  bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
+  template <bool plainToTheLastByte>
+  bool gatherPlainBytes(const ScreenRow& row, std::uint8_t attribute, std::array<char, kScreenColumns>& bytes) const;
+  void writeCells(const ScreenRow& row, std::size_t end, std::string& out);
+  void countChange(std::size_t column);
+
+  dialects::DialectWriter writer_;
+  ChangedCells changed_;
+  long long rows_ = 0;
 };
 
 /// A picture (PNG) of the screen: its ANSI art, collected as the rows come
 /// and drawn whole at the end; nothing is written before then.
 class PngExport : public ScreenExport {
  public:
-  explicit PngExport(SauceFields sauce) : art_(std::move(sauce)) {}
+  explicit PngExport(SauceFields sauce) : iceColours_(sauce.iceColours), art_(std::move(sauce)) {}
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
 
  private:
+  bool iceColours_;
   AnsiExport art_;
   std::string artBytes_;
   bool anyRow_ = false;

@@ -5,6 +5,7 @@
 
 #include "command_options/option_reader.h"
 #include "dialects/hosts.h"
+#include "platform/stream_files.h"
 
 namespace view {
 
@@ -13,11 +14,20 @@ namespace {
 using command_options::Takes;
 using command_options::WordKind;
 
-constexpr std::array<std::pair<std::string_view, ExportFormat>, 4> kFormatNames{{
+constexpr std::array<std::pair<std::string_view, ExportFormat>, 12> kFormatNames{{
     {"text", ExportFormat::text},
     {"ansi", ExportFormat::ansi},
     {"html", ExportFormat::html},
     {"png", ExportFormat::png},
+    // The hosts' dialects, named as the dialects name themselves.
+    {"pcb", ExportFormat::pcb},
+    {"wildcat", ExportFormat::wildcat},
+    {"ctrla", ExportFormat::ctrlA},
+    {"pipe", ExportFormat::pipe},
+    {"mystic", ExportFormat::mystic},
+    {"wwiv", ExportFormat::wwiv},
+    {"avatar", ExportFormat::avatar},
+    {"ansi-utf8", ExportFormat::ansiUtf8},
 }};
 
 std::optional<ExportFormat> formatNamed(std::string_view name) {
@@ -29,9 +39,9 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-enum class ViewOption { help, version, format, output, title, author, group, from, check, host };
+enum class ViewOption { help, version, format, output, title, author, group, from, check, host, ice, strict };
 
-constexpr std::array<command_options::Option<ViewOption>, 10> kViewOptions{{
+constexpr std::array<command_options::Option<ViewOption>, 12> kViewOptions{{
     {ViewOption::help, "help", 'h', Takes::noValue},
     {ViewOption::version, "version", '\0', Takes::noValue},
     {ViewOption::format, "format", 'f', Takes::value},
@@ -42,6 +52,9 @@ constexpr std::array<command_options::Option<ViewOption>, 10> kViewOptions{{
     {ViewOption::from, "from", '\0', Takes::value},
     {ViewOption::check, "check", '\0', Takes::noValue},
     {ViewOption::host, "host", '\0', Takes::value},
+    // How an export writes bit 7, and whether a changed cell fails it.
+    {ViewOption::ice, "ice", '\0', Takes::noValue},
+    {ViewOption::strict, "strict", '\0', Takes::noValue},
 }};
 
 // Where the value of an option that takes one goes.
@@ -63,6 +76,8 @@ std::string* valueSlot(ViewOption option, ViewOptions& options, std::string& for
     case ViewOption::from:
     case ViewOption::check:
     case ViewOption::host:
+    case ViewOption::ice:
+    case ViewOption::strict:
       break;
   }
   return nullptr;
@@ -103,7 +118,7 @@ std::optional<std::string> checkTheCheck(ViewOptions& options, bool exportOption
     return "--check writes text or json, not " + std::string(formatName);
   }
   if (exportOptionGiven) {
-    return "-o, --title, --author and --group go with --format, not --check";
+    return "-o, --title, --author, --group, --ice and --strict go with --format, not --check";
   }
   if (options.files.size() != 1) {
     return "--check checks exactly one file";
@@ -133,13 +148,19 @@ std::optional<std::string> checkExport(const ViewOptions& options, bool exportOp
                                        std::string_view formatName) {
   if (!options.format) {
     if (!formatName.empty()) {
-      return "unknown format " + std::string(formatName) + " (text, ansi, html or png)";
+      return "unknown format " + std::string(formatName) +
+             " (text, ansi, html, png, pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar or ansi-utf8)";
     }
-    return exportOptionGiven ? std::optional<std::string>("-o, --title, --author and --group go with --format")
-                             : std::nullopt;
+    return exportOptionGiven
+               ? std::optional<std::string>("-o, --title, --author, --group, --ice and --strict go with --format")
+               : std::nullopt;
   }
   if (options.files.size() != 1) {
     return "--format exports exactly one file";
+  }
+  // A strict export is made once to count its changed cells, then written.
+  if (options.strict && options.files.front() == platform::kStandardStreamName) {
+    return "--strict reads FILE twice: name a file, not -";
   }
   return std::nullopt;
 }
@@ -167,6 +188,11 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
     if (read->id == ViewOption::version) {
       options.version = true;
       return parsed;
+    }
+    if (read->id == ViewOption::ice || read->id == ViewOption::strict) {
+      (read->id == ViewOption::ice ? options.ice : options.strict) = true;
+      exportOptionGiven = true;
+      continue;
     }
     if (takeReadingOption(*read, options, parsed.mistake)) {
       if (parsed.mistake) {

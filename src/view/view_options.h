@@ -10,7 +10,21 @@
 
 namespace view {
 
-enum class ExportFormat { text, ansi, html, png };
+enum class ExportFormat {
+  text,
+  ansi,
+  html,
+  png,
+  // The hosts' dialects beside ANSI.
+  pcb,
+  wildcat,
+  ctrlA,
+  pipe,
+  mystic,
+  wwiv,
+  avatar,
+  ansiUtf8,
+};
 
 /// What quellox-view is asked to do.
 struct ViewOptions {
@@ -21,6 +35,9 @@ struct ViewOptions {
   std::optional<std::string> title;    // as given, UTF-8
   std::string author;
   std::string group;
+  // How an export writes bit 7, and whether a changed cell fails it.
+  bool ice = false;     // bit 7 is a bright background
+  bool strict = false;  // a changed cell: exit 1, nothing written
   std::vector<std::string> files;
 
   // What the files are read in, and the render check.

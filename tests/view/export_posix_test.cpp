@@ -375,6 +375,23 @@ TEST(PngExport, RefusesAScreenTallerThanTheTallestPicture) {
   EXPECT_EQ(image->height, 4096 * 16);
 }
 
+// Bit 7, which a picture cannot blink, brightens the background with --ice.
+TEST(PngExport, DrawsBitSevenAsABrightBackgroundWithIce) {
+  const testing_support::Rgb kVgaBrightBlue{85, 85, 255};
+  TempDir dir;
+  writeFile(dir / "in.pcb", "@X97\xdb@X90 x\r\n");
+  const auto plain = runViewer({"--format", "png", "-o", dir / "plain.png", dir / "in.pcb"});
+  const auto ice = runViewer({"--format", "png", "--ice", "-o", dir / "ice.png", dir / "in.pcb"});
+  ASSERT_EQ(ice.exitCode, 0) << ice.standardError;
+  ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+  const auto plainImage = testing_support::decodePng(readFile(dir / "plain.png"));
+  const auto iceImage = testing_support::decodePng(readFile(dir / "ice.png"));
+  ASSERT_TRUE(plainImage && iceImage);
+  using Colours = std::vector<testing_support::Rgb>;
+  EXPECT_EQ(coloursOfCell(*plainImage, 1, 2), Colours{kVgaBlue});
+  EXPECT_EQ(coloursOfCell(*iceImage, 1, 2), Colours{kVgaBrightBlue});
+}
+
 TEST(PngExport, RefusesAScreenWithoutRows) {
   TempDir dir;
   writeFile(dir / "empty.pcb", "@CLS@@X07");
@@ -473,13 +490,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailedExportCase{"AFullDisk", {"--format", "html", "-o", "/dev/full", "IN"}, 1,
                          "/dev/full: No space left on device"},
         FailedExportCase{"UnknownFormat", {"--format", "pdf", "-o", "OUT", "IN"}, 2,
-                         "unknown format pdf (text, ansi, html or png)" + kHint},
+                         "unknown format pdf (text, ansi, html, png, pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar or ansi-utf8)" + kHint},
         // The caller's text in a message, its control characters escaped.
         FailedExportCase{"MissingInputWithControlCharactersInItsName",
                          {"--format", "text", "-o", "OUT", "DIR/x\x1b]0;PWNED\x07\x9b\\1"}, 1,
                          "DIR/x\\033]0;PWNED\\007\\233\\\\1: No such file or directory"},
         FailedExportCase{"UnknownFormatWithAnEscape", {"--format", "te\x1b[2Jxt", "-o", "OUT", "IN"}, 2,
-                         "unknown format te\\033[2Jxt (text, ansi, html or png)" + kHint},
+                         "unknown format te\\033[2Jxt (text, ansi, html, png, pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar or "
+                         "ansi-utf8)" + kHint},
         FailedExportCase{"UnknownOptionWithABell", {"--format=text", "--\a", "IN"}, 2,
                          "unknown option --\\007" + kHint},
         FailedExportCase{"NoValue", {"IN", "--format"}, 2, "option --format needs a value" + kHint},
@@ -500,7 +518,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailedExportCase{"TwoFiles", {"--format", "text", "-o", "OUT", "IN", "IN"}, 2,
                          "--format exports exactly one file" + kHint},
         FailedExportCase{"OutputWithoutFormat", {"-o", "OUT", "IN"}, 2,
-                         "-o, --title, --author and --group go with --format" + kHint},
+                         "-o, --title, --author, --group, --ice and --strict go with --format" + kHint},
+        FailedExportCase{"StrictWithoutFormat", {"--strict", "-o", "OUT", "IN"}, 2,
+                         "-o, --title, --author, --group, --ice and --strict go with --format" + kHint},
+        // A strict export reads its file twice, which standard input cannot be.
+        FailedExportCase{"StrictFromStandardInput", {"--format", "pcb", "--strict", "-o", "OUT", "-"}, 2,
+                         "--strict reads FILE twice: name a file, not -" + kHint},
         FailedExportCase{"TitleTooLongForSauce", {"--format", "ansi", "--title", std::string(36, 't'), "-o", "OUT", "IN"},
                          2, "--title has room for 35 characters in the SAUCE record" + kHint},
         FailedExportCase{"GroupTooLongForSauce", {"--format", "ansi", "--group", std::string(21, 'g'), "-o", "OUT", "IN"},
@@ -608,12 +631,17 @@ TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
   writeLargeDisplayFile(dir / "small.pcb", kSmallMegabytes);
   writeLargeDisplayFile(dir / "large.pcb", kLargeMegabytes);
   // Each export, and the view off a terminal (its text to /dev/null).
-  const std::vector<std::string> commands{
+  std::vector<std::string> commands{
       "exec \"$0\" --format text -o \"$1.out\" \"$1\"",
       "exec \"$0\" --format ansi -o \"$1.out\" \"$1\"",
       "exec \"$0\" --format html -o \"$1.out\" \"$1\"",
       "exec \"$0\" \"$1\" > /dev/null",
   };
+  // Each host's dialect, and a strict export, which reads the file twice.
+  for (const std::string dialect : {"pcb", "wildcat", "ctrla", "pipe", "mystic", "wwiv", "avatar", "ansi-utf8"}) {
+    commands.push_back("exec \"$0\" --format " + dialect + " -o \"$1.out\" \"$1\"");
+  }
+  commands.push_back("exec \"$0\" --format pipe --strict -o \"$1.out\" \"$1\"");
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     std::vector<long> peaks;

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialects/dialect.h"
+#include "dialects/hosts.h"
+#include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
+#include "support/conference.h"
+#include "support/programs.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "support/terminal_screen.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+using testing_support::kViewer;
+
+constexpr int kAttributeRows = 16;
+constexpr int kCellsPerRow = 16;
+constexpr std::string_view kUppercaseHex = "0123456789ABCDEF";
+
+testing_support::RunResult runViewer(std::vector<std::string> arguments) {
+  return runProgram(kViewer, testing_support::runOptionsWith(std::move(arguments)));
+}
+
+// The glyph of each attribute's cell in the fixture: the byte of the same
+// number, but for the bytes that move the caller's cursor and byte 26,
+// which ends a .pcb file's text.
+std::uint8_t glyphOfCell(int attribute) {
+  constexpr std::array<int, 5> kActingBytes{7, 8, 10, 13, 26};
+  return std::ranges::find(kActingBytes, attribute) != kActingBytes.end() ? 'x' : static_cast<std::uint8_t>(attribute);
+}
+
+// @X00 and @XFF keep and take back the attribute in a .pcb file: those two
+// cells stand in the colour before them.
+bool hasItsOwnCode(int attribute) { return attribute != 0x00 && attribute != 0xFF; }
+
+// Every attribute that @X sets, 16 to a row, each on its own glyph: almost
+// every glyph, in every colour.
+std::string everyAttributeAndGlyph() {
+  std::string file;
+  for (int row = 0; row < kAttributeRows; ++row) {
+    for (int cell = 0; cell < kCellsPerRow; ++cell) {
+      const int attribute = row * kCellsPerRow + cell;
+      file += "@X";
+      file += kUppercaseHex[attribute >> 4];
+      file += kUppercaseHex[attribute & 0xF];
+      file += static_cast<char>(glyphOfCell(attribute));
+    }
+    file += "@X07\r\n";
+  }
+  return file;
+}
+
+struct TerminalColours {
+  testing_support::ScreenColour foreground;
+  testing_support::ScreenColour background;
+  bool blinking;
+};
+
+// What a UTF-8 terminal shows for an attribute: the 16 colours in ANSI's
+// order, bit 7 blinking or, in iCE colours, brightening the background.
+TerminalColours coloursOf(int attribute, bool ice) {
+  const int foreground = attribute & dos_screen::kForegroundBits;
+  const int background = (attribute & dos_screen::kBackgroundBits) >> dos_screen::kBackgroundShift;
+  const bool bitSeven = (attribute & dos_screen::kBlinkBit) != 0;
+  const int brightForeground = (foreground & dos_screen::kBrightBit) != 0 ? 8 : 0;
+  const int brightBackground = bitSeven && ice ? 8 : 0;
+  return {dos_screen::kAnsiColourOfIbm[foreground & dos_screen::kBaseColourBits] + brightForeground,
+          dos_screen::kAnsiColourOfIbm[background] + brightBackground, bitSeven && !ice};
+}
+
+class AnsiUtf8OnATerminal : public testing::TestWithParam<bool> {};
+
+// The export drawn by a real terminal emulator shows the caller's screen:
+// every glyph in every colour, on a screen cleared and homed first.
+TEST_P(AnsiUtf8OnATerminal, ShowsEveryGlyphInEveryColour) {
+  const bool ice = GetParam();
+  TempDir dir;
+  writeFile(dir / "all.pcb", everyAttributeAndGlyph());
+  testing_support::TerminalOptions options =
+      testing_support::terminalOptionsWith({"--format", "ansi-utf8", dir / "all.pcb"});
+  if (ice) {
+    options.arguments.insert(options.arguments.begin(), "--ice");
+  }
+  options.earlierOutput = "an earlier screen\r\nof text\r\n";
+  options.standardErrorApart = true;
+  testing_support::FinishedTerminalRun run(kViewer, options);
+  ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
+  EXPECT_EQ(run.screen.standardError(), "");
+  EXPECT_EQ(run.screen.rowShowing("earlier"), 0) << run.screen.screenText();
+  for (int row = 0; row < kAttributeRows; ++row) {
+    for (int cell = 0; cell < kCellsPerRow; ++cell) {
+      const int attribute = row * kCellsPerRow + cell;
+      const int column = cell + 1;
+      const TerminalColours expected = coloursOf(attribute, ice);
+      const std::string glyph(dos_screen::glyphOf(glyphOfCell(attribute)));
+      SCOPED_TRACE("attribute " + std::to_string(attribute));
+      if (!hasItsOwnCode(attribute)) {
+        continue;
+      }
+      EXPECT_EQ(run.screen.character(row + 1, column), glyph);
+      EXPECT_EQ(run.screen.foreground(row + 1, column), expected.foreground);
+      EXPECT_EQ(run.screen.background(row + 1, column), expected.background);
+      EXPECT_EQ(run.screen.blinking(row + 1, column), expected.blinking);
+    }
+    EXPECT_EQ(run.screen.shown(row + 1, kCellsPerRow + 1, 80), std::string(80 - kCellsPerRow, ' ')) << row;
+  }
+  EXPECT_EQ(run.screen.row(kAttributeRows + 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BitSeven, AnsiUtf8OnATerminal, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ice" : "Blink"; });
+
+// What is in the directory besides the given names.
+std::vector<std::string> othersIn(const TempDir& dir, const std::vector<std::string>& expected) {
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename();
+    if (std::ranges::find(expected, name) == expected.end()) {
+      others.push_back(name);
+    }
+  }
+  return others;
+}
+
+constexpr std::string_view kWithCtrlAsByte = "@X1Fa\x01" "b\r\nc\r\n";
+
+// A changed cell is reported with the first one's place; the export is
+// still made, and exits 0.
+TEST(DialectExport, SaysHowManyCellsChangedAndWhereTheFirstIs) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", std::string(kWithCtrlAsByte) + "\x01\x01");
+  writeFile(dir / "out", "the old export");
+  const auto run = runViewer({"--format", "ctrla", "-o", dir / "out", dir / "in.pcb"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError,
+            "quellox-view: " + (dir / "in.pcb") +
+                ": 3 cells changed by --format ctrla, the first at row 1, column 2\n");
+  EXPECT_NE(readFile(dir / "out"), "the old export");
+}
+
+// --strict fails a changed cell with nothing written: the old output keeps
+// its bytes, nothing is left beside it, and standard output gets nothing.
+TEST(DialectExport, StrictLeavesTheOldOutputWhereACellWouldChange) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", std::string(kWithCtrlAsByte));
+  writeFile(dir / "out", "the old export");
+  const std::string message =
+      "quellox-view: " + (dir / "in.pcb") + ": 1 cell changed by --format ctrla, the first at row 1, column 2; " +
+      "nothing written (--strict)\n";
+  const auto toFile = runViewer({"--format", "ctrla", "--strict", "-o", dir / "out", dir / "in.pcb"});
+  EXPECT_EQ(toFile.exitCode, 1);
+  EXPECT_EQ(toFile.standardError, message);
+  EXPECT_EQ(readFile(dir / "out"), "the old export");
+  EXPECT_EQ(othersIn(dir, {"in.pcb", "out"}), std::vector<std::string>{});
+  const auto toStandardOutput = runViewer({"--format=ctrla", "--strict", dir / "in.pcb"});
+  EXPECT_EQ(toStandardOutput.exitCode, 1);
+  EXPECT_EQ(toStandardOutput.standardError, message);
+  EXPECT_EQ(toStandardOutput.standardOutput, "");
+  EXPECT_EQ(readFile(dir / "in.pcb"), kWithCtrlAsByte);
+}
+
+// The strict export counts the cells of the screen that the file's own
+// dialect draws: Ctrl-A's blink, which Mystic's codes cannot set.
+TEST(DialectExport, StrictReadsTheFileInItsOwnDialect) {
+  TempDir dir;
+  writeFile(dir / "in.asc", "\x01Ibl\x01Nok\r\n");
+  const auto run = runViewer({"--from", "ctrla", "--format", "mystic", "--strict", "-o", dir / "out", dir / "in.asc"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "quellox-view: " + (dir / "in.asc") +
+                                   ": 2 cells changed by --format mystic, the first at row 1, column 1; nothing "
+                                   "written (--strict)\n");
+  EXPECT_FALSE(testing_support::fileExists(dir / "out"));
+}
+
+// Where no cell changes, --strict writes the export as without it.
+TEST(DialectExport, StrictWritesAnExportThatChangesNothing) {
+  TempDir dir;
+  writeFile(dir / "in.pcb", std::string(kWithCtrlAsByte));
+  writeFile(dir / "out", "the old export");
+  const auto strict = runViewer({"--format", "pipe", "--strict", "-o", dir / "out", dir / "in.pcb"});
+  EXPECT_EQ(strict.exitCode, 0) << strict.standardError;
+  EXPECT_EQ(strict.standardError, "");
+  const auto plain = runViewer({"--format", "pipe", dir / "in.pcb"});
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(readFile(dir / "out"), plain.standardOutput);
+}
+
+// The traps the render check names in an export: every one but Mystic's
+// own clearing, which its export starts with.
+std::vector<std::string> trapsIn(const std::string& checked) {
+  std::vector<std::string> traps;
+  std::istringstream lines(checked);
+  for (std::string line; std::getline(lines, line);) {
+    const bool mysticsClearing = line.find("\"|\" and two capitals") != std::string::npos;
+    if (line.find("trap:") != std::string::npos && !mysticsClearing) {
+      traps.push_back(line);
+    }
+  }
+  return traps;
+}
+
+// The render check, reading each export as every host that reads its
+// dialect as its own, finds the sample bulletin shown as meant and no trap.
+// The ANSI export keeps the bytes it had before the dialects came.
+TEST(DialectExport, PassesTheRenderCheckOnItsHosts) {
+  constexpr int kHighestPipe = 31;
+  TempDir dir;
+  const std::string bulletin = dir / "bull1.pcb";
+  ASSERT_EQ(testing_support::runOnTheSampleConference(bulletin).exitCode, 0);
+  for (const dialects::Dialect dialect : dialects::everyDialect()) {
+    if (dialect == dialects::Dialect::ansi) {
+      continue;
+    }
+    const std::string name(dialects::nameOf(dialect));
+    SCOPED_TRACE(name);
+    std::vector<std::string> check{"--check", "--from", name};
+    for (const dialects::Host& host : dialects::everyHost()) {
+      for (const dialects::HostReading& reading : host.readings) {
+        const bool fewerPipes = dialect == dialects::Dialect::pipe && reading.rules.highestPipe < kHighestPipe;
+        if (reading.dialect == dialect && reading.rules.readsCodes && !fewerPipes) {
+          check.insert(check.end(), {"--host", std::string(host.name)});
+        }
+      }
+    }
+    if (check.size() == 3) {
+      continue;  // Avatar/0: no host of the five reads it as its own
+    }
+    const std::string exported = dir / ("export." + name);
+    ASSERT_EQ(runViewer({"--format", name, "-o", exported, bulletin}).exitCode, 0);
+    check.push_back(exported);
+    const auto run = runViewer(check);
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+    EXPECT_EQ(trapsIn(run.standardOutput), std::vector<std::string>{}) << run.standardOutput;
+  }
+}
+
+// --ice says in the SAUCE record that bit 7 brightens the background; the
+// art itself is the same.
+TEST(AnsiExport, IceColoursAreTheSauceRecordsFlag) {
+  constexpr std::size_t kSauceLength = 128;
+  constexpr std::size_t kFlagsInSauce = 105;
+  constexpr char kIceFlag = 0x01;
+  TempDir dir;
+  writeFile(dir / "in.pcb", "@X8Fbright\r\n");
+  const auto blink = runViewer({"--format", "ansi", "--title", "t", dir / "in.pcb"});
+  const auto ice = runViewer({"--format", "ansi", "--title", "t", "--ice", dir / "in.pcb"});
+  ASSERT_EQ(ice.exitCode, 0) << ice.standardError;
+  ASSERT_EQ(blink.standardOutput.size(), ice.standardOutput.size());
+  const std::size_t flags = ice.standardOutput.size() - kSauceLength + kFlagsInSauce;
+  EXPECT_EQ(blink.standardOutput[flags] & kIceFlag, 0);
+  EXPECT_EQ(ice.standardOutput[flags] & kIceFlag, kIceFlag);
+  EXPECT_EQ(ice.standardOutput.substr(0, flags), blink.standardOutput.substr(0, flags));
+}
+
+}  // namespace
