@@ -20,7 +20,6 @@ namespace view {
 
 namespace {
 
-using platform::Failure;
 using platform::kStandardStreamName;
 using platform::StandardStream;
 
@@ -49,12 +48,12 @@ class ExportRun {
 
   int run() {
     const std::string& path = options_.files.front();
-    Failure failure;
-    platform::InputStream input = platform::InputStream::open(path, failure);
-    if (failure) {
-      report(nameOfInput(path), failure->words);
+    platform::Result<platform::InputStream> opened = platform::InputStream::open(path);
+    if (!opened) {
+      report(nameOfInput(path), opened.failure().words());
       return kSomethingFailed;
     }
+    platform::InputStream& input = *opened;
     if (!openOutput(input.identity())) {
       return kSomethingFailed;
     }
@@ -74,8 +73,8 @@ class ExportRun {
     // A break before this point ends the export, the old output kept; from
     // here on it is held off, and the export completes.
     platform::holdBreakToTheEnd();
-    if (const Failure failure = output_->complete()) {
-      report(outputName_, failure->words);
+    if (const auto completed = output_->complete(); !completed) {
+      report(outputName_, completed.failure().words());
       return kSomethingFailed;
     }
     if (const auto& notKept = output_->notKept()) {
@@ -86,12 +85,13 @@ class ExportRun {
 
  private:
   bool openOutput(const platform::FileIdentity& input) {
-    Failure failure;
-    output_ = platform::OutputFile::open(outputPath_, std::span(&input, 1), failure);
-    if (failure) {
-      report(outputName_, failure->words);
+    platform::Result<platform::OutputFile> opened = platform::OutputFile::open(outputPath_, std::span(&input, 1));
+    if (!opened) {
+      report(outputName_, opened.failure().words());
+      return false;
     }
-    return !failure;
+    output_ = std::move(*opened);
+    return true;
   }
 
   // The screen is stopped as soon as it has more rows than the format takes.
@@ -122,8 +122,8 @@ class ExportRun {
       out_.clear();
       return written;
     }
-    if (const Failure failure = output_->write(out_)) {
-      report(outputName_, failure->words);
+    if (const auto written = output_->write(out_); !written) {
+      report(outputName_, written.failure().words());
       return false;
     }
     out_.clear();

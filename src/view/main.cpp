@@ -21,7 +21,6 @@
 
 namespace {
 
-using platform::Failure;
 using platform::kStandardStreamName;
 using platform::StandardStream;
 using view::kAllShown;
@@ -49,13 +48,12 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersionLine = "quellox-view " QUELLOX_VERSION "\n";
 constexpr std::string_view kPictureLibrary = "libansilove ";
 constexpr std::string_view kNoPictureLibrary = "none";
-constexpr std::string_view kInputIsOutput = "input file is output file";
 
 // Standard output fails at once, before any file is read, when it was
 // closed at start.
 bool standardOutputIsUsable() {
-  if (const auto reason = platform::whyUnusable(StandardStream::output)) {
-    report(view::kStandardOutputName, *reason);
+  if (const auto usable = platform::streamUsable(StandardStream::output); !usable) {
+    report(view::kStandardOutputName, usable.failure().words());
     return false;
   }
   return true;
@@ -89,10 +87,11 @@ bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const 
   const std::span<const std::string_view> inputs = commandLineRead ? std::span(files) : words;
   const auto outputIsInput = inputThatIs(StandardStream::output, inputs);
   const auto errorIsInput = inputThatIs(StandardStream::error, inputs);
+  const std::string refusal = platform::inputIsOutput().words();
   if (outputIsInput && !errorIsInput) {
-    report(*outputIsInput, kInputIsOutput);
+    report(*outputIsInput, refusal);
   } else if (errorIsInput && !outputIsInput) {
-    writeAll(StandardStream::output, view::messageLine(*errorIsInput, kInputIsOutput));
+    writeAll(StandardStream::output, view::messageLine(*errorIsInput, refusal));
   }
   return outputIsInput || errorIsInput;
 }
@@ -100,16 +99,13 @@ bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const 
 // Feeds a file named to `showPart`, opening it first.
 template <class ShowPart>
 bool readInParts(const std::string& path, ShowPart showPart) {
-  Failure failure;
-  platform::InputStream input = platform::InputStream::open(path, failure);
-  if (!failure) {
-    failure = platform::refuseStandardOutputAsInput(input);
-  }
-  if (failure) {
-    report(nameOfInput(path), failure->words);
+  platform::Result<platform::InputStream> input = platform::InputStream::open(path);
+  const platform::Result<void> readable = input ? platform::refuseStandardOutputAsInput(*input) : input;
+  if (!readable) {
+    report(nameOfInput(path), readable.failure().words());
     return false;
   }
-  return view::readInParts(input, path, showPart);
+  return view::readInParts(*input, path, showPart);
 }
 
 // Shows the files one after another on the screen, handing on what it
