@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/posix/dos_names.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/posix/file_identity.h"
@@ -21,17 +22,7 @@ namespace {
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
-int descriptorOf(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return STDIN_FILENO;
-    case StandardStream::output:
-      return STDOUT_FILENO;
-    case StandardStream::error:
-      return STDERR_FILENO;
-  }
-  return STDERR_FILENO;
-}
+int descriptorOf(StandardStream stream) { return static_cast<int>(host::standardHandle(stream)); }
 
 winsize terminalSize(StandardStream stream) {
   winsize size{};
@@ -73,6 +64,18 @@ std::optional<FileIdentity> diskFileIdentityOf(const struct stat& status) {
 }
 
 }  // namespace
+
+NativeHandle host::standardHandle(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::input:
+      return STDIN_FILENO;
+    case StandardStream::output:
+      return STDOUT_FILENO;
+    case StandardStream::error:
+      return STDERR_FILENO;
+  }
+  return STDERR_FILENO;
+}
 
 Result<void> streamUsable(StandardStream stream) {
   const int flags = ::fcntl(descriptorOf(stream), F_GETFL);

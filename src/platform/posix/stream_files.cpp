@@ -77,18 +77,6 @@ std::string pathIn(const std::string& directory, std::string_view name) {
 
 }  // namespace
 
-NativeHandle host::standardHandle(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return STDIN_FILENO;
-    case StandardStream::output:
-      return STDOUT_FILENO;
-    case StandardStream::error:
-      return STDERR_FILENO;
-  }
-  return STDERR_FILENO;
-}
-
 std::optional<NativeHandle> host::descriptorNamed(const std::string& path) {
   constexpr std::array<std::pair<std::string_view, int>, 3> kStreams{
       {{"/dev/stdin", STDIN_FILENO}, {"/dev/stdout", STDOUT_FILENO}, {"/dev/stderr", STDERR_FILENO}}};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/file_identity.h"
@@ -16,17 +17,7 @@ namespace {
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
-HANDLE handleOf(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return ::GetStdHandle(STD_INPUT_HANDLE);
-    case StandardStream::output:
-      return ::GetStdHandle(STD_OUTPUT_HANDLE);
-    case StandardStream::error:
-      return ::GetStdHandle(STD_ERROR_HANDLE);
-  }
-  return nullptr;
-}
+HANDLE handleOf(StandardStream stream) { return reinterpret_cast<HANDLE>(host::standardHandle(stream)); }
 
 bool isMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 
@@ -113,6 +104,18 @@ DWORD handOver(HANDLE handle, std::string_view bytes) {
 }
 
 }  // namespace
+
+NativeHandle host::standardHandle(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::input:
+      return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_INPUT_HANDLE));
+    case StandardStream::output:
+      return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_OUTPUT_HANDLE));
+    case StandardStream::error:
+      return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_ERROR_HANDLE));
+  }
+  return reinterpret_cast<NativeHandle>(nullptr);
+}
 
 // A process started without a stream has no handle for it.
 Result<void> streamUsable(StandardStream stream) {

@@ -177,18 +177,6 @@ bool putInPlace(const std::wstring& finalPath) {
 
 }  // namespace
 
-NativeHandle host::standardHandle(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return nativeHandleOf(::GetStdHandle(STD_INPUT_HANDLE));
-    case StandardStream::output:
-      return nativeHandleOf(::GetStdHandle(STD_OUTPUT_HANDLE));
-    case StandardStream::error:
-      return nativeHandleOf(::GetStdHandle(STD_ERROR_HANDLE));
-  }
-  return kNoHandle;
-}
-
 // Windows has no names of open handles.
 std::optional<NativeHandle> host::descriptorNamed(const std::string&) { return std::nullopt; }
 
