@@ -165,7 +165,7 @@ int showAsText(std::span<const std::string> paths) {
 int main(int argc, char** argv) {
   // So that no file opened for showing can take the place of standard
   // output, and a closed one fails the job that needs it.
-  if (const auto error = platform::holdClosedStandardStreams(); error != platform::kNoError) {
+  if (!platform::holdClosedStandardStreams()) {
     return kSomethingFailed;
   }
   platform::failOnBrokenPipes();
