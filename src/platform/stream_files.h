@@ -83,11 +83,15 @@ Result<void> refuseStandardOutputAsInput(const InputStream& input);
 /// left alone.
 class OutputFile {
  public:
-  /// Refused, before anything is written: one of `inputs` by identity
-  /// (through any name or link), a directory, a read-only file (one
-  /// without a write bit is read-only for root too), one the user may not
-  /// write, and one whose lock another program holds. A FIFO without a
-  /// reader is not waited for: it is not ready (152). The new file takes the
+  /// The first of these rules that fits the name decides, in this order,
+  /// before anything is written: "-" or a descriptor's name is that stream
+  /// (refused when it is one of `inputs`); one of `inputs` by identity
+  /// (through any name or link) is refused; the same file as standard
+  /// output is that stream; a directory is refused; a device is written
+  /// directly; a read-only file (one without a write bit is read-only for
+  /// root too) is refused; and so is one the user may not write, or whose
+  /// lock another program holds. A FIFO without a reader is not waited
+  /// for: it is not ready (152). The new file takes the
   /// replaced file's owner, group and mode (on Windows its access rights and
   /// attributes) where the process may set them; never its set-user-ID and
   /// set-group-ID bits.
