@@ -34,7 +34,7 @@ std::vector<ConferenceUserRecord> madeUpRecords() {
 template <typename Rewind>
 void writeUserLines(benchmark::State& state, const std::string& bulletin, Rewind rewind) {
   const auto records = madeUpRecords();
-  if (program.bulletin.create(bulletin, {}) != platform::kNoError) {
+  if (!program.bulletin.create(bulletin, {})) {
     state.SkipWithError("cannot open the bulletin");
     return;
   }
@@ -62,7 +62,7 @@ void toDiskFile(benchmark::State& state) {
   // Opened afresh, the bulletin is cut to nothing.
   writeUserLines(state, bulletin, [&] {
     program.bulletin = Bulletin();
-    program.bulletin.create(bulletin, {});
+    static_cast<void>(program.bulletin.create(bulletin, {}));
   });
   ::unlink(path);
 }

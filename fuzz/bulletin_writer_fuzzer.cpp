@@ -112,7 +112,7 @@ class OperationReader {
   unsigned counter_ = 0;
 };
 
-platform::ErrorNumber writeOperation(Bulletin& bulletin, const Operation& operation) {
+platform::Result<void> writeOperation(Bulletin& bulletin, const Operation& operation) {
   const auto& items = operation.items;
   if (operation.isRun) {
     return bulletin.writeEach(operation.byte, operation.repeats);
@@ -137,7 +137,7 @@ void fuzzDiskFile(OperationReader operations) {
   Operation operation;
   std::size_t handedOver = 0;
   while (operations.next(operation)) {
-    FUZZ_CHECK(writeOperation(bulletin, operation) == platform::kNoError);
+    FUZZ_CHECK(writeOperation(bulletin, operation).errorNumber() == platform::kNoError);
     std::string blocks;
     for (const auto& block : model.write(operation)) {
       blocks += block;
@@ -146,7 +146,7 @@ void fuzzDiskFile(OperationReader operations) {
     FUZZ_CHECK(file.bytesFrom(handedOver) == blocks);
     handedOver += blocks.size();
   }
-  FUZZ_CHECK(bulletin.close() == platform::kNoError);
+  FUZZ_CHECK(bulletin.close().errorNumber() == platform::kNoError);
   FUZZ_CHECK(file.bytesFrom(0) == model.all());
 }
 
@@ -170,10 +170,10 @@ void fuzzDevice(OperationReader operations) {
   HandOverModel model(true);
   Operation operation;
   while (operations.next(operation)) {
-    FUZZ_CHECK(writeOperation(bulletin, operation) == platform::kNoError);
+    FUZZ_CHECK(writeOperation(bulletin, operation).errorNumber() == platform::kNoError);
     FUZZ_CHECK(receiveWaiting(ends[1]) == model.write(operation));
   }
-  FUZZ_CHECK(bulletin.close() == platform::kNoError);
+  FUZZ_CHECK(bulletin.close().errorNumber() == platform::kNoError);
   char rest = 0;
   FUZZ_CHECK(::recv(ends[1], &rest, 1, MSG_DONTWAIT) == 0);  // nothing more, and the end
   ::close(ends[1]);

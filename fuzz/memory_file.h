@@ -25,7 +25,7 @@ class MemoryFile {
   /// Opens the bulletin on the file by its name, as a run opens it: it
   /// empties the file.
   void openAsBulletin(Bulletin& bulletin) const {
-    if (bulletin.create("/proc/self/fd/" + std::to_string(descriptor_), {}) != platform::kNoError) {
+    if (!bulletin.create("/proc/self/fd/" + std::to_string(descriptor_), {})) {
       std::abort();
     }
   }

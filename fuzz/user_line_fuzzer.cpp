@@ -56,7 +56,7 @@ std::string lineOf(const ConferenceUserRecord& record) {
   static const MemoryFile sink;
   sink.openAsBulletin(program.bulletin);
   writeUserLine(record);
-  FUZZ_CHECK(program.bulletin.close() == platform::kNoError);
+  FUZZ_CHECK(program.bulletin.close().errorNumber() == platform::kNoError);
   return sink.bytesFrom(0);
 }
 

@@ -3,8 +3,20 @@
 #include <utility>
 
 // What is the same on every system: a File owns its handle, and moving it
-// hands the handle on. Each system's layer closes the handle its own way.
+// hands the handle on; a record or a block that the file takes only in part
+// fails alike. Each system's layer closes the handle its own way.
 namespace platform {
+
+namespace {
+
+constexpr std::string_view kShortRead = "the file ends before the record does";
+constexpr std::string_view kShortWrite = "the disk took fewer bytes than were written";
+
+}  // namespace
+
+Failure File::shortRead() { return Failure::ofProgram(kShortRead, kDiskReadError); }
+
+Failure File::shortWrite() { return Failure::ofProgram(kShortWrite, kDiskWriteError); }
 
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),

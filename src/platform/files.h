@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/error_numbers.h"
+#include "platform/result.h"
 
 namespace platform {
 
@@ -27,8 +28,9 @@ struct FileIdentity {
 /// limit, so that the system, not a cut, refuses a name too long (3).
 inline constexpr std::size_t kLongestName = 4096;
 
-/// An open file, as DOS programs see one: every operation answers with a DOS
-/// error number, 0 for success. Default-constructed, it is closed.
+/// An open file, as DOS programs see one: every operation is done, or fails
+/// with its DOS error number. Default-constructed, it is closed; an open
+/// that fails leaves it as it was.
 class File {
  public:
   File() = default;
@@ -42,7 +44,7 @@ class File {
   /// Opens an existing file for reading and writing; never creates one. A
   /// read-only file (the DOS attribute) is refused with 5, whoever runs the
   /// program.
-  ErrorNumber openExisting(std::string_view dosName);
+  Result<void> openExisting(std::string_view dosName);
 
   /// Creates the file, or cuts an existing one to length 0, for writing.
   /// Refused with 5 before anything is cut: a read-only file, a name that
@@ -51,20 +53,20 @@ class File {
   /// (it holds the file's lock, or has just put a file of its own in the
   /// place of the one opened). A device is opened without waiting for it
   /// (a FIFO without a reader is not ready, 152) and is not locked.
-  ErrorNumber create(std::string_view dosName, std::initializer_list<const File*> keep);
+  Result<void> create(std::string_view dosName, std::initializer_list<const File*> keep);
 
   /// Reads `buffer.size()` bytes from `offset`; fewer (the end of the file
   /// came first) is 100. The file's position is then after the bytes read.
-  ErrorNumber readAt(std::int64_t offset, std::span<std::byte> buffer);
+  Result<void> readAt(std::int64_t offset, std::span<std::byte> buffer);
 
   /// Whether the position is at or past the file's size, taken afresh.
-  ErrorNumber testEnd(bool& atEnd) const;
+  Result<bool> testEnd() const;
 
   /// Hands every byte to the file. A disk file that takes fewer is 101; a
   /// device that takes fewer is no failure.
-  ErrorNumber write(std::span<const char> bytes);
+  Result<void> write(std::span<const char> bytes);
 
-  ErrorNumber close();
+  Result<void> close();
 
   /// The file's size in bytes as it was opened (a device's is 0).
   std::int64_t sizeWhenOpened() const { return sizeWhenOpened_; }
@@ -78,12 +80,17 @@ class File {
  private:
   /// Takes over a handle just opened and learns what it is: a device or
   /// not, which file, and its size. When that cannot be learnt, the handle is closed
-  /// again and the error is the result.
-  ErrorNumber adopt(NativeHandle handle);
+  /// again and the failure is the result.
+  Result<void> adopt(NativeHandle handle);
   /// Closes the handle without a word and leaves the file closed; each
   /// system's layer does it its own way.
   void closeHandle();
   bool isSameFileAs(const File& other) const { return other.isOpen() && identity_ == other.identity_; }
+  // The failures of DOS's own, which no system error tells: fewer bytes
+  // read than asked for (the end of the file came first), fewer taken by a
+  // disk file.
+  static Failure shortRead();
+  static Failure shortWrite();
 
   NativeHandle handle_ = kNoHandle;
   bool isDevice_ = false;

@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "platform/error_numbers.h"
+#include "platform/result.h"
 
 namespace platform {
 
 /// Opens each of standard input, output and error that is closed on the
 /// null device, so that no file of the run can take its place and receive
 /// console text or the report. Called before anything else.
-ErrorNumber openClosedStandardStreams();
+Result<void> openClosedStandardStreams();
 
 /// For a program whose job is a standard stream (an export to standard
 /// output, a file read from standard input): each of standard input, output
 /// and error that is closed at start is held by the null device opened the
 /// other way round, so that no file of the run can take its place and every
-/// use of it still fails as on a closed stream (see whyUnusable), instead of
+/// use of it still fails as on a closed stream (see streamUsable), instead of
 /// passing for an empty input or a written output. Called before anything else.
-ErrorNumber holdClosedStandardStreams();
+Result<void> holdClosedStandardStreams();
 
 /// The words of the command line after the program's name, whose joined
 /// text the DOS rule cuts into arguments. On POSIX they are the shell's words

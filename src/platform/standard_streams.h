@@ -1,19 +1,20 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/result.h"
 
 namespace platform {
 
 enum class StandardStream { input, output, error };
 
-/// Why the stream cannot be used as a program uses it (standard input read,
-/// the others written), in the system's words ("Bad file descriptor" for one
-/// closed at start, see holdClosedStandardStreams); nothing when it can.
-std::optional<std::string> whyUnusable(StandardStream stream);
+/// Whether the stream can be used as a program uses it (standard input read,
+/// the others written); the failure says why not, in the system's words
+/// ("Bad file descriptor" for one closed at start, see
+/// holdClosedStandardStreams).
+Result<void> streamUsable(StandardStream stream);
 
 /// Whether the stream goes to a terminal.
 bool isTerminal(StandardStream stream);
@@ -44,17 +45,16 @@ std::optional<FileIdentity> diskFileAt(std::string_view path);
 /// failure builds no words, so that the console's writes need no heap.
 void writeAll(StandardStream stream, std::string_view bytes);
 
-/// How a checked write of a stream went.
-struct StreamWrite {
-  enum class Outcome { written, brokenPipe, failed };
-  Outcome outcome = Outcome::written;
-  std::string reason;  // for a failed one: the system's words for the error
-};
+/// Where the bytes of a checked write went, when nothing failed: all were
+/// delivered, or the reader went away (a pager quit early, `head` had
+/// enough). The second is no failure of the writer's, and not reported,
+/// but nothing more is worth writing.
+enum class Delivery { complete, readerGone };
 
 /// Hands every byte to the stream, waiting while it cannot take more (a
-/// non-blocking one that is full), and says whether all got there. A closed
-/// pipe is a broken pipe, not the end of the process (see failOnBrokenPipes).
-StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes);
+/// non-blocking one that is full). A closed pipe is the reader gone, not
+/// the end of the process (see failOnBrokenPipes).
+Result<Delivery> writeAllChecked(StandardStream stream, std::string_view bytes);
 
 /// A write to a pipe that nobody reads fails with a broken pipe instead of
 /// ending the process by a signal.

@@ -5,21 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error_numbers.h"
 #include "platform/files.h"
+#include "platform/result.h"
 
 /// Files read and written front to back a piece at a time, for programs that
-/// must not hold a whole file in memory. Every failure is the system's words
-/// for it ("No such file or directory"), ready to be shown to the user.
+/// must not hold a whole file in memory. Every failure has words ready to be
+/// shown to the user ("No such file or directory").
 namespace platform {
-
-/// What went wrong: the system's words, and the DOS error number for a
-/// program that reports as DOS programs did.
-struct FailureReport {
-  std::string words;
-  ErrorNumber errorNumber;
-};
-using Failure = std::optional<FailureReport>;
 
 /// The name that stands for standard input as an InputStream and for
 /// standard output as an OutputFile.
@@ -30,8 +22,10 @@ class InputStream {
  public:
   /// The name "-" is standard input, which is left open at the end; one
   /// that cannot be read (closed at start) fails here, before any output
-  /// is touched.
-  static InputStream open(const std::string& path, Failure& failure);
+  /// is touched. So is a name of an open descriptor (/dev/stdin, /dev/fd/0)
+  /// where the system has them: opened afresh it would be another file
+  /// when the stream was closed at start and is held by the null device.
+  static Result<InputStream> open(const std::string& path);
 
   InputStream(InputStream&& other) noexcept;
   InputStream& operator=(InputStream&& other) noexcept;
@@ -40,15 +34,14 @@ class InputStream {
   ~InputStream();
 
   /// Replaces `piece` with the next bytes of the file; empty at its end.
-  Failure read(std::string& piece);
+  Result<void> read(std::string& piece);
 
   /// Which file is read, whatever name it was opened by, so that an output
   /// can refuse to be it.
   const FileIdentity& identity() const { return identity_; }
 
  private:
-  InputStream(NativeHandle handle, bool owned, FileIdentity identity)
-      : handle_(handle), owned_(owned), identity_(identity) {}
+  InputStream(NativeHandle handle, bool owned) : handle_(handle), owned_(owned) {}
   /// Closes the handle this stream owns; each system's layer does it its own way.
   void closeHandle();
 
@@ -57,10 +50,14 @@ class InputStream {
   FileIdentity identity_;
 };
 
-/// "input file is output file" when standard output writes the very file
+/// The refusal of an output that is an input: "input file is output file",
+/// refused as DOS refused a file it could not share (5).
+Failure inputIsOutput();
+
+/// inputIsOutput() when standard output writes the very file
 /// that `input` reads, as `quellox-view in.pcb >> in.pcb` would: read on, it
-/// would grow as fast as it is read. Nothing otherwise.
-Failure refuseStandardOutputAsInput(const InputStream& input);
+/// would grow as fast as it is read. Done otherwise.
+Result<void> refuseStandardOutputAsInput(const InputStream& input);
 
 /// A file that a program writes whole as its result, opened by name and put
 /// in place of the named file only once complete. By what the name is:
@@ -86,20 +83,24 @@ Failure refuseStandardOutputAsInput(const InputStream& input);
 /// left alone.
 class OutputFile {
  public:
-  /// Refused, before anything is written: one of `inputs` by identity
-  /// (through any name or link), a directory, a read-only file (one
-  /// without a write bit is read-only for root too), one the user may not
-  /// write, and one whose lock another program holds. A FIFO without a
-  /// reader is not waited for: it is not ready (152). The new file takes the
+  /// The first of these rules that fits the name decides, in this order,
+  /// before anything is written: "-" or a descriptor's name is that stream
+  /// (refused when it is one of `inputs`); one of `inputs` by identity
+  /// (through any name or link) is refused; the same file as standard
+  /// output is that stream; a directory is refused; a device is written
+  /// directly; a read-only file (one without a write bit is read-only for
+  /// root too) is refused; and so is one the user may not write, or whose
+  /// lock another program holds. A FIFO without a reader is not waited
+  /// for: it is not ready (152). The new file takes the
   /// replaced file's owner, group and mode (on Windows its access rights and
   /// attributes) where the process may set them; never its set-user-ID and
   /// set-group-ID bits.
-  static OutputFile open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure);
+  static Result<OutputFile> open(const std::string& path, std::span<const FileIdentity> inputs);
   /// The same for a DOS name, looked up as quellox looks up its files
   /// (backslashes, each component in any case where the name does not
   /// exist as spelt, CON and NUL), so that a name that would find an input
   /// through that lookup is that input, and refused.
-  static OutputFile openDosName(std::string_view dosName, std::span<const FileIdentity> inputs, Failure& failure);
+  static Result<OutputFile> openDosName(std::string_view dosName, std::span<const FileIdentity> inputs);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
@@ -115,13 +116,13 @@ class OutputFile {
   /// keeps all that the system lets it.
   const std::optional<std::string>& notKept() const { return notKept_; }
 
-  Failure write(std::string_view bytes);
+  Result<void> write(std::string_view bytes);
   /// Puts the file in place of the named one, its bytes on the disk first.
   /// A file put at the name meanwhile by another program is locked as the
   /// replaced one was, or refused with 5 while its writer holds it. A
   /// caller that must not be stopped half-way holds the break off first
   /// (holdBreakToTheEnd).
-  Failure complete();
+  Result<void> complete();
   /// Gives the output up before it is complete, as the destructor does: the
   /// named file stays as it was, and nothing is left behind.
   void abandon();
@@ -136,6 +137,13 @@ class OutputFile {
 
   OutputFile(NativeHandle handle, bool owned, bool isStandardOutput)
       : handle_(handle), owned_(owned), isStandardOutput_(isStandardOutput) {}
+
+  // Each system's own part of the open, once the rules have let the name
+  // through: a device or a FIFO opened to be written directly, and the
+  // temporary file that is to replace the named one, whose lock this
+  // output holds already.
+  static Result<OutputFile> openDevice(const std::string& target);
+  Result<void> openTemporaryFile(const std::string& target);
 
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;

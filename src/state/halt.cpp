@@ -55,8 +55,9 @@ void stopBeforeConsole(platform::ErrorNumber errorNumber, CheckPlace place,
   platform::endProcess(errorNumber);
 }
 
-void checkFileResult(platform::ErrorNumber errorNumber, CheckPlace place) {
-  if (errorNumber != platform::kNoError) {
+void checkFileResult(const platform::Result<void>& result, CheckPlace place) {
+  if (!result) {
+    const platform::ErrorNumber errorNumber = result.failure().errorNumber();
     endRun(errorNumber, RuntimeError{errorNumber, errorLocationOf(place)});
   }
 }

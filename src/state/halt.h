@@ -8,6 +8,7 @@
 
 #include "state/check_places.h"
 #include "platform/error_numbers.h"
+#include "platform/result.h"
 #include "platform/standard_streams.h"
 
 inline constexpr std::uint8_t kNormalExitCode = 0;
@@ -45,6 +46,7 @@ class RuntimeErrorReport {
 [[noreturn]] void stopBeforeConsole(platform::ErrorNumber errorNumber, CheckPlace place,
                                     std::optional<platform::StandardStream> reportTo);
 
-/// Follows every file operation: returns on 0, else stops the run with the
-/// error number as exit code and the report naming the check's place.
-void checkFileResult(platform::ErrorNumber errorNumber, CheckPlace place);
+/// Follows every file operation: returns when it was done, else stops the
+/// run with the failure's DOS error number as exit code and the report
+/// naming the check's place.
+void checkFileResult(const platform::Result<void>& result, CheckPlace place);

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
   // Before any file is opened, or the first of them could become the
   // console or standard output; held, not opened, so that an output "-"
   // with standard output closed fails instead of passing for written.
-  if (const auto error = platform::holdClosedStandardStreams(); error != platform::kNoError) {
-    platform::endProcess(error);
+  if (const auto held = platform::holdClosedStandardStreams(); !held) {
+    platform::endProcess(held.errorNumber());
   }
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   const std::vector<std::string_view> words(arguments.begin(), arguments.end());

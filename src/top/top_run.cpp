@@ -10,12 +10,12 @@
 #include "console/startup_screen.h"
 #include "dos_screen/message_text.h"
 #include "platform/process.h"
+#include "platform/stream_files.h"
 #include "state/console_writes.h"
 #include "state/halt.h"
 #include "state/program_state.h"
 #include "top/ranked_list.h"
 #include "top/top_options.h"
-#include "top/top_output.h"
 #include "users/user_files.h"
 
 namespace top {
@@ -143,9 +143,13 @@ void runTop(std::span<const std::string_view> words) {
   TopOptions& options = parsed.options;
 
   openUserFiles(options.confpath, options.datapath);
-  TopOutput output;
   const std::array inputs{program.conferenceUserFile.identity(), program.mainUserFile.identity()};
-  checkFileResult(output.create(options.output, inputs), CheckPlace::createOutput);
+  // Looked up as quellox looks up its bulletin, by the rules of the
+  // viewer's -o: written to a new file that takes the named one's place
+  // only once complete.
+  platform::Result<platform::OutputFile> created = platform::OutputFile::openDosName(options.output, inputs);
+  checkFileResult(created, CheckPlace::createOutput);
+  platform::OutputFile& output = *created;
   program.bulletin = Bulletin(output);
 
   writeConsole(kRankingText);

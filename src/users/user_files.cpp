@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kConferenceUserFileName = "\\users.cnf";
 constexpr std::string_view kMainUserFileName = "\\users.dat";
+constexpr std::string_view kNameTooLong = "the name is longer than any system takes";
+constexpr std::string_view kTooManyRecords = "more records than the count of users can reach";
 
 // Names are built by plain concatenation: nothing is added, removed or
 // changed, so "c:\bbs\conf1\" gives a name with two backslashes. The
@@ -34,8 +36,8 @@ class FileNameIn {
     }
   }
 
-  platform::ErrorNumber openExisting(platform::File& file) const {
-    return fits_ ? file.openExisting(name()) : platform::kPathNotFound;
+  platform::Result<void> openExisting(platform::File& file) const {
+    return fits_ ? file.openExisting(name()) : platform::Failure::ofProgram(kNameTooLong, platform::kPathNotFound);
   }
 
   bool isOpenAs(platform::StandardStream stream) const { return fits_ && platform::isFileNamed(stream, name()); }
@@ -56,15 +58,18 @@ constexpr std::int32_t kMostRecords = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kLargestListableSize =
     std::int64_t{kMostRecords} * static_cast<std::int64_t>(ConferenceUserRecord::kSize);
 
-platform::ErrorNumber testRecordsCountable(std::int64_t size) {
-  return size <= kLargestListableSize ? platform::kNoError : platform::kCountOverflow;
+platform::Result<void> countable(bool canBeCounted) {
+  if (canBeCounted) {
+    return {};
+  }
+  return platform::Failure::ofProgram(kTooManyRecords, platform::kCountOverflow);
 }
 
-platform::ErrorNumber testNextRecordCountable() {
-  return program.recordNumber < kMostRecords ? platform::kNoError : platform::kCountOverflow;
-}
+platform::Result<void> testRecordsCountable(std::int64_t size) { return countable(size <= kLargestListableSize); }
 
-platform::ErrorNumber readRecord(std::int32_t index) {
+platform::Result<void> testNextRecordCountable() { return countable(program.recordNumber < kMostRecords); }
+
+platform::Result<void> readRecord(std::int32_t index) {
   const std::int64_t offset = std::int64_t{index} * static_cast<std::int64_t>(ConferenceUserRecord::kSize);
   return program.conferenceUserFile.readAt(offset, program.recordBuffer.bytes());
 }
@@ -150,7 +155,9 @@ void listUserRecords(RecordTaker& taker) {
     checkFileResult(readRecord(program.recordNumber), CheckPlace::readListedRecord);
     taker.take(program.recordBuffer);
     ++program.recordNumber;
-    checkFileResult(program.conferenceUserFile.testEnd(atEnd), CheckPlace::testEndOfUserFile);
+    const platform::Result<bool> end = program.conferenceUserFile.testEnd();
+    checkFileResult(end, CheckPlace::testEndOfUserFile);
+    atEnd = *end;
     if (!atEnd) {
       checkFileResult(testNextRecordCountable(), CheckPlace::countListedRecord);
     }

@@ -404,15 +404,13 @@ std::vector<const dialects::Host*> hostsToCheck(const std::vector<std::string>& 
 
 int checkFile(const ViewOptions& options) {
   const std::string& path = options.files.front();
-  platform::Failure failure;
-  platform::InputStream input = platform::InputStream::open(path, failure);
-  if (!failure) {
-    failure = platform::refuseStandardOutputAsInput(input);
-  }
-  if (failure) {
-    report(nameOfInput(path), failure->words);
+  platform::Result<platform::InputStream> opened = platform::InputStream::open(path);
+  const platform::Result<void> readable = opened ? platform::refuseStandardOutputAsInput(*opened) : opened;
+  if (!readable) {
+    report(nameOfInput(path), readable.failure().words());
     return kSomethingFailed;
   }
+  platform::InputStream& input = *opened;
   std::unique_ptr<RenderCheck> check;
   dialects::Dialect dialect = dialects::Dialect::pcb;
   const auto start = [&](std::string_view firstPart) {

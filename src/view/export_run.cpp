@@ -21,7 +21,6 @@ namespace view {
 
 namespace {
 
-using platform::Failure;
 using platform::kStandardStreamName;
 using platform::StandardStream;
 
@@ -56,13 +55,11 @@ class ExportRun {
         screen_([this](const ScreenRow& row) { export_->row(row, out_); }) {}
 
   int run() {
-    const std::string& path = options_.files.front();
-    Failure failure;
-    platform::InputStream input = platform::InputStream::open(path, failure);
-    if (failure) {
-      report(nameOfInput(path), failure->words);
+    platform::Result<platform::InputStream> opened = openInput();
+    if (!opened) {
       return kSomethingFailed;
     }
+    platform::InputStream& input = *opened;
     if (!openOutput(input.identity())) {
       return kSomethingFailed;
     }
@@ -77,8 +74,8 @@ class ExportRun {
     // A break before this point ends the export, the old output kept; from
     // here on it is held off, and the export completes.
     platform::holdBreakToTheEnd();
-    if (const Failure failure = output_->complete()) {
-      report(outputName_, failure->words);
+    if (const auto completed = output_->complete(); !completed) {
+      report(outputName_, completed.failure().words());
       return kSomethingFailed;
     }
     if (const auto& notKept = output_->notKept()) {
@@ -90,13 +87,11 @@ class ExportRun {
   /// Makes the export, writing nothing, and answers whether it changed no
   /// cell; the changed ones are reported.
   std::optional<bool> changesNoCell() {
-    const std::string& path = options_.files.front();
-    Failure failure;
-    platform::InputStream input = platform::InputStream::open(path, failure);
-    if (failure) {
-      report(nameOfInput(path), failure->words);
+    platform::Result<platform::InputStream> opened = openInput();
+    if (!opened) {
       return std::nullopt;
     }
+    platform::InputStream& input = *opened;
     export_->begin(out_);
     const bool shown = showFile(input, [&] {
       out_.clear();
@@ -111,6 +106,16 @@ class ExportRun {
   }
 
  private:
+  // The file to export, opened; a failure is reported.
+  platform::Result<platform::InputStream> openInput() {
+    const std::string& path = options_.files.front();
+    platform::Result<platform::InputStream> opened = platform::InputStream::open(path);
+    if (!opened) {
+      report(nameOfInput(path), opened.failure().words());
+    }
+    return opened;
+  }
+
   // Draws the file on the screen, read in the dialect that the options or
   // the file tell, calling `afterPart` after each part; false when the file
   // could not be read or `afterPart` stopped it.
@@ -142,12 +147,13 @@ class ExportRun {
   }
 
   bool openOutput(const platform::FileIdentity& input) {
-    Failure failure;
-    output_ = platform::OutputFile::open(outputPath_, std::span(&input, 1), failure);
-    if (failure) {
-      report(outputName_, failure->words);
+    platform::Result<platform::OutputFile> opened = platform::OutputFile::open(outputPath_, std::span(&input, 1));
+    if (!opened) {
+      report(outputName_, opened.failure().words());
+      return false;
     }
-    return !failure;
+    output_ = std::move(*opened);
+    return true;
   }
 
   // The screen is stopped as soon as it has more rows than the format takes.
@@ -178,8 +184,8 @@ class ExportRun {
       out_.clear();
       return written;
     }
-    if (const Failure failure = output_->write(out_)) {
-      report(outputName_, failure->words);
+    if (const auto written = output_->write(out_); !written) {
+      report(outputName_, written.failure().words());
       return false;
     }
     out_.clear();

@@ -27,7 +27,6 @@
 
 namespace {
 
-using platform::Failure;
 using platform::kStandardStreamName;
 using platform::StandardStream;
 using view::kAllShown;
@@ -66,13 +65,12 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersionLine = "quellox-view " QUELLOX_VERSION "\n";
 constexpr std::string_view kPictureLibrary = "libansilove ";
 constexpr std::string_view kNoPictureLibrary = "none";
-constexpr std::string_view kInputIsOutput = "input file is output file";
 
 // Standard output fails at once, before any file is read, when it was
 // closed at start.
 bool standardOutputIsUsable() {
-  if (const auto reason = platform::whyUnusable(StandardStream::output)) {
-    report(view::kStandardOutputName, *reason);
+  if (const auto usable = platform::streamUsable(StandardStream::output); !usable) {
+    report(view::kStandardOutputName, usable.failure().words());
     return false;
   }
   return true;
@@ -106,10 +104,11 @@ bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const 
   const std::span<const std::string_view> inputs = commandLineRead ? std::span(files) : words;
   const auto outputIsInput = inputThatIs(StandardStream::output, inputs);
   const auto errorIsInput = inputThatIs(StandardStream::error, inputs);
+  const std::string refusal = platform::inputIsOutput().words();
   if (outputIsInput && !errorIsInput) {
-    report(*outputIsInput, kInputIsOutput);
+    report(*outputIsInput, refusal);
   } else if (errorIsInput && !outputIsInput) {
-    writeAll(StandardStream::output, view::messageLine(*errorIsInput, kInputIsOutput));
+    writeAll(StandardStream::output, view::messageLine(*errorIsInput, refusal));
   }
   return outputIsInput || errorIsInput;
 }
@@ -117,16 +116,13 @@ bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const 
 // Feeds a file named to `showPart`, opening it first.
 template <class ShowPart>
 bool readInParts(const std::string& path, ShowPart showPart) {
-  Failure failure;
-  platform::InputStream input = platform::InputStream::open(path, failure);
-  if (!failure) {
-    failure = platform::refuseStandardOutputAsInput(input);
-  }
-  if (failure) {
-    report(nameOfInput(path), failure->words);
+  platform::Result<platform::InputStream> input = platform::InputStream::open(path);
+  const platform::Result<void> readable = input ? platform::refuseStandardOutputAsInput(*input) : input;
+  if (!readable) {
+    report(nameOfInput(path), readable.failure().words());
     return false;
   }
-  return view::readInParts(input, path, showPart);
+  return view::readInParts(*input, path, showPart);
 }
 
 // Shows the files one after another on the screen that `makeScreen` makes
@@ -233,7 +229,7 @@ int showAsText(const view::ViewOptions& options) {
 int main(int argc, char** argv) {
   // So that no file opened for showing can take the place of standard
   // output, and a closed one fails the job that needs it.
-  if (const auto error = platform::holdClosedStandardStreams(); error != platform::kNoError) {
+  if (!platform::holdClosedStandardStreams()) {
     return kSomethingFailed;
   }
   platform::failOnBrokenPipes();

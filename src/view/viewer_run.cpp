@@ -21,11 +21,12 @@ void reportMistake(std::string_view mistake) {
 }
 
 bool writeOutput(std::string_view bytes) {
-  const platform::StreamWrite written = writeAllChecked(StandardStream::output, bytes);
-  if (written.outcome == platform::StreamWrite::Outcome::failed) {
-    report(kStandardOutputName, written.reason);
+  const platform::Result<platform::Delivery> written = writeAllChecked(StandardStream::output, bytes);
+  if (!written) {
+    report(kStandardOutputName, written.failure().words());
+    return false;
   }
-  return written.outcome == platform::StreamWrite::Outcome::written;
+  return *written == platform::Delivery::complete;
 }
 
 std::string nameOfInput(const std::string& path) {

@@ -42,8 +42,8 @@ template <class ShowPart>
 bool readInParts(platform::InputStream& input, const std::string& path, ShowPart showPart) {
   std::string part;
   for (;;) {
-    if (const platform::Failure failure = input.read(part)) {
-      report(nameOfInput(path), failure->words);
+    if (const auto read = input.read(part); !read) {
+      report(nameOfInput(path), read.failure().words());
       return false;
     }
     if (part.empty()) {

@@ -36,7 +36,7 @@ void openBulletinOn(Bulletin& bulletin, int descriptor) {
   const TempDir directory;
   const FifoBulletin device(directory / "device");
   const int opened = nextDescriptor();
-  if (bulletin.create(device.path(), {}) != platform::kNoError || !isOpenOn(opened, device.path())) {
+  if (!bulletin.create(device.path(), {}) || !isOpenOn(opened, device.path())) {
     throw std::runtime_error("cannot open the bulletin on " + device.path());
   }
   if (::dup2(descriptor, opened) < 0) {

@@ -48,7 +48,7 @@ std::vector<std::string> captureWriteOperations(const std::function<void()>& wri
     throw std::runtime_error("CreateNamedPipeA failed");
   }
   // Opened by its name, as a run opens the bulletin.
-  if (program.bulletin.create(name, {}) != platform::kNoError) {
+  if (!program.bulletin.create(name, {})) {
     ::CloseHandle(server);
     throw std::runtime_error("cannot open the pipe as the bulletin");
   }

@@ -23,8 +23,8 @@ class ListingCount : public testing::Test {
   // The listing from the last record before `records`.
   void listLastRecordOf(std::int64_t records) {
     testing_support::makeSparseFile(users_, records * kRecordSize);
-    ASSERT_EQ(program.conferenceUserFile.openExisting(users_), platform::kNoError);
-    ASSERT_EQ(program.bulletin.create(directory_ / "bull.pcb", {}), platform::kNoError);
+    ASSERT_EQ(program.conferenceUserFile.openExisting(users_).errorNumber(), platform::kNoError);
+    ASSERT_EQ(program.bulletin.create(directory_ / "bull.pcb", {}).errorNumber(), platform::kNoError);
     program.recordNumber = kMostCountableRecords - 1;
     writeUserLines();
   }

@@ -283,6 +283,21 @@ TEST(WindowsExport, AKilledExportLeavesNothingBehind) {
   EXPECT_EQ(readFile(output), "the old export");
 }
 
+// A device is written directly: nothing is made beside it, in the
+// working directory or anywhere that its name could lead.
+TEST(WindowsExport, TheNullDeviceIsWrittenDirectly) {
+  const TempDir directory;
+  for (const std::string& output : {std::string("NUL"), std::string("nul"), directory / "NUL"}) {
+    SCOPED_TRACE(output);
+    RunOptions options = exportOf("text", output);
+    options.workingDirectory = directory.path();
+    const auto result = testing_support::runProgram(testing_support::kViewer, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+  }
+}
+
 // The file being exported is not its own output, by any spelling or link:
 // refused, the file and its directory as they were.
 TEST(WindowsExport, TheInputAsOutputIsRefused) {

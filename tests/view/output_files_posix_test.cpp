@@ -151,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "standard input"},
         ClosedStreamCase{"ViewOfStandardInput", {"-"}, true, false, "standard input"},
         ClosedStreamCase{"ExportOfStandardInputByItsName", {"--format", "text", "-o", "out.txt", "/dev/fd/0"}, true,
-                         false, "/dev/fd/0"}),
+                         false, "/dev/fd/0"},
+        // The input is looked at first: an output that would be refused
+        // too is not what the run reports.
+        ClosedStreamCase{"ExportOfStandardInputIntoADirectory", {"--format", "text", "-o", ".", "-"}, true, false,
+                         "standard input"}),
     [](const testing::TestParamInfo<ClosedStreamCase>& info) { return info.param.name; });
 
 // A stream the job does not need may be closed: the export goes to its file.
@@ -270,6 +274,22 @@ TEST_F(OutputDirectory, ANameOfTheLongestLengthWorks) {
     EXPECT_EQ(listingOf(dir_.path()), expectedWith({{longest, now(longest)}}));
     EXPECT_EQ(readFile(dir_ / longest), kExport);
   }
+}
+
+// Another user's file that this user may read but not write is not
+// replaced, though the directory would let this user rename over it.
+TEST_F(OutputDirectory, AnOutputTheUserMayNotWriteIsNotReplaced) {
+  if (!isRoot()) {
+    GTEST_SKIP() << "files owned by another user are made by root";
+  }
+  testing_support::changeOwner(dir_ / "out.txt", kOtherUser, kOtherUser);
+  testing_support::changeMode(dir_ / "out.txt", 0644);
+  RunOptions options;
+  options.unprivileged = true;
+  const auto result = run({"--format", "text", "-o", "out.txt", "in.pcb"}, options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "quellox-view: out.txt: Permission denied\n");
+  EXPECT_EQ(listingOf(dir_.path()), before_);
 }
 
 struct OwnershipCase {

@@ -27,22 +27,28 @@ bool isDirectory(const char* path) {
 // Without memory or a free handle the directory cannot be read, and going on
 // as if nothing matched could create another file than the one named. A
 // directory that may be searched but not read is taken as matching nothing.
+// What keeps a directory from being searched for a name in any case.
+constexpr std::string_view kNotLookedUp = "a directory of the name could not be searched";
+
 bool isLookupFailure(int errorCode) { return errorCode == ENOMEM || errorCode == EMFILE || errorCode == ENFILE; }
 
 /// Appends to `path` the first entry of `directory`, in byte order, that
 /// equals the component but for ASCII case; byte order keeps the choice
 /// repeatable. `found` tells whether there was one.
-ErrorNumber appendEntryMatchingCase(const HostPath& directory, std::string_view component, HostPath& path,
+Result<void> appendEntryMatchingCase(const HostPath& directory, std::string_view component, HostPath& path,
                                     bool& found) {
   found = false;
   std::array<char, NAME_MAX + 1> wanted{};
   if (component.size() >= wanted.size()) {
-    return kNoError;  // no entry has so long a name
+    return {};  // no entry has so long a name
   }
   std::copy(component.begin(), component.end(), wanted.begin());
   DIR* stream = ::opendir(directory.text().empty() ? "." : directory.c_str());
   if (stream == nullptr) {
-    return isLookupFailure(errno) ? errorNumberFor(errno, FileOperation::open) : kNoError;
+    if (isLookupFailure(errno)) {
+      return Failure::ofProgram(kNotLookedUp, errorNumberFor(errno, FileOperation::open));
+    }
+    return {};
   }
   std::array<char, NAME_MAX + 1> match{};
   while (const dirent* entry = ::readdir(stream)) {
@@ -56,7 +62,7 @@ ErrorNumber appendEntryMatchingCase(const HostPath& directory, std::string_view 
   if (found) {
     path.appendComponent(match.data());
   }
-  return kNoError;
+  return {};
 }
 
 struct DosDevice {
@@ -85,7 +91,7 @@ const DosDevice* dosDeviceNamedBy(std::string_view component) {
   return nullptr;
 }
 
-ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path);
+Result<void> resolvedPathOf(std::string_view dosName, HostPath& path);
 
 }  // namespace
 
@@ -117,21 +123,21 @@ void HostPath::cutTo(std::size_t length) {
 
 // A device name in a directory that does not exist names nothing, as on DOS
 // (where "IF EXIST dir\NUL" tested for the directory).
-ErrorNumber hostPathFor(std::string_view dosName, HostPath& path) {
+Result<void> hostPathFor(std::string_view dosName, HostPath& path) {
   const std::size_t separator = dosName.find_last_of("/\\");
   const bool bare = separator == std::string_view::npos;
   if (const DosDevice* device = dosDeviceNamedBy(dosName.substr(bare ? 0 : separator + 1))) {
     HostPath directory;
     if (!bare) {
       if (const auto error = resolvedPathOf(dosName.substr(0, std::max<std::size_t>(separator, 1)), directory);
-          error != kNoError) {
+          !error) {
         return error;
       }
     }
     if (bare || isDirectory(directory.c_str())) {
       path.cutTo(0);
       path.append(device->path);
-      return kNoError;
+      return {};
     }
   }
   return resolvedPathOf(dosName, path);
@@ -139,16 +145,16 @@ ErrorNumber hostPathFor(std::string_view dosName, HostPath& path) {
 
 namespace {
 
-ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path) {
+Result<void> resolvedPathOf(std::string_view dosName, HostPath& path) {
   HostPath spelt;
   spelt.append(dosName);
   if (spelt.tooLong()) {
-    return errorNumberFor(ENAMETOOLONG, FileOperation::open);
+    return failureOf(ENAMETOOLONG, FileOperation::open);
   }
   spelt.replaceAll('\\', '/');
   if (nameExists(spelt)) {
     path = spelt;
-    return kNoError;
+    return {};
   }
 
   const std::string_view name = spelt.text();
@@ -167,7 +173,7 @@ ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path) {
         path.cutTo(resolved);
         const HostPath directory = path;
         bool found = false;
-        if (const auto error = appendEntryMatchingCase(directory, component, path, found); error != kNoError) {
+        if (const auto error = appendEntryMatchingCase(directory, component, path, found); !error) {
           return error;
         }
         if (!found) {
@@ -178,7 +184,10 @@ ErrorNumber resolvedPathOf(std::string_view dosName, HostPath& path) {
     }
     start = end + 1;
   }
-  return path.tooLong() ? errorNumberFor(ENAMETOOLONG, FileOperation::open) : kNoError;
+  if (path.tooLong()) {
+    return failureOf(ENAMETOOLONG, FileOperation::open);
+  }
+  return {};
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/error_numbers.h"
+#include "platform/result.h"
 
 namespace platform::posix {
 
@@ -39,9 +39,10 @@ class HostPath {
 /// spelt, with the rest of the name, so that a new file is created as named.
 /// CON and NUL as the last component (any case, any extension, in a
 /// directory that exists) are the console's terminal and /dev/null.
-/// A name too long for the system is 3; a directory that cannot be searched
-/// for want of memory or file handles fails the lookup with its error number.
-ErrorNumber hostPathFor(std::string_view dosName, HostPath& path);
+/// A name too long for the system fails with 3; a directory that cannot be
+/// searched for want of memory or file handles fails the lookup with its
+/// error number.
+Result<void> hostPathFor(std::string_view dosName, HostPath& path);
 
 /// Whether the directory part of a host path ("." for a bare name) is a directory.
 bool parentDirectoryExists(const HostPath& path);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace platform::posix {
 
@@ -46,4 +48,17 @@ ErrorNumber errorNumberFor(int errorCode, FileOperation operation, bool parentDi
   return kGeneralFailure;
 }
 
+Failure failureOf(int errorCode, FileOperation operation, bool parentDirectoryExists) {
+  return Failure::ofSystem(static_cast<SystemErrorCode>(errorCode),
+                           errorNumberFor(errorCode, operation, parentDirectoryExists));
+}
+
 }  // namespace platform::posix
+
+namespace platform {
+
+std::string Failure::words() const {
+  return ownWords_.empty() ? std::strerror(static_cast<int>(systemCode_)) : std::string(ownWords_);
+}
+
+}  // namespace platform

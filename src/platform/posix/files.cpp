@@ -14,7 +14,7 @@
 
 namespace platform {
 
-using posix::errorNumberFor;
+using posix::failureOf;
 using posix::FileOperation;
 
 namespace {
@@ -22,9 +22,9 @@ namespace {
 constexpr mode_t kOrdinaryFileMode = 0666;  // the umask decides the rest
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
-ErrorNumber openError(const posix::HostPath& path) {
+Failure openFailure(const posix::HostPath& path) {
   const int error = errno;
-  return errorNumberFor(error, FileOperation::open, posix::parentDirectoryExists(path));
+  return failureOf(error, FileOperation::open, posix::parentDirectoryExists(path));
 }
 
 // The DOS read-only attribute: a file that no one may write. The system's
@@ -36,12 +36,14 @@ bool existsReadOnly(const posix::HostPath& path) {
   return ::stat(path.c_str(), &status) == 0 && hasNoWriteBit(status.st_mode);
 }
 
-ErrorNumber makeBlocking(int descriptor) {
+Failure accessDenied() { return failureOf(EACCES, FileOperation::open); }
+
+Result<void> makeBlocking(int descriptor) {
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return errorNumberFor(errno, FileOperation::open);
+    return failureOf(errno, FileOperation::open);
   }
-  return kNoError;
+  return {};
 }
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
@@ -50,35 +52,35 @@ int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
 void File::closeHandle() { ::close(descriptorOf(std::exchange(handle_, kNoHandle))); }
 
-ErrorNumber File::openExisting(std::string_view dosName) {
+Result<void> File::openExisting(std::string_view dosName) {
   posix::HostPath path;
-  if (const auto error = posix::hostPathFor(dosName, path); error != kNoError) {
-    return error;
+  if (const auto found = posix::hostPathFor(dosName, path); !found) {
+    return found;
   }
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
-    return openError(path);
+    return openFailure(path);
   }
   File opened;
-  if (const auto error = opened.adopt(descriptor); error != kNoError) {
-    return error;
+  if (const auto adopted = opened.adopt(descriptor); !adopted) {
+    return adopted;
   }
   if (opened.isReadOnly_) {
-    return kAccessDenied;
+    return accessDenied();
   }
   *this = std::move(opened);
-  return kNoError;
+  return {};
 }
 
-ErrorNumber File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
+Result<void> File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
   posix::HostPath path;
-  if (const auto error = posix::hostPathFor(dosName, path); error != kNoError) {
-    return error;
+  if (const auto found = posix::hostPathFor(dosName, path); !found) {
+    return found;
   }
   // Looked at before the open: a file that the open creates may lack write
   // bits too, by the umask, and is the run's own.
   if (existsReadOnly(path)) {
-    return kAccessDenied;
+    return accessDenied();
   }
   // Without O_TRUNC, so that an input named again can be refused before a
   // single byte of it is lost; without waiting, so that a FIFO without a
@@ -86,41 +88,41 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
   const int descriptor =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kOrdinaryFileMode);
   if (descriptor < 0) {
-    return errorNumberFor(errno, FileOperation::create);
+    return failureOf(errno, FileOperation::create);
   }
   File created;
-  if (const auto error = created.adopt(descriptor); error != kNoError) {
-    return error;
+  if (const auto adopted = created.adopt(descriptor); !adopted) {
+    return adopted;
   }
-  if (const auto error = makeBlocking(descriptor); error != kNoError) {
-    return error;
+  if (const auto blocking = makeBlocking(descriptor); !blocking) {
+    return blocking;
   }
   for (const File* input : keep) {
     if (created.isSameFileAs(*input)) {
-      return kAccessDenied;
+      return accessDenied();
     }
   }
   if (!created.isDevice()) {
     // Held until the close, so that a second run on the same bulletin
     // cannot empty it under this one; it stops instead, with 5.
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-      return errorNumberFor(errno, FileOperation::lock);
+      return failureOf(errno, FileOperation::lock);
     }
     // A companion that held the lock may have put its own file in this
     // one's place meanwhile: the file locked is then no longer the
     // bulletin, and that writer was first.
     if (!posix::namesFile(path.c_str(), created.identity())) {
-      return errorNumberFor(EWOULDBLOCK, FileOperation::lock);
+      return failureOf(EWOULDBLOCK, FileOperation::lock);
     }
     if (::ftruncate(descriptor, 0) != 0) {
-      return errorNumberFor(errno, FileOperation::write);
+      return failureOf(errno, FileOperation::write);
     }
   }
   *this = std::move(created);
-  return kNoError;
+  return {};
 }
 
-ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
+Result<void> File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
   std::size_t filled = 0;
   while (filled < buffer.size()) {
     const ssize_t got = ::pread(descriptorOf(handle_), buffer.data() + filled, buffer.size() - filled,
@@ -129,7 +131,7 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
       if (errno == EINTR) {
         continue;
       }
-      return errorNumberFor(errno, FileOperation::read);
+      return failureOf(errno, FileOperation::read);
     }
     if (got == 0) {
       break;
@@ -137,19 +139,18 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
     filled += static_cast<std::size_t>(got);
   }
   position_ = offset + static_cast<std::int64_t>(filled);
-  return filled == buffer.size() ? kNoError : kDiskReadError;
+  return filled == buffer.size() ? Result<void>() : shortRead();
 }
 
-ErrorNumber File::testEnd(bool& atEnd) const {
+Result<bool> File::testEnd() const {
   struct stat status {};
   if (::fstat(descriptorOf(handle_), &status) != 0) {
-    return errorNumberFor(errno, FileOperation::read);
+    return failureOf(errno, FileOperation::read);
   }
-  atEnd = position_ >= status.st_size;
-  return kNoError;
+  return position_ >= status.st_size;
 }
 
-ErrorNumber File::write(std::span<const char> bytes) {
+Result<void> File::write(std::span<const char> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = ::write(descriptorOf(handle_), bytes.data() + written, bytes.size() - written);
@@ -157,40 +158,40 @@ ErrorNumber File::write(std::span<const char> bytes) {
       if (errno == EINTR) {
         continue;
       }
-      return errorNumberFor(errno, FileOperation::write);
+      return failureOf(errno, FileOperation::write);
     }
     if (put == 0) {
-      return isDevice_ ? kNoError : kDiskWriteError;
+      return isDevice_ ? Result<void>() : shortWrite();
     }
     written += static_cast<std::size_t>(put);
   }
-  return kNoError;
+  return {};
 }
 
-ErrorNumber File::close() {
+Result<void> File::close() {
   const int descriptor = descriptorOf(std::exchange(handle_, kNoHandle));
   if (::close(descriptor) != 0 && errno != EINTR) {
-    return errorNumberFor(errno, FileOperation::write);
+    return failureOf(errno, FileOperation::write);
   }
-  return kNoError;
+  return {};
 }
 
 // Without its kind the run could not tell whether to cut the file, nor
 // whether it is one of the inputs: a failure here fails the open.
-ErrorNumber File::adopt(NativeHandle handle) {
+Result<void> File::adopt(NativeHandle handle) {
   const int descriptor = descriptorOf(handle);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     const int error = errno;
     ::close(descriptor);
-    return errorNumberFor(error, FileOperation::read);
+    return failureOf(error, FileOperation::read);
   }
   handle_ = handle;
   isDevice_ = !S_ISREG(status.st_mode);
   isReadOnly_ = hasNoWriteBit(status.st_mode);
   identity_ = posix::identityOf(status);
   sizeWhenOpened_ = isDevice_ ? 0 : static_cast<std::int64_t>(status.st_size);
-  return kNoError;
+  return {};
 }
 
 }  // namespace platform

@@ -21,17 +21,17 @@ bool isClosed(int descriptor) { return ::fcntl(descriptor, F_GETFD) == -1 && err
 // Opens the null device, with the flags that `flagsFor` gives a standard
 // descriptor, on each one that is closed.
 template <class FlagsFor>
-ErrorNumber fillClosedStandardStreams(FlagsFor flagsFor) {
+Result<void> fillClosedStandardStreams(FlagsFor flagsFor) {
   for (const int descriptor : kStandardDescriptors) {
     if (!isClosed(descriptor)) {
       continue;
     }
     // The lowest free descriptor, so this one: those below it are open.
     if (::open(kNullDevice, flagsFor(descriptor) | O_NOCTTY) < 0) {
-      return posix::errorNumberFor(errno, posix::FileOperation::open);
+      return posix::failureOf(errno, posix::FileOperation::open);
     }
   }
-  return kNoError;
+  return {};
 }
 
 }  // namespace
@@ -55,13 +55,13 @@ std::string dosTextOf(std::string_view argument) { return std::string(argument);
 // removing a temporary file first (signals.cpp).
 void endAtBreak(std::uint8_t) {}
 
-ErrorNumber openClosedStandardStreams() {
+Result<void> openClosedStandardStreams() {
   return fillClosedStandardStreams([](int) { return O_RDWR; });
 }
 
 // Standard input held for writing cannot be read, and the others held for
 // reading cannot be written: both fail with EBADF, as closed ones would.
-ErrorNumber holdClosedStandardStreams() {
+Result<void> holdClosedStandardStreams() {
   return fillClosedStandardStreams([](int descriptor) { return descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY; });
 }
 

@@ -8,10 +8,11 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/posix/dos_names.h"
+#include "platform/posix/error_numbers.h"
 #include "platform/posix/file_identity.h"
 
 namespace platform {
@@ -21,17 +22,7 @@ namespace {
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
-int descriptorOf(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return STDIN_FILENO;
-    case StandardStream::output:
-      return STDOUT_FILENO;
-    case StandardStream::error:
-      return STDERR_FILENO;
-  }
-  return STDERR_FILENO;
-}
+int descriptorOf(StandardStream stream) { return static_cast<int>(host::standardHandle(stream)); }
 
 winsize terminalSize(StandardStream stream) {
   winsize size{};
@@ -43,6 +34,7 @@ winsize terminalSize(StandardStream stream) {
 
 // A write that took no byte, which no errno tells.
 constexpr int kNothingWritten = -1;
+constexpr std::string_view kNothingWrittenWords = "nothing written";
 
 // How handing every byte over ended: 0 when all got there, else the errno
 // or kNothingWritten. It builds no text, so that the console's writes,
@@ -73,16 +65,25 @@ std::optional<FileIdentity> diskFileIdentityOf(const struct stat& status) {
 
 }  // namespace
 
-std::optional<std::string> whyUnusable(StandardStream stream) {
+NativeHandle host::standardHandle(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::input:
+      return STDIN_FILENO;
+    case StandardStream::output:
+      return STDOUT_FILENO;
+    case StandardStream::error:
+      return STDERR_FILENO;
+  }
+  return STDERR_FILENO;
+}
+
+Result<void> streamUsable(StandardStream stream) {
   const int flags = ::fcntl(descriptorOf(stream), F_GETFL);
-  if (flags < 0) {
-    return std::strerror(errno);
-  }
   const int unusableAccess = stream == StandardStream::input ? O_WRONLY : O_RDONLY;
-  if ((flags & O_ACCMODE) == unusableAccess) {
-    return std::strerror(EBADF);
+  if (flags < 0 || (flags & O_ACCMODE) == unusableAccess) {
+    return posix::failureOf(flags < 0 ? errno : EBADF, posix::FileOperation::create);
   }
-  return std::nullopt;
+  return {};
 }
 
 bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
@@ -99,7 +100,7 @@ int terminalHeight(StandardStream stream) {
 
 bool isFileNamed(StandardStream stream, std::string_view dosName) {
   posix::HostPath path;
-  if (posix::hostPathFor(dosName, path) != kNoError) {
+  if (!posix::hostPathFor(dosName, path)) {
     return false;
   }
   const auto opened = diskFileOf(stream);
@@ -123,18 +124,18 @@ std::optional<FileIdentity> diskFileAt(std::string_view path) {
   return diskFileIdentityOf(status);
 }
 
-StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
+Result<Delivery> writeAllChecked(StandardStream stream, std::string_view bytes) {
   const int error = handOver(descriptorOf(stream), bytes);
   if (error == 0) {
-    return {};
+    return Delivery::complete;
   }
   if (error == EPIPE) {
-    return {StreamWrite::Outcome::brokenPipe, {}};
+    return Delivery::readerGone;
   }
   if (error == kNothingWritten) {
-    return {StreamWrite::Outcome::failed, "nothing written"};
+    return Failure::ofProgram(kNothingWrittenWords, kDiskWriteError);
   }
-  return {StreamWrite::Outcome::failed, std::strerror(error)};
+  return posix::failureOf(error, posix::FileOperation::write);
 }
 
 // A stream that is full for a moment is waited out here too, so that no

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/host_files.h"
 #include "platform/posix/dos_names.h"
 #include "platform/posix/file_identity.h"
 #include "platform/posix/error_numbers.h"
@@ -36,9 +37,7 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask, as the shell's ">" mak
 constexpr mode_t kKeptModeBits = 01777;  // never set-user-ID or set-group-ID
 constexpr mode_t kWriteBits = 0222;
 constexpr int kMostLinksFollowed = 40;  // the kernel's own limit
-constexpr std::string_view kInputIsOutput = "input file is output file";
 constexpr std::string_view kLockedByAnother = "locked by another program that writes it";
-constexpr std::string_view kNotLookedUp = "a directory of the name could not be searched";
 
 // A temporary name of its own fixed length, short whatever the output's
 // name, so that any name the file system takes works as an output.
@@ -49,31 +48,13 @@ constexpr int kMostNameTries = 100;
 
 int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
 
-Failure failureOf(int errorCode, posix::FileOperation operation = posix::FileOperation::create) {
-  return FailureReport{std::strerror(errorCode), posix::errorNumberFor(errorCode, operation)};
-}
-
-// A standard stream closed at start, which a job needs.
-Failure unusable(StandardStream stream) {
-  const std::optional<std::string> why = whyUnusable(stream);
-  return why ? Failure(FailureReport{*why, posix::errorNumberFor(EBADF, posix::FileOperation::create)}) : std::nullopt;
-}
-
-// The same file as an input: refused as DOS refused a file it could not share.
-Failure inputIsOutput() {
-  return FailureReport{std::string(kInputIsOutput), kAccessDenied};
-}
+// The failures of an output, which errno tells as for a file created.
+Failure failureOf(int errorCode) { return posix::failureOf(errorCode, posix::FileOperation::create); }
 
 // Another writer holds the file's lock, or has just put a file of its own
 // in its place: a second writer leaves it to the first.
 Failure lockedByAnother() {
-  return FailureReport{std::string(kLockedByAnother), posix::errorNumberFor(EWOULDBLOCK, posix::FileOperation::lock)};
-}
-
-// Only a regular file is read while it is written, as cat(1) sees it: a
-// terminal or /dev/null that is both input and output is no such file.
-bool isOneOf(const struct stat& status, std::span<const FileIdentity> inputs) {
-  return S_ISREG(status.st_mode) && std::find(inputs.begin(), inputs.end(), posix::identityOf(status)) != inputs.end();
+  return Failure::ofProgram(kLockedByAnother, posix::errorNumberFor(EWOULDBLOCK, posix::FileOperation::lock));
 }
 
 mode_t currentUmask() {
@@ -94,10 +75,9 @@ std::string pathIn(const std::string& directory, std::string_view name) {
   return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
 }
 
-// The descriptor that a name stands for. Opened by name, the file behind
-// it would be opened afresh: at its start, without the append of the
-// shell's ">>".
-std::optional<int> descriptorNamed(const std::string& path) {
+}  // namespace
+
+std::optional<NativeHandle> host::descriptorNamed(const std::string& path) {
   constexpr std::array<std::pair<std::string_view, int>, 3> kStreams{
       {{"/dev/stdin", STDIN_FILENO}, {"/dev/stdout", STDOUT_FILENO}, {"/dev/stderr", STDERR_FILENO}}};
   for (const auto& [name, descriptor] : kStreams) {
@@ -116,13 +96,37 @@ std::optional<int> descriptorNamed(const std::string& path) {
   return std::nullopt;
 }
 
-// The file that a name leads to through symbolic links, even one that does
-// not exist yet: that file is replaced or made, and the link stays a link.
-Failure followLinks(std::string& path) {
+Result<FileIdentity> host::identityOpenAt(NativeHandle handle) {
+  struct stat status {};
+  if (::fstat(descriptorOf(handle), &status) != 0) {
+    return posix::failureOf(errno, posix::FileOperation::open);
+  }
+  return posix::identityOf(status);
+}
+
+Result<std::optional<FileIdentity>> host::diskFileOpenAt(NativeHandle handle) {
+  struct stat status {};
+  if (::fstat(descriptorOf(handle), &status) != 0) {
+    return failureOf(errno);
+  }
+  return S_ISREG(status.st_mode) ? std::optional(posix::identityOf(status)) : std::nullopt;
+}
+
+Result<NativeHandle> host::openToRead(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    return posix::failureOf(errno, posix::FileOperation::open);
+  }
+  return descriptor;
+}
+
+// Through symbolic links, a link at a time, as far as the kernel would go.
+Result<std::string> host::outputTarget(const std::string& name) {
+  std::string path = name;
   for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-      return std::nullopt;  // what is wrong with the name shows when it is opened
+      return path;  // what is wrong with the name shows when it is opened
     }
     std::array<char, PATH_MAX> target{};
     const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
@@ -138,10 +142,27 @@ Failure followLinks(std::string& path) {
   return failureOf(ELOOP);
 }
 
+host::NameFacts host::factsAt(const std::string& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0) {
+    return {};
+  }
+  const NameKind kind = S_ISREG(status.st_mode)   ? NameKind::regular
+                        : S_ISDIR(status.st_mode) ? NameKind::directory
+                                                  : NameKind::device;
+  return {kind, posix::identityOf(status), (status.st_mode & kWriteBits) == 0};
+}
+
+Failure host::directoryRefused() { return failureOf(EISDIR); }
+
+Failure host::readOnlyRefused() { return failureOf(EACCES); }
+
+namespace {
+
 // A device or a FIFO, opened without waiting: a FIFO without a reader is
 // not ready (ENXIO) at once, as quellox's bulletin is, instead of holding
 // the run for ever. Written to, it waits for its reader again.
-int openDevice(const std::string& path) {
+int openDeviceNamed(const std::string& path) {
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {
     return -1;
@@ -182,13 +203,13 @@ void releaseLock(NativeHandle& lock) {
 // unless `lock` holds it already; nothing to lock where there is no file.
 // flock, exclusive, not waiting; the file locked must still be the one
 // named, as another writer may have renamed its own over it meanwhile.
-Failure lockFileAt(const std::string& path, NativeHandle& lock) {
+Result<void> lockFileAt(const std::string& path, NativeHandle& lock) {
   struct stat named {};
   if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-    return std::nullopt;  // nothing there to keep others from
+    return {};  // nothing there to keep others from
   }
   if (lock != kNoHandle && isFileAt(descriptorOf(lock), path)) {
-    return std::nullopt;
+    return {};
   }
   const int descriptor = openToLock(path);
   if (descriptor < 0) {
@@ -205,15 +226,7 @@ Failure lockFileAt(const std::string& path, NativeHandle& lock) {
   }
   releaseLock(lock);
   lock = descriptor;
-  return std::nullopt;
-}
-
-// Whether standard output is this very file, to be written as the stream
-// it is; a standard output closed at start is no file.
-bool isStandardOutputFile(const struct stat& status) {
-  struct stat output {};
-  return !whyUnusable(StandardStream::output) && ::fstat(STDOUT_FILENO, &output) == 0 &&
-         posix::identityOf(output) == posix::identityOf(status);
+  return {};
 }
 
 // Which of the replaced file's owner and group the new file does not have,
@@ -232,7 +245,7 @@ std::optional<std::string> ownershipNotKept(const struct stat& replaced, const s
 // process may set them: a group of the user's own is kept when the owner
 // cannot be. Changing the owner first drops the set-ID bits, and they are
 // not set again.
-Failure keepOwnerAndMode(int descriptor, const struct stat& replaced, std::optional<std::string>& notKept) {
+Result<void> keepOwnerAndMode(int descriptor, const struct stat& replaced, std::optional<std::string>& notKept) {
   int chownError = 0;
   if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
     chownError = errno;
@@ -243,7 +256,7 @@ Failure keepOwnerAndMode(int descriptor, const struct stat& replaced, std::optio
     return failureOf(errno);
   }
   notKept = ownershipNotKept(replaced, made, chownError);
-  return std::nullopt;
+  return {};
 }
 
 #ifdef O_TMPFILE
@@ -296,12 +309,12 @@ std::string temporaryNameIn(const std::string& directory, int attempt) {
 // Links the unnamed file under a temporary name and renames that over the
 // output, with every signal that can be held held between the two, so that
 // the name cannot be left behind.
-Failure linkAndRename(int descriptor, const std::string& finalPath) {
+Result<void> linkAndRename(int descriptor, const std::string& finalPath) {
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &before);
-  Failure failure = failureOf(EEXIST);
+  Result<void> failure = failureOf(EEXIST);
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     const std::string name = temporaryNameIn(directoryOf(finalPath), attempt);
     if (!linkUnnamedFile(descriptor, name)) {
@@ -311,7 +324,7 @@ Failure linkAndRename(int descriptor, const std::string& finalPath) {
       }
       break;
     }
-    failure = std::nullopt;
+    failure = {};
     if (::rename(name.c_str(), finalPath.c_str()) != 0) {
       failure = failureOf(errno);
       ::unlink(name.c_str());
@@ -324,25 +337,9 @@ Failure linkAndRename(int descriptor, const std::string& finalPath) {
 
 }  // namespace
 
-// A name of an open descriptor (/dev/stdin, /dev/fd/0) is read through that
-// descriptor, as "-" is: opened afresh it would be another file when the
-// stream was closed at start and is held by the null device.
-InputStream InputStream::open(const std::string& path, Failure& failure) {
-  const std::optional<int> stream = path == kStandardStreamName ? STDIN_FILENO : descriptorNamed(path);
-  if (stream == STDIN_FILENO) {
-    failure = unusable(StandardStream::input);
-  }
-  const int descriptor = stream ? *stream : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  struct stat status {};
-  if (!failure && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
-    failure = failureOf(errno, posix::FileOperation::open);
-  }
-  return InputStream(descriptor, !stream && descriptor >= 0, posix::identityOf(status));
-}
-
 void InputStream::closeHandle() { ::close(descriptorOf(handle_)); }
 
-Failure InputStream::read(std::string& piece) {
+Result<void> InputStream::read(std::string& piece) {
   piece.resize(kPieceSize);
   for (;;) {
     const ssize_t got = ::read(descriptorOf(handle_), piece.data(), piece.size());
@@ -351,74 +348,35 @@ Failure InputStream::read(std::string& piece) {
     }
     if (got < 0) {
       piece.clear();
-      return failureOf(errno, posix::FileOperation::read);  // a directory fails here, with EISDIR
+      return posix::failureOf(errno, posix::FileOperation::read);  // a directory fails here, with EISDIR
     }
     piece.resize(static_cast<std::size_t>(got));
-    return std::nullopt;
+    return {};
   }
 }
 
-Failure refuseStandardOutputAsInput(const InputStream& input) {
-  struct stat output {};
-  if (whyUnusable(StandardStream::output) || ::fstat(STDOUT_FILENO, &output) != 0 ||
-      !isOneOf(output, std::span(&input.identity(), 1))) {
-    return std::nullopt;
+Result<NativeHandle> host::holdToReplace(const std::string& target, const NameFacts& facts) {
+  if (facts.kind != NameKind::none && ::access(target.c_str(), W_OK) != 0) {
+    return failureOf(errno);  // EROFS on a read-only mount, EACCES for another's file
   }
-  return inputIsOutput();
+  NativeHandle lock = kNoHandle;
+  if (const auto locked = lockFileAt(target, lock); !locked) {
+    return locked.failure();
+  }
+  return lock;
 }
 
-OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
-  const std::optional<int> stream = path == kStandardStreamName ? STDOUT_FILENO : descriptorNamed(path);
-  if (stream) {
-    struct stat status {};
-    failure = *stream == STDOUT_FILENO ? unusable(StandardStream::output) : std::nullopt;
-    if (!failure && ::fstat(*stream, &status) != 0) {
-      failure = failureOf(errno);
-    } else if (!failure && isOneOf(status, inputs)) {
-      failure = inputIsOutput();
-    }
-    return failure ? OutputFile(kNoHandle, false, false) : OutputFile(*stream, false, *stream == STDOUT_FILENO);
+Result<OutputFile> OutputFile::openDevice(const std::string& target) {
+  const int descriptor = openDeviceNamed(target);
+  if (descriptor < 0) {
+    return failureOf(errno);
   }
-  std::string finalPath = path;
-  if ((failure = followLinks(finalPath))) {
-    return OutputFile(kNoHandle, false, false);
-  }
-  struct stat existing {};
-  const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
-  if (exists && isOneOf(existing, inputs)) {
-    failure = inputIsOutput();
-    return OutputFile(kNoHandle, false, false);
-  }
-  if (exists && isStandardOutputFile(existing)) {
-    return OutputFile(STDOUT_FILENO, false, true);
-  }
-  if (exists && S_ISDIR(existing.st_mode)) {
-    failure = failureOf(EISDIR);
-    return OutputFile(kNoHandle, false, false);
-  }
-  if (exists && !S_ISREG(existing.st_mode)) {
-    // A device or a FIFO cannot be replaced, and must not be.
-    const int descriptor = openDevice(finalPath);
-    if (descriptor < 0) {
-      failure = failureOf(errno);
-    }
-    return OutputFile(descriptor, descriptor >= 0, false);
-  }
-  // A file without a write bit is read-only, for root too, as on DOS; it is
-  // not replaced behind its owner's back.
-  if (exists && (existing.st_mode & kWriteBits) == 0) {
-    failure = failureOf(EACCES);
-    return OutputFile(kNoHandle, false, false);
-  }
-  if (exists && ::access(finalPath.c_str(), W_OK) != 0) {
-    failure = failureOf(errno);  // EROFS on a read-only mount, EACCES for another's file
-    return OutputFile(kNoHandle, false, false);
-  }
-  OutputFile locked(kNoHandle, false, false);
-  if ((failure = lockFileAt(finalPath, locked.lock_))) {
-    return OutputFile(kNoHandle, false, false);
-  }
-  const std::string directory = directoryOf(finalPath);
+  return OutputFile(descriptor, true, false);
+}
+
+// Beside the file named, so that the rename is within one file system.
+Result<void> OutputFile::openTemporaryFile(const std::string& target) {
+  const std::string directory = directoryOf(target);
   Placing placing = Placing::linkedAndRenamed;
   std::string temporaryPath;
   int descriptor = openUnnamedFile(directory);
@@ -428,37 +386,33 @@ OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentit
     descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
   }
   if (descriptor < 0) {
-    failure = failureOf(errno);
-    return OutputFile(kNoHandle, false, false);
+    return failureOf(errno);
   }
-  OutputFile output(descriptor, true, false);
-  output.placing_ = placing;
-  output.finalPath_ = finalPath;
-  output.lock_ = std::exchange(locked.lock_, kNoHandle);
-  output.temporaryPath_ = temporaryPath;
+  handle_ = descriptor;
+  owned_ = true;
+  placing_ = placing;
+  finalPath_ = target;
+  temporaryPath_ = temporaryPath;
   if (placing == Placing::renamed) {
     guardTemporaryName(temporaryPath);
   }
   holdFileSizeSignal();
-  if (exists) {
-    failure = keepOwnerAndMode(descriptor, existing, output.notKept_);
-  } else if (placing == Placing::renamed && ::fchmod(descriptor, kNewFileMode & ~currentUmask()) != 0) {
-    failure = failureOf(errno);
+  struct stat replaced {};
+  if (::stat(target.c_str(), &replaced) == 0) {
+    return keepOwnerAndMode(descriptor, replaced, notKept_);
   }
-  if (failure) {
-    output.abandon();
+  if (placing == Placing::renamed && ::fchmod(descriptor, kNewFileMode & ~currentUmask()) != 0) {
+    return failureOf(errno);
   }
-  return output;
+  return {};
 }
 
-OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const FileIdentity> inputs,
-                                   Failure& failure) {
+Result<OutputFile> OutputFile::openDosName(std::string_view dosName, std::span<const FileIdentity> inputs) {
   posix::HostPath path;
-  if (const ErrorNumber error = posix::hostPathFor(dosName, path); error != kNoError) {
-    failure = FailureReport{path.tooLong() ? std::strerror(ENAMETOOLONG) : std::string(kNotLookedUp), error};
-    return OutputFile(kNoHandle, false, false);
+  if (const auto found = posix::hostPathFor(dosName, path); !found) {
+    return found.failure();
   }
-  return open(std::string(path.text()), inputs, failure);
+  return open(std::string(path.text()), inputs);
 }
 
 void OutputFile::abandon() {
@@ -479,7 +433,7 @@ void OutputFile::abandon() {
   handle_ = kNoHandle;
 }
 
-Failure OutputFile::write(std::string_view bytes) {
+Result<void> OutputFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(descriptorOf(handle_), bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) {
@@ -493,29 +447,29 @@ Failure OutputFile::write(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return std::nullopt;
+  return {};
 }
 
-Failure OutputFile::complete() {
+Result<void> OutputFile::complete() {
   const int descriptor = descriptorOf(handle_);
   const bool close = owned_;
   owned_ = false;
   if (placing_ == Placing::direct) {
-    return close && ::close(descriptor) != 0 ? failureOf(errno) : std::nullopt;
+    return close && ::close(descriptor) != 0 ? failureOf(errno) : Result<void>();
   }
-  Failure failure = ::fsync(descriptor) != 0 ? failureOf(errno) : lockFileAt(finalPath_, lock_);
-  if (!failure && placing_ == Placing::linkedAndRenamed) {
-    failure = linkAndRename(descriptor, finalPath_);
+  Result<void> done = ::fsync(descriptor) != 0 ? failureOf(errno) : lockFileAt(finalPath_, lock_);
+  if (done && placing_ == Placing::linkedAndRenamed) {
+    done = linkAndRename(descriptor, finalPath_);
   }
-  if (::close(descriptor) != 0 && !failure) {
-    failure = failureOf(errno);
+  if (::close(descriptor) != 0 && done) {
+    done = failureOf(errno);
   }
-  if (!failure && placing_ == Placing::renamed && ::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-    failure = failureOf(errno);
+  if (done && placing_ == Placing::renamed && ::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    done = failureOf(errno);
   }
-  if (failure) {
+  if (!done) {
     abandon();
-    return failure;
+    return done;
   }
   if (placing_ == Placing::renamed) {
     temporaryPath_.clear();
@@ -524,7 +478,7 @@ Failure OutputFile::complete() {
   releaseLock(lock_);
   placing_ = Placing::direct;
   releaseFileSizeSignal();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace platform

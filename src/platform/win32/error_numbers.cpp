@@ -51,7 +51,11 @@ ErrorNumber errorNumberFor(std::uint32_t systemErrorCode) {
   return kGeneralFailure;
 }
 
-ErrorNumber lastErrorNumber() { return errorNumberFor(::GetLastError()); }
+Failure failureOf(std::uint32_t systemErrorCode) {
+  return Failure::ofSystem(systemErrorCode, errorNumberFor(systemErrorCode));
+}
+
+Failure lastFailure() { return failureOf(::GetLastError()); }
 
 // In UTF-8, as the programs' messages are; a text too long for the buffer
 // fails the call, which then gives the code.
@@ -66,3 +70,11 @@ std::string systemWordsFor(std::uint32_t systemErrorCode) {
 }
 
 }  // namespace platform::win32
+
+namespace platform {
+
+std::string Failure::words() const {
+  return ownWords_.empty() ? win32::systemWordsFor(systemCode_) : std::string(ownWords_);
+}
+
+}  // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/error_numbers.h"
+#include "platform/result.h"
 
 /// The one place where Windows system error codes (GetLastError) become DOS
 /// error numbers; private to the Windows layer of the platform. The codes of
@@ -13,8 +14,11 @@ namespace platform::win32 {
 /// Maps a system error code to its DOS error number.
 ErrorNumber errorNumberFor(std::uint32_t systemErrorCode);
 
-/// The DOS error number of the calling thread's last system error.
-ErrorNumber lastErrorNumber();
+/// The failure that a system error code tells, with its DOS error number.
+Failure failureOf(std::uint32_t systemErrorCode);
+
+/// The failure of the calling thread's last system error.
+Failure lastFailure();
 
 /// The system's own words for a system error code ("Access is denied"), as
 /// strerror gives them on POSIX, for programs that show them to the user.

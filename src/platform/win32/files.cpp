@@ -12,7 +12,7 @@
 
 namespace platform {
 
-using win32::lastErrorNumber;
+using win32::lastFailure;
 
 namespace {
 
@@ -39,33 +39,35 @@ OVERLAPPED atOffset(std::int64_t offset) {
 
 // A lock that another program holds on the bulletin refuses it, as a held
 // lock does on POSIX; the share mode keeps other writers out.
-ErrorNumber refuseLockedByOthers(HANDLE handle) {
-  return win32::isFreeOfOthersLocks(handle) ? kNoError : lastErrorNumber();
+Result<void> refuseLockedByOthers(HANDLE handle) {
+  return win32::isFreeOfOthersLocks(handle) ? Result<void>() : lastFailure();
 }
+
+Failure accessDenied() { return win32::failureOf(ERROR_ACCESS_DENIED); }
 
 }  // namespace
 
 void File::closeHandle() { closeQuietly(std::exchange(handle_, kNoHandle)); }
 
-ErrorNumber File::openExisting(std::string_view dosName) {
+Result<void> File::openExisting(std::string_view dosName) {
   const std::wstring path = win32::hostPathFor(dosName);
   const HANDLE handle = win32::systemCalls.createFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, kInputSharing,
                                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return lastErrorNumber();
+    return lastFailure();
   }
   File opened;
-  if (const auto error = opened.adopt(nativeHandleOf(handle)); error != kNoError) {
-    return error;
+  if (const auto adopted = opened.adopt(nativeHandleOf(handle)); !adopted) {
+    return adopted;
   }
   if (opened.isReadOnly_) {
-    return kAccessDenied;
+    return accessDenied();
   }
   *this = std::move(opened);
-  return kNoError;
+  return {};
 }
 
-ErrorNumber File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
+Result<void> File::create(std::string_view dosName, std::initializer_list<const File*> keep) {
   const std::wstring path = win32::hostPathFor(dosName);
   // Opened without cutting it, so that an input named again can be refused
   // before a single byte of it is lost. A file with the read-only attribute
@@ -73,38 +75,38 @@ ErrorNumber File::create(std::string_view dosName, std::initializer_list<const F
   const HANDLE handle = win32::systemCalls.createFile(path.c_str(), GENERIC_WRITE, kBulletinSharing, nullptr,
                                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return lastErrorNumber();
+    return lastFailure();
   }
   File created;
-  if (const auto error = created.adopt(nativeHandleOf(handle)); error != kNoError) {
-    return error;
+  if (const auto adopted = created.adopt(nativeHandleOf(handle)); !adopted) {
+    return adopted;
   }
   for (const File* input : keep) {
     if (created.isSameFileAs(*input)) {
-      return kAccessDenied;
+      return accessDenied();
     }
   }
   // A file created just now has no attribute; one that was there keeps its.
   if (created.isReadOnly_) {
-    return kAccessDenied;
+    return accessDenied();
   }
   if (!created.isDevice()) {
-    if (const auto error = refuseLockedByOthers(handle); error != kNoError) {
-      return error;
+    if (const auto free = refuseLockedByOthers(handle); !free) {
+      return free;
     }
     if (!win32::systemCalls.setEndOfFile(handle)) {
-      return lastErrorNumber();
+      return lastFailure();
     }
   }
   *this = std::move(created);
-  return kNoError;
+  return {};
 }
 
 // A device has no place to read from: as on POSIX, reading a record from
 // one is a seek error.
-ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
+Result<void> File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
   if (isDevice_) {
-    return kSeekError;
+    return Failure::ofSystem(ERROR_SEEK_ON_DEVICE, kSeekError);
   }
   std::size_t filled = 0;
   while (filled < buffer.size()) {
@@ -115,7 +117,7 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
       if (::GetLastError() == ERROR_HANDLE_EOF) {
         break;
       }
-      return lastErrorNumber();
+      return lastFailure();
     }
     if (got == 0) {
       break;
@@ -123,54 +125,53 @@ ErrorNumber File::readAt(std::int64_t offset, std::span<std::byte> buffer) {
     filled += got;
   }
   position_ = offset + static_cast<std::int64_t>(filled);
-  return filled == buffer.size() ? kNoError : kDiskReadError;
+  return filled == buffer.size() ? Result<void>() : shortRead();
 }
 
-ErrorNumber File::testEnd(bool& atEnd) const {
+Result<bool> File::testEnd() const {
   LARGE_INTEGER size{};
   if (!win32::systemCalls.getFileSize(windowsHandleOf(handle_), &size)) {
-    return lastErrorNumber();
+    return lastFailure();
   }
-  atEnd = position_ >= size.QuadPart;
-  return kNoError;
+  return position_ >= size.QuadPart;
 }
 
-ErrorNumber File::write(std::span<const char> bytes) {
+Result<void> File::write(std::span<const char> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     DWORD put = 0;
     if (!win32::systemCalls.writeFile(windowsHandleOf(handle_), bytes.data() + written,
                                       static_cast<DWORD>(bytes.size() - written), &put, nullptr)) {
-      return lastErrorNumber();
+      return lastFailure();
     }
     if (put == 0) {
-      return isDevice_ ? kNoError : kDiskWriteError;
+      return isDevice_ ? Result<void>() : shortWrite();
     }
     written += put;
   }
-  return kNoError;
+  return {};
 }
 
-ErrorNumber File::close() {
+Result<void> File::close() {
   const HANDLE handle = windowsHandleOf(std::exchange(handle_, kNoHandle));
   if (!win32::systemCalls.closeHandle(handle)) {
-    return lastErrorNumber();
+    return lastFailure();
   }
-  return kNoError;
+  return {};
 }
 
 // Without its kind the run could not tell whether to cut the file, nor
 // whether it is one of the inputs: a failure here fails the open. A device
 // (the console, NUL, a printer port, a pipe) has no identity that a disk
 // file could share.
-ErrorNumber File::adopt(NativeHandle handle) {
+Result<void> File::adopt(NativeHandle handle) {
   const HANDLE windowsHandle = windowsHandleOf(handle);
   ::SetLastError(NO_ERROR);
   const DWORD type = win32::systemCalls.getFileType(windowsHandle);
   if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
-    const auto error = lastErrorNumber();
+    const Failure failure = lastFailure();
     closeQuietly(handle);
-    return error;
+    return failure;
   }
   FileIdentity identity{~std::uint64_t{0}, static_cast<std::uint64_t>(handle)};
   bool readOnly = false;
@@ -178,9 +179,9 @@ ErrorNumber File::adopt(NativeHandle handle) {
   if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!win32::systemCalls.getFileInformation(windowsHandle, &information)) {
-      const auto error = lastErrorNumber();
+      const Failure failure = lastFailure();
       closeQuietly(handle);
-      return error;
+      return failure;
     }
     identity = {information.dwVolumeSerialNumber,
                 wordsAsNumber(information.nFileIndexHigh, information.nFileIndexLow)};
@@ -192,7 +193,7 @@ ErrorNumber File::adopt(NativeHandle handle) {
   isReadOnly_ = readOnly;
   identity_ = identity;
   sizeWhenOpened_ = size;
-  return kNoError;
+  return {};
 }
 
 }  // namespace platform

@@ -14,11 +14,11 @@ namespace platform {
 
 // A closed standard stream is a null handle on Windows, which no file that
 // the run opens can become: there is nothing to fill in.
-ErrorNumber openClosedStandardStreams() { return kNoError; }
+Result<void> openClosedStandardStreams() { return {}; }
 
 // A stream that Windows did not give the process has no handle, which no
-// file can take: whyUnusable tells it.
-ErrorNumber holdClosedStandardStreams() { return kNoError; }
+// file can take: streamUsable tells it.
+Result<void> holdClosedStandardStreams() { return {}; }
 
 // The tail is kept for the whole run, as DOS kept it in the program's
 // segment prefix.

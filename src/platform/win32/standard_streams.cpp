@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/file_identity.h"
@@ -16,17 +17,7 @@ namespace {
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
 
-HANDLE handleOf(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return ::GetStdHandle(STD_INPUT_HANDLE);
-    case StandardStream::output:
-      return ::GetStdHandle(STD_OUTPUT_HANDLE);
-    case StandardStream::error:
-      return ::GetStdHandle(STD_ERROR_HANDLE);
-  }
-  return nullptr;
-}
+HANDLE handleOf(StandardStream stream) { return reinterpret_cast<HANDLE>(host::standardHandle(stream)); }
 
 bool isMissing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 
@@ -46,30 +37,30 @@ SMALL_RECT consoleWindow(StandardStream stream) {
 constexpr char kEscape = '\x1b';
 
 // UTF-8 text to the console, all of it, as UTF-16.
-StreamWrite writeWide(HANDLE handle, std::string_view bytes) {
+Result<Delivery> writeWide(HANDLE handle, std::string_view bytes) {
   const std::wstring text = win32::wideFromUtf8(bytes);
   std::wstring_view left = text;
   while (!left.empty()) {
     DWORD put = 0;
     if (!::WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &put, nullptr) || put == 0) {
-      return {StreamWrite::Outcome::failed, win32::systemWordsFor(::GetLastError())};
+      return win32::lastFailure();
     }
     left.remove_prefix(put);
   }
-  return {};
+  return Delivery::complete;
 }
 
 // Text for a terminal is UTF-8, with escape sequences from the viewer; a
 // console takes it as UTF-16, and escape sequences while it is told to.
 // Its mode is then put back, so that the next program's text, and this
 // one's console in attributes, find the console as it was.
-StreamWrite writeToConsole(HANDLE handle, std::string_view bytes) {
+Result<Delivery> writeToConsole(HANDLE handle, std::string_view bytes) {
   DWORD mode = 0;
   const bool withEscapes = bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode);
   if (withEscapes) {
     ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   }
-  StreamWrite written = writeWide(handle, bytes);
+  const Result<Delivery> written = writeWide(handle, bytes);
   if (withEscapes) {
     ::SetConsoleMode(handle, mode);
   }
@@ -92,6 +83,7 @@ bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == E
 
 // A write that took no byte, which no error code tells.
 constexpr DWORD kNothingWritten = ~DWORD{0};
+constexpr std::string_view kNothingWrittenWords = "nothing written";
 
 // How handing every byte to a file or pipe ended: ERROR_SUCCESS when all
 // got there, else the error code or kNothingWritten. It builds no text, so
@@ -113,12 +105,24 @@ DWORD handOver(HANDLE handle, std::string_view bytes) {
 
 }  // namespace
 
-// A process started without a stream has no handle for it.
-std::optional<std::string> whyUnusable(StandardStream stream) {
-  if (isMissing(handleOf(stream))) {
-    return win32::systemWordsFor(ERROR_INVALID_HANDLE);
+NativeHandle host::standardHandle(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::input:
+      return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_INPUT_HANDLE));
+    case StandardStream::output:
+      return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_OUTPUT_HANDLE));
+    case StandardStream::error:
+      return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_ERROR_HANDLE));
   }
-  return std::nullopt;
+  return reinterpret_cast<NativeHandle>(nullptr);
+}
+
+// A process started without a stream has no handle for it.
+Result<void> streamUsable(StandardStream stream) {
+  if (isMissing(handleOf(stream))) {
+    return win32::failureOf(ERROR_INVALID_HANDLE);
+  }
+  return {};
 }
 
 bool isTerminal(StandardStream stream) { return isConsole(handleOf(stream)); }
@@ -147,25 +151,25 @@ std::optional<FileIdentity> diskFileAt(std::string_view path) {
   return diskFileAtHostPath(win32::hostPathOfArgument(path));
 }
 
-StreamWrite writeAllChecked(StandardStream stream, std::string_view bytes) {
+Result<Delivery> writeAllChecked(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = handleOf(stream);
-  if (isMissing(handle)) {
-    return {StreamWrite::Outcome::failed, win32::systemWordsFor(ERROR_INVALID_HANDLE)};
+  if (const auto usable = streamUsable(stream); !usable) {
+    return usable.failure();
   }
   if (isConsole(handle)) {
     return writeToConsole(handle, bytes);
   }
   const DWORD error = handOver(handle, bytes);
   if (error == ERROR_SUCCESS) {
-    return {};
+    return Delivery::complete;
   }
   if (isBrokenPipe(error)) {
-    return {StreamWrite::Outcome::brokenPipe, {}};
+    return Delivery::readerGone;
   }
   if (error == kNothingWritten) {
-    return {StreamWrite::Outcome::failed, "nothing written"};
+    return Failure::ofProgram(kNothingWrittenWords, kDiskWriteError);
   }
-  return {StreamWrite::Outcome::failed, win32::systemWordsFor(error)};
+  return win32::failureOf(error);
 }
 
 void writeAll(StandardStream stream, std::string_view bytes) {
@@ -174,7 +178,7 @@ void writeAll(StandardStream stream, std::string_view bytes) {
     return;
   }
   if (isConsole(handle)) {
-    writeToConsole(handle, bytes);
+    static_cast<void>(writeToConsole(handle, bytes));  // ignored, as below
     return;
   }
   handOver(handle, bytes);

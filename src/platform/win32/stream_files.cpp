@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/host_files.h"
 #include "platform/standard_streams.h"
 #include "platform/win32/control_handlers.h"
 #include "platform/win32/dos_names.h"
@@ -18,6 +19,8 @@
 
 namespace platform {
 
+using win32::failureOf;
+using win32::lastFailure;
 using win32::systemCalls;
 
 namespace {
@@ -25,29 +28,11 @@ namespace {
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr std::wstring_view kTemporaryPrefix = L"qxv";
 constexpr std::wstring_view kTemporarySuffix = L".tmp";
-constexpr std::string_view kInputIsOutput = "input file is output file";
 
 HANDLE windowsHandleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 NativeHandle nativeHandleOf(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
-
-Failure failureOf(DWORD errorCode) {
-  return FailureReport{win32::systemWordsFor(errorCode), win32::errorNumberFor(errorCode)};
-}
-
-// A standard stream closed at start, which a job needs.
-Failure unusable(StandardStream stream) {
-  const std::optional<std::string> why = whyUnusable(stream);
-  return why ? Failure(FailureReport{*why, win32::errorNumberFor(ERROR_INVALID_HANDLE)}) : std::nullopt;
-}
-
-// The same file as an input: refused as DOS refused a file it could not share.
-Failure inputIsOutput() {
-  return FailureReport{std::string(kInputIsOutput), kAccessDenied};
-}
-
-Failure lastFailure() { return failureOf(::GetLastError()); }
 
 // Which file a handle is open on; for a pipe or a device an identity of the
 // handle's own, which no other handle shares.
@@ -56,9 +41,15 @@ FileIdentity identityOf(HANDLE handle) {
       FileIdentity{~std::uint64_t{0}, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle))});
 }
 
-// The identity of the disk file a name leads to, looked at without opening
-// it for reading or writing; nothing when there is none.
-std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
+// What a name leads to, looked at without opening it for reading or
+// writing: a disk file (a directory too) by its identity, or a device;
+// nothing when it cannot be opened even so.
+struct FileAtName {
+  std::optional<FileIdentity> diskFile;
+  bool isDevice = false;
+};
+
+std::optional<FileAtName> fileNamed(const std::wstring& path) {
   const HANDLE handle =
       systemCalls.createFile(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -68,17 +59,13 @@ std::optional<FileIdentity> identityOfFileNamed(const std::wstring& path) {
   const bool isDisk = systemCalls.getFileType(handle) == FILE_TYPE_DISK;
   const FileIdentity identity = identityOf(handle);
   systemCalls.closeHandle(handle);
-  return isDisk ? std::optional(identity) : std::nullopt;
+  return isDisk ? FileAtName{identity, false} : FileAtName{std::nullopt, true};
 }
 
 // Why an existing output is not to be replaced: the user may not write it,
 // or another program is writing it (the sharing violation of quellox.exe's
 // bulletin, or a companion's held output).
 bool isRefusal(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
-
-bool isOneOf(const FileIdentity& identity, std::span<const FileIdentity> inputs) {
-  return std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
-}
 
 // A program writes one output at a time, so the one temporary file's path
 // is kept here, wide as the system takes it, where the control handler can
@@ -190,120 +177,115 @@ bool putInPlace(const std::wstring& finalPath) {
 
 }  // namespace
 
-InputStream InputStream::open(const std::string& path, Failure& failure) {
-  if (path == kStandardStreamName) {
-    failure = unusable(StandardStream::input);
-    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-    return InputStream(nativeHandleOf(input), false, identityOf(input));
-  }
+// Windows has no names of open handles.
+std::optional<NativeHandle> host::descriptorNamed(const std::string&) { return std::nullopt; }
+
+Result<FileIdentity> host::identityOpenAt(NativeHandle handle) { return identityOf(windowsHandleOf(handle)); }
+
+Result<std::optional<FileIdentity>> host::diskFileOpenAt(NativeHandle handle) {
+  return win32::diskFileIdentityOf(windowsHandleOf(handle));
+}
+
+Result<NativeHandle> host::openToRead(const std::string& path) {
   const HANDLE handle =
       systemCalls.createFile(win32::hostPathOfArgument(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    failure = lastFailure();
-    return InputStream(kNoHandle, false, {});
+    return lastFailure();
   }
-  return InputStream(nativeHandleOf(handle), true, identityOf(handle));
+  return nativeHandleOf(handle);
+}
+
+// A full path, which Wine's ReplaceFileW needs (it refuses a relative name
+// once the file exists) and which a later change of the working directory
+// cannot change.
+Result<std::string> host::outputTarget(const std::string& path) {
+  return win32::utf8FromWide(win32::fullPathOf(win32::hostPathOfArgument(path)));
+}
+
+host::NameFacts host::factsAt(const std::string& target) {
+  const std::wstring path = win32::wideFromUtf8(target);
+  const std::optional<FileAtName> file = fileNamed(path);
+  const DWORD attributes = systemCalls.getFileAttributes(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return {file && file->isDevice ? NameKind::device : NameKind::none, std::nullopt, false};
+  }
+  const NameKind kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::directory
+                        : file && file->isDevice                     ? NameKind::device
+                                                                     : NameKind::regular;
+  return {kind, file ? file->diskFile : std::nullopt, (attributes & FILE_ATTRIBUTE_READONLY) != 0};
+}
+
+Failure host::directoryRefused() { return failureOf(ERROR_ACCESS_DENIED); }
+
+Failure host::readOnlyRefused() { return failureOf(ERROR_ACCESS_DENIED); }
+
+// The open for writing is the check: a file this user may not write is
+// refused, even where the directory would let it be deleted, and so is one
+// that another program writes. The replaced file stays open for writing
+// until the swap, others allowed only to read it: the lock that keeps
+// quellox.exe and the other companion off it, as quellox.exe's own share
+// mode keeps them off its bulletin.
+Result<NativeHandle> host::holdToReplace(const std::string& target, const NameFacts&) {
+  const HANDLE existing = openToWrite(win32::wideFromUtf8(target), OPEN_EXISTING);
+  if (existing == INVALID_HANDLE_VALUE) {
+    return isRefusal(::GetLastError()) ? Result<NativeHandle>(lastFailure()) : Result<NativeHandle>(kNoHandle);
+  }
+  if (!win32::isFreeOfOthersLocks(existing)) {
+    const Failure failure = lastFailure();
+    systemCalls.closeHandle(existing);
+    return failure;
+  }
+  return nativeHandleOf(existing);
 }
 
 void InputStream::closeHandle() { systemCalls.closeHandle(windowsHandleOf(handle_)); }
 
-Failure InputStream::read(std::string& piece) {
+Result<void> InputStream::read(std::string& piece) {
   piece.resize(kPieceSize);
   DWORD got = 0;
   if (!systemCalls.readFile(windowsHandleOf(handle_), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr)) {
     const DWORD error = ::GetLastError();
     piece.clear();
     // A pipe whose writer has gone has simply ended.
-    return error == ERROR_BROKEN_PIPE ? std::nullopt : failureOf(error);
+    return error == ERROR_BROKEN_PIPE ? Result<void>() : failureOf(error);
   }
   piece.resize(got);
-  return std::nullopt;
+  return {};
 }
 
-Failure refuseStandardOutputAsInput(const InputStream& input) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE || identityOf(output) != input.identity()) {
-    return std::nullopt;
-  }
-  return inputIsOutput();
-}
-
-OutputFile OutputFile::open(const std::string& path, std::span<const FileIdentity> inputs, Failure& failure) {
-  const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (path == kStandardStreamName) {
-    failure = unusable(StandardStream::output);
-    if (!failure && isOneOf(identityOf(standardOutput), inputs)) {
-      failure = inputIsOutput();
-    }
-    return failure ? OutputFile(kNoHandle, false, false) : OutputFile(nativeHandleOf(standardOutput), false, true);
-  }
-  // A full path, which Wine's ReplaceFileW needs (it refuses a relative
-  // name once the file exists) and which a later change of the working
-  // directory cannot change.
-  const std::wstring finalPath = win32::fullPathOf(win32::hostPathOfArgument(path));
-  if (const auto identity = identityOfFileNamed(finalPath)) {
-    if (isOneOf(*identity, inputs)) {
-      failure = inputIsOutput();
-      return OutputFile(kNoHandle, false, false);
-    }
-    if (!whyUnusable(StandardStream::output) && *identity == identityOf(standardOutput)) {
-      return OutputFile(nativeHandleOf(standardOutput), false, true);
-    }
-  }
-  const DWORD attributes = systemCalls.getFileAttributes(finalPath.c_str());
-  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  // A directory, and a read-only file, whose owner meant it to stay as it
-  // is, are not replaced.
-  if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    failure = failureOf(ERROR_ACCESS_DENIED);
-    return OutputFile(kNoHandle, false, false);
-  }
-  // A device (NUL, a printer port) cannot be replaced, and must not be.
-  const HANDLE existing = openToWrite(finalPath, OPEN_EXISTING);
-  // Nor is a file this user may not write, even where the directory would
-  // let it be deleted, nor one that another program writes.
-  if (existing == INVALID_HANDLE_VALUE && isRefusal(::GetLastError())) {
-    failure = lastFailure();
-    return OutputFile(kNoHandle, false, false);
-  }
-  if (existing != INVALID_HANDLE_VALUE && systemCalls.getFileType(existing) != FILE_TYPE_DISK) {
-    return OutputFile(nativeHandleOf(existing), true, false);
-  }
-  if (existing != INVALID_HANDLE_VALUE && !win32::isFreeOfOthersLocks(existing)) {
-    failure = lastFailure();
-    systemCalls.closeHandle(existing);
-    return OutputFile(kNoHandle, false, false);
-  }
-  // The replaced file stays open for writing until the swap, others allowed
-  // only to read it: the lock that keeps quellox.exe and the other
-  // companion off it, as quellox.exe's own share mode keeps them off its
-  // bulletin.
-  OutputFile held(kNoHandle, false, false);
-  held.lock_ = nativeHandleOf(existing);
-  const HANDLE handle = createTemporaryFile(finalPath);
+// A device (NUL, a printer port) cannot be replaced, and must not be.
+Result<OutputFile> OutputFile::openDevice(const std::string& target) {
+  const HANDLE handle = openToWrite(win32::wideFromUtf8(target), OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
-    failure = lastFailure();
-    return OutputFile(kNoHandle, false, false);
+    return lastFailure();
   }
+  return OutputFile(nativeHandleOf(handle), true, false);
+}
+
+// The temporary file's path stays wide, in `temporaryFilePath`, from start
+// to end; `temporaryPath_` is left empty here.
+Result<void> OutputFile::openTemporaryFile(const std::string& target) {
+  const std::wstring path = win32::wideFromUtf8(target);
+  const HANDLE handle = createTemporaryFile(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastFailure();
+  }
+  handle_ = nativeHandleOf(handle);
+  owned_ = true;
+  placing_ = Placing::renamed;
+  finalPath_ = target;
   markForDeletion(handle, true);
-  if (exists) {
+  if (const DWORD attributes = systemCalls.getFileAttributes(path.c_str()); attributes != INVALID_FILE_ATTRIBUTES) {
     takeAttributes(handle, attributes);
   }
-  // The temporary file's path stays wide, in `temporaryFilePath`, from
-  // start to end; `temporaryPath_` is left empty here.
-  OutputFile output(nativeHandleOf(handle), true, false);
-  output.placing_ = Placing::renamed;
-  output.finalPath_ = win32::utf8FromWide(finalPath);
-  output.lock_ = std::exchange(held.lock_, kNoHandle);
-  return output;
+  return {};
 }
 
-OutputFile OutputFile::openDosName(std::string_view dosName, std::span<const FileIdentity> inputs,
-                                   Failure& failure) {
+Result<OutputFile> OutputFile::openDosName(std::string_view dosName, std::span<const FileIdentity> inputs) {
   // The system's own look-up is DOS's: backslashes and slashes, any case,
   // the device names.
-  return open(std::string(dosName), inputs, failure);
+  return open(std::string(dosName), inputs);
 }
 
 void OutputFile::abandon() {
@@ -320,7 +302,7 @@ void OutputFile::abandon() {
   handle_ = kNoHandle;
 }
 
-Failure OutputFile::write(std::string_view bytes) {
+Result<void> OutputFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD put = 0;
     if (!systemCalls.writeFile(windowsHandleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
@@ -332,17 +314,17 @@ Failure OutputFile::write(std::string_view bytes) {
     }
     bytes.remove_prefix(put);
   }
-  return std::nullopt;
+  return {};
 }
 
-Failure OutputFile::complete() {
+Result<void> OutputFile::complete() {
   if (placing_ == Placing::direct) {
     const bool close = owned_;
     owned_ = false;
     if (close && !systemCalls.closeHandle(windowsHandleOf(handle_))) {
       return lastFailure();
     }
-    return std::nullopt;
+    return {};
   }
   const HANDLE handle = windowsHandleOf(handle_);
   owned_ = false;
@@ -364,7 +346,7 @@ Failure OutputFile::complete() {
   }
   placing_ = Placing::direct;
   win32::temporaryFileInPlace();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace platform
