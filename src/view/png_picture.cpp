@@ -4,21 +4,72 @@
 #include <ansilove.h>
 #endif
 
+#include "platform/loaded_library.h"
 #include "view/caller_screen.h"
 
 namespace view {
 
 #ifdef QUELLOX_HAVE_ANSILOVE
 
-std::optional<std::string_view> whyNoPictures() { return std::nullopt; }
+namespace {
+
+// The library is loaded only by a run that draws a picture: loading it, and
+// every library it needs in turn, would cost each other run more time than
+// its whole export.
+constexpr const char* kPictureLibraryFile = QUELLOX_ANSILOVE_FILE;
+constexpr std::string_view kPictureLibraryMissing =
+    "pictures need " QUELLOX_ANSILOVE_FILE " (libansilove), which the system cannot find or load";
+
+// The library's functions that a picture calls.
+struct PictureLibrary {
+  decltype(&ansilove_init) init;
+  decltype(&ansilove_error) error;
+  decltype(&ansilove_ansi) drawAnsi;
+  decltype(&ansilove_clean) clean;
+};
+
+template <class Function>
+Function functionOf(const platform::LoadedLibrary& library, const char* name) {
+  return reinterpret_cast<Function>(library.functionNamed(name));
+}
+
+std::optional<PictureLibrary> loadPictureLibrary() {
+  const platform::Result<platform::LoadedLibrary> library = platform::LoadedLibrary::load(kPictureLibraryFile);
+  if (!library) {
+    return std::nullopt;
+  }
+  const PictureLibrary functions{
+      .init = functionOf<decltype(&ansilove_init)>(*library, "ansilove_init"),
+      .error = functionOf<decltype(&ansilove_error)>(*library, "ansilove_error"),
+      .drawAnsi = functionOf<decltype(&ansilove_ansi)>(*library, "ansilove_ansi"),
+      .clean = functionOf<decltype(&ansilove_clean)>(*library, "ansilove_clean"),
+  };
+  if (!functions.init || !functions.error || !functions.drawAnsi || !functions.clean) {
+    return std::nullopt;
+  }
+  return functions;
+}
+
+}  // namespace
+
+std::optional<std::string_view> whyNoPictures() {
+  if (loadPictureLibrary()) {
+    return std::nullopt;
+  }
+  return kPictureLibraryMissing;
+}
 
 std::optional<std::string_view> pictureLibraryVersion() { return ANSILOVE_VERSION; }
 
 Picture drawPicture(std::string_view ansiArt, bool iceColours) {
+  const std::optional<PictureLibrary> library = loadPictureLibrary();
+  if (!library) {
+    return Picture{{}, std::string(kPictureLibraryMissing)};
+  }
   ansilove_ctx context{};
   ansilove_options options{};
-  if (ansilove_init(&context, &options) != 0) {
-    return Picture{{}, ansilove_error(&context)};
+  if (library->init(&context, &options) != 0) {
+    return Picture{{}, library->error(&context)};
   }
   options.font = ANSILOVE_FONT_CP437;
   options.bits = kGlyphWidth;
@@ -30,13 +81,13 @@ Picture drawPicture(std::string_view ansiArt, bool iceColours) {
   context.buffer = reinterpret_cast<std::uint8_t*>(const_cast<char*>(ansiArt.data()));
   context.length = ansiArt.size();
   Picture picture;
-  if (ansilove_ansi(&context, &options) != 0) {
-    picture.failure = ansilove_error(&context);
+  if (library->drawAnsi(&context, &options) != 0) {
+    picture.failure = library->error(&context);
   } else {
     picture.png.assign(reinterpret_cast<const char*>(context.png.buffer), static_cast<std::size_t>(context.png.length));
   }
   context.buffer = nothingMapped;
-  ansilove_clean(&context);
+  library->clean(&context);
   return picture;
 }
 

@@ -12,12 +12,13 @@ inline constexpr long long kTallestPictureRows = 4096;
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
 
-/// Why this build draws no pictures, as a message says it; none when it
-/// draws them. Pictures need libansilove, and a build may leave them out.
+/// Why no pictures can be drawn, as a message says it; none when they can.
+/// Pictures need libansilove, loaded when one is drawn: a build may leave
+/// them out, and a system may lack the library.
 std::optional<std::string_view> whyNoPictures();
 
-/// The version of the libansilove that this build draws with; none when it
-/// draws no pictures.
+/// The version of the libansilove that this build was made for; none when
+/// it draws no pictures.
 std::optional<std::string_view> pictureLibraryVersion();
 
 struct Picture {
