@@ -3,14 +3,17 @@
 //
 //   mkusers [--cp437] SOURCE CONFDIR DATADIR
 
+#include <array>
 #include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos_screen/message_text.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/user_records.h"
+#include "platform/stream_files.h"
 
 namespace {
 
@@ -40,19 +43,65 @@ struct Request {
   std::string dataDirectory;
 };
 
-int build(const Request& request) {
-  try {
-    const auto entries = fixtures::parseUserSource(fixtures::readFile(request.source), request.text);
-    fixtures::writeFile(request.conferenceDirectory + "/users.cnf", fixtures::encodeConference(entries));
-    // The main user file only has to exist: one empty record per user.
-    fixtures::writeFile(request.dataDirectory + "/users.dat",
-                        std::string(entries.size() * fixtures::kMainUserRecordSize, '\0'));
-  } catch (const std::exception& error) {
-    std::cerr << "mkusers: " << dos_screen::escapedForMessage(request.source) << ": "
-              << dos_screen::escapedForMessage(error.what()) << '\n';
-    return kFailed;
+void reportFailure(const std::string& name, std::string_view why) {
+  std::cerr << "mkusers: " << dos_screen::escapedForMessage(name) << ": " << dos_screen::escapedForMessage(why)
+            << '\n';
+}
+
+int failed(const std::string& name, const platform::Failure& failure) {
+  reportFailure(name, failure.words());
+  return kFailed;
+}
+
+// A file written whole to a new file beside the one it replaces, which
+// takes its place only once complete; never the source.
+int writeWhole(const std::string& path, std::string_view bytes, std::span<const platform::FileIdentity> inputs) {
+  auto output = platform::OutputFile::open(path, inputs);
+  if (!output) {
+    return failed(path, output.failure());
+  }
+  if (const auto written = output->write(bytes); !written) {
+    return failed(path, written.failure());
+  }
+  if (const auto completed = output->complete(); !completed) {
+    return failed(path, completed.failure());
   }
   return 0;
+}
+
+// Each file is first opened and given up again, so that a directory that
+// cannot take its file stops the run before the other file is replaced
+// (the platform writes one output at a time).
+int writeConference(const Request& request, const std::vector<fixtures::UserEntry>& entries) {
+  const auto source = platform::InputStream::open(request.source);
+  if (!source) {
+    return failed(request.source, source.failure());
+  }
+  const std::array inputs{source->identity()};
+  const std::string conferencePath = request.conferenceDirectory + "/users.cnf";
+  const std::string dataPath = request.dataDirectory + "/users.dat";
+  for (const std::string& path : {conferencePath, dataPath}) {
+    if (const auto output = platform::OutputFile::open(path, inputs); !output) {
+      return failed(path, output.failure());
+    }
+  }
+  // The main user file only has to exist: one empty record per user.
+  const std::string emptyRecords(entries.size() * fixtures::kMainUserRecordSize, '\0');
+  if (const int exitCode = writeWhole(conferencePath, fixtures::encodeConference(entries), inputs); exitCode != 0) {
+    return exitCode;
+  }
+  return writeWhole(dataPath, emptyRecords, inputs);
+}
+
+int build(const Request& request) {
+  std::vector<fixtures::UserEntry> entries;
+  try {
+    entries = fixtures::parseUserSource(fixtures::readFile(request.source), request.text);
+  } catch (const std::exception& error) {
+    reportFailure(request.source, error.what());
+    return kFailed;
+  }
+  return writeConference(request, entries);
 }
 
 }  // namespace

@@ -204,3 +204,31 @@ TEST(Mkusers, HelpNamesTheCodePage437OptionAndAMistakeGivesTheUsage) {
 }
 
 }  // namespace
+
+// A data directory that cannot take users.dat stops the run before either
+// file is written: the conference keeps its old users.cnf, and no new
+// file is left beside it.
+TEST(Mkusers, ADataDirectoryThatCannotTakeItsFileLeavesTheConferenceAsItWas) {
+  const Place place;
+  writeFile(place.conf + "/users.cnf", "old conference");
+  writeFile(place.source, "Sysop | Anytown | 1 | 2 | 3\n");
+  std::filesystem::remove(place.data);
+  const auto before = treeOf(place.directory.path());
+  const RunResult result =
+      runProgram(testing_support::kMkusers, runOptionsWith({place.source, place.conf, place.data}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "mkusers: " + place.data + "/users.dat: No such file or directory\n");
+  EXPECT_EQ(treeOf(place.directory.path()), before);
+}
+
+// The source is never written over, by whatever name the output reaches it.
+TEST(Mkusers, RefusesToWriteOverItsSource) {
+  const Place place;
+  const std::string source = place.conf + "/users.cnf";
+  writeFile(source, "Sysop | Anytown | 1 | 2 | 3\n");
+  const auto before = treeOf(place.directory.path());
+  const RunResult result = runProgram(testing_support::kMkusers, runOptionsWith({source, place.conf, place.data}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "mkusers: " + source + ": input file is output file\n");
+  EXPECT_EQ(treeOf(place.directory.path()), before);
+}
