@@ -1,4 +1,4 @@
-// The nightly batch file that README gives, run by cmd.exe as the Task
+// The nightly batch file that docs/windows.md gives, run by cmd.exe as the Task
 // Scheduler would: only a complete bulletin is ever put in place.
 #include <gtest/gtest.h>
 
@@ -21,15 +21,15 @@ using testing_support::writeFile;
 constexpr std::string_view kDirectory = "C:\\BBS";
 constexpr std::string_view kProgram = "C:\\BBS\\QUELLOX.EXE";
 
-// The batch file as README shows it, for a board in `directory`.
+// The batch file as docs/windows.md shows it, for a board in `directory`.
 std::string batchFileFor(const std::string& directory) {
-  const std::string readme = readFile(testing_support::kSourceDir + "/README.md");
-  const std::size_t start = readme.find("@echo off\n");
-  const std::size_t end = readme.find("```", start);
+  const std::string notes = readFile(testing_support::kSourceDir + "/docs/windows.md");
+  const std::size_t start = notes.find("@echo off\n");
+  const std::size_t end = notes.find("```", start);
   if (start == std::string::npos || end == std::string::npos) {
-    throw std::runtime_error("README holds no batch file");
+    throw std::runtime_error("docs/windows.md holds no batch file");
   }
-  std::string batch = readme.substr(start, end - start);
+  std::string batch = notes.substr(start, end - start);
   batch = replaced(batch, kProgram, testing_support::kQuellox);
   return replaced(replaced(batch, kDirectory, directory), "\n", "\r\n");
 }
