@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_rows.h"
 
 namespace {
 
@@ -14,23 +15,10 @@ using view::ScreenRow;
 
 // The rows the file makes, each as the bytes of its cells.
 std::vector<ScreenRow> screenOf(std::string_view file) {
-  std::vector<ScreenRow> rows;
-  view::CallerScreen screen([&](const ScreenRow& row) { rows.push_back(row); });
-  screen.show(file);
-  screen.endFile();
-  screen.finish();
-  EXPECT_EQ(screen.rows(), static_cast<long long>(rows.size()));
-  return rows;
+  return testing_support::screenOf(dialects::Dialect::pcb, file);
 }
 
-// A row's bytes, blanks at its end dropped.
-std::string textOf(const ScreenRow& row) {
-  std::string text;
-  for (const auto& cell : row) {
-    text += static_cast<char>(cell.byte);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using testing_support::textOf;
 
 struct RowsCase {
   std::string name;

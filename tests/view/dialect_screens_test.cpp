@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialects/dialect.h"
+#include "screen_rows.h"
 #include "view/caller_screen.h"
 
 namespace {
@@ -14,31 +15,8 @@ using view::kScreenColumns;
 using view::ScreenCell;
 using view::ScreenRow;
 
-// The rows a file in a dialect makes, handed over whole or a byte at a time.
-std::vector<ScreenRow> screenOf(Dialect dialect, std::string_view file, bool byteAtATime = false) {
-  std::vector<ScreenRow> rows;
-  view::CallerScreen screen([&](const ScreenRow& row) { rows.push_back(row); }, dialect);
-  if (byteAtATime) {
-    for (const char byte : file) {
-      screen.show(std::string_view(&byte, 1));
-    }
-  } else {
-    screen.show(file);
-  }
-  screen.endFile();
-  screen.finish();
-  EXPECT_EQ(screen.rows(), static_cast<long long>(rows.size()));
-  return rows;
-}
-
-// A row's bytes, blanks at its end dropped.
-std::string textOf(const ScreenRow& row) {
-  std::string text;
-  for (const auto& cell : row) {
-    text += static_cast<char>(cell.byte);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using testing_support::screenOf;
+using testing_support::textOf;
 
 std::vector<std::string> textsOf(const std::vector<ScreenRow>& rows) {
   std::vector<std::string> texts;
