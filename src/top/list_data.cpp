@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dos_screen/html_text.h"
-#include "dos_screen/shown_text.h"
+#include "dialects/shown_text.h"
 #include "top/ranked_list.h"
 
 namespace top {
@@ -69,7 +69,7 @@ class CsvData final : public ListData {
   }
 
   std::string row(const RankedUser& user, std::size_t rank, bool) const override {
-    return std::to_string(rank) + "," + csvField(dos_screen::shownText(user.name)) + "," + csvField(dos_screen::shownText(user.location)) +
+    return std::to_string(rank) + "," + csvField(dialects::shownText(user.name)) + "," + csvField(dialects::shownText(user.location)) +
            "," + std::to_string(user.monthFiles) + "," + std::to_string(user.monthUploadK) + "," +
            std::to_string(user.posted) + std::string(kCsvLineEnd);
   }
@@ -83,8 +83,8 @@ class JsonData final : public ListData {
 
   std::string row(const RankedUser& user, std::size_t rank, bool first) const override {
     return std::string(first ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(rank) +
-           ", \"name\": " + jsonString(dos_screen::shownText(user.name)) + ", \"location\": " +
-           jsonString(dos_screen::shownText(user.location)) + ", \"files\": " + std::to_string(user.monthFiles) +
+           ", \"name\": " + jsonString(dialects::shownText(user.name)) + ", \"location\": " +
+           jsonString(dialects::shownText(user.location)) + ", \"files\": " + std::to_string(user.monthFiles) +
            ", \"upk\": " + std::to_string(user.monthUploadK) + ", \"posted\": " + std::to_string(user.posted) + "}";
   }
 
@@ -94,7 +94,7 @@ class JsonData final : public ListData {
 class HtmlData final : public ListData {
  public:
   std::string begin(const RankedList& list) const override {
-    const std::string title = dos_screen::htmlText(titleOf(list) + ": " + dos_screen::shownCallerText(list.conferenceName));
+    const std::string title = dos_screen::htmlText(titleOf(list) + ": " + dialects::shownCallerText(list.conferenceName));
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">\n"
@@ -109,8 +109,8 @@ class HtmlData final : public ListData {
 
   // The name heads its row: a screen reader says whose figures they are.
   std::string row(const RankedUser& user, std::size_t rank, bool) const override {
-    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + dos_screen::htmlText(dos_screen::shownText(user.name)) +
-           "</th><td>" + dos_screen::htmlText(dos_screen::shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
+    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + dos_screen::htmlText(dialects::shownText(user.name)) +
+           "</th><td>" + dos_screen::htmlText(dialects::shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
            "</td><td>" + std::to_string(user.monthUploadK) + "</td><td>" + std::to_string(user.posted) +
            "</td></tr>\n";
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "dos_screen/shown_text.h"
+#include "dialects/shown_text.h"
 
 namespace top {
 
@@ -81,7 +81,7 @@ bool Ranking::isSkipped(const ConferenceUserRecord& record) const {
   if (skips_.empty()) {
     return false;
   }
-  const std::string name = dos_screen::shownText(record.name());
+  const std::string name = dialects::shownText(record.name());
   return std::ranges::any_of(skips_, [&](const std::string& skip) { return equalIgnoringAsciiCase(name, skip); });
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dos_screen/code_page_437.h"
-#include "dos_screen/shown_text.h"
+#include "dialects/shown_text.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST(CodePage437, EachByteReadsBackFromItsGlyph) {
 }
 
 TEST(ShownText, DropsColourCodesAndDecodesCodePage437) {
-  EXPECT_EQ(dos_screen::shownText("@X0FBob@X07 \x81\xE1@CLS@!"), "Bob \u00FC\u00DF!");
-  EXPECT_EQ(dos_screen::shownText("50% @X"), "50% @X");
-  EXPECT_EQ(dos_screen::shownText(std::string("\x01\x08", 2)), "\u263A\u25D8");
+  EXPECT_EQ(dialects::shownText("@X0FBob@X07 \x81\xE1@CLS@!"), "Bob \u00FC\u00DF!");
+  EXPECT_EQ(dialects::shownText("50% @X"), "50% @X");
+  EXPECT_EQ(dialects::shownText(std::string("\x01\x08", 2)), "\u263A\u25D8");
 }
 
 struct CallerTextCase {
@@ -58,7 +58,7 @@ TEST(ShownCallerText, KeepsUtf8AndReadsAnythingElseAsCodePage437) {
   };
   for (const CallerTextCase& testCase : cases) {
     SCOPED_TRACE(testing::PrintToString(testCase.text));
-    EXPECT_EQ(dos_screen::shownCallerText(testCase.text), testCase.shown);
+    EXPECT_EQ(dialects::shownCallerText(testCase.text), testCase.shown);
   }
 }
 
