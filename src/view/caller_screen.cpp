@@ -47,7 +47,7 @@ void CallerScreen::readNextFileAs(dialects::Dialect dialect, const dialects::Rea
   }
   // A page that grows keeps its rows in their order, from the ring's top.
   std::vector<ScreenRow> page(static_cast<std::size_t>(height));
-  std::vector<bool> written(static_cast<std::size_t>(height));
+  std::vector<char> written(static_cast<std::size_t>(height));
   for (int row = 0; row < usedRows_; ++row) {
     page[static_cast<std::size_t>(row)] = pageRow(row);
     written[static_cast<std::size_t>(row)] = this->written(row);
@@ -205,16 +205,16 @@ void CallerScreen::lineDown() {
     if (row_ >= usedRows_) {
       usedRows_ = row_ + 1;
       blank(pageRow(row_), blankAttribute_);
-      written_[static_cast<std::size_t>((top_ + row_) % height_)] = false;
+      written_[slot(row_)] = false;
     }
     return;
   }
   // The top row scrolls off the page, for good.
   takeRow_(pageRow(0));
   ++rows_;
-  top_ = (top_ + 1) % height_;
+  top_ = top_ + 1 == height_ ? 0 : top_ + 1;
   blank(pageRow(row_), blankAttribute_);
-  written_[static_cast<std::size_t>((top_ + row_) % height_)] = false;
+  written_[slot(row_)] = false;
 }
 
 void CallerScreen::clearScreen(bool homes) {
@@ -258,7 +258,7 @@ void CallerScreen::cursorTo(int row, int column) {
   row_ = std::clamp(row, 0, height_ - 1);
   while (usedRows_ <= row_) {
     blank(pageRow(usedRows_), blankAttribute_);
-    written_[static_cast<std::size_t>((top_ + usedRows_) % height_)] = false;
+    written_[slot(usedRows_)] = false;
     ++usedRows_;
   }
   cursor_.moveTo(std::clamp(column, 0, kScreenColumns - 1));
@@ -267,7 +267,7 @@ void CallerScreen::cursorTo(int row, int column) {
 void CallerScreen::erase(int row, int fromColumn, int toColumn) {
   ScreenRow& cells = pageRow(row);
   std::fill(cells.begin() + fromColumn, cells.begin() + toColumn, ScreenCell{kBlank, attribute_});
-  written_[static_cast<std::size_t>((top_ + row) % height_)] = true;
+  written_[slot(row)] = true;
 }
 
 void CallerScreen::eraseInRow(dialects::Erased part) {
