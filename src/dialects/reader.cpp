@@ -16,7 +16,7 @@ Bit7 Scanner::bit7(const TextEnding& ending) const {
   return ending.iceColours ? Bit7::brightBackground : Bit7::blink;
 }
 
-void Scanner::shown(std::string_view bytes, std::vector<Piece>& pieces) {
+void Scanner::shownInColour(std::string_view bytes, std::vector<Piece>& pieces) {
   if (bytes.empty()) {
     return;
   }

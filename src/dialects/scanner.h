@@ -53,7 +53,17 @@ class Scanner {
   std::uint8_t attribute() const { return attribute_; }
 
   /// Bytes shown as they stand, the newline resets applied.
-  void shown(std::string_view bytes, std::vector<Piece>& pieces);
+  void shown(std::string_view bytes, std::vector<Piece>& pieces) {
+    // Light grey with nothing carried over, most of a file: nothing to
+    // watch or reset.
+    if (attribute_ == kLightGrey && !colourCarriedOver_) {
+      if (!bytes.empty()) {
+        pieces.emplace_back(ShownBytes{bytes});
+      }
+      return;
+    }
+    shownInColour(bytes, pieces);
+  }
   /// A colour code.
   void colour(std::uint8_t attribute, std::vector<Piece>& pieces);
   /// A piece that is neither text nor colour.
@@ -63,6 +73,7 @@ class Scanner {
   void fail(std::string why);
 
  private:
+  void shownInColour(std::string_view bytes, std::vector<Piece>& pieces);
   void watchLineFeeds(std::string_view bytes);
   void resetAtLineFeeds(std::string_view bytes, std::vector<Piece>& pieces);
 
