@@ -72,13 +72,6 @@ void Scanner::resetAtLineFeeds(std::string_view bytes, std::vector<Piece>& piece
   }
 }
 
-void Scanner::colour(std::uint8_t attribute, std::vector<Piece>& pieces) {
-  attribute_ = attribute;
-  codeOnThisLine_ = true;
-  colourCarriedOver_ = false;
-  pieces.emplace_back(Colour{attribute});
-}
-
 void Scanner::other(const Piece& piece, std::vector<Piece>& pieces) {
   colourCarriedOver_ = false;
   pieces.push_back(piece);

@@ -65,7 +65,12 @@ class Scanner {
     shownInColour(bytes, pieces);
   }
   /// A colour code.
-  void colour(std::uint8_t attribute, std::vector<Piece>& pieces);
+  void colour(std::uint8_t attribute, std::vector<Piece>& pieces) {
+    attribute_ = attribute;
+    codeOnThisLine_ = true;
+    colourCarriedOver_ = false;
+    pieces.emplace_back(Colour{attribute});
+  }
   /// A piece that is neither text nor colour.
   void other(const Piece& piece, std::vector<Piece>& pieces);
   void met(Trap trap);

@@ -200,6 +200,15 @@ void CallerScreen::resolvePendingWrap(std::uint8_t byte) {
 }
 
 void CallerScreen::lineDown() {
+  if (height_ == 1) {
+    // A dialect that does not move the cursor: the row is done with.
+    ScreenRow& row = page_.front();
+    takeRow_(row);
+    ++rows_;
+    blank(row, blankAttribute_);
+    written_.front() = false;
+    return;
+  }
   if (row_ + 1 < height_) {
     ++row_;
     if (row_ >= usedRows_) {
