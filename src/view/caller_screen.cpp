@@ -104,32 +104,8 @@ void CallerScreen::draw(const dialects::Piece& piece) {
              piece);
 }
 
-// The glyphs that only move the cursor right go into the row a run at a
-// time; each byte that does more goes through put().
-void CallerScreen::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (wrapPending_) {
-      resolvePendingWrap(static_cast<std::uint8_t>(bytes.front()));
-    }
-    const auto column = static_cast<std::size_t>(cursor_.column());
-    const std::size_t printed = cursor_.printRun(bytes);
-    if (printed > 0) {
-      justWrapped_ = false;
-      ScreenRow& row = pageRow(row_);
-      for (std::size_t at = 0; at < printed; ++at) {
-        row[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute_};
-      }
-      markWritten();
-      bytes.remove_prefix(printed);
-    }
-    if (!bytes.empty()) {
-      put(static_cast<std::uint8_t>(bytes.front()));
-      bytes.remove_prefix(1);
-    }
-  }
-}
-
-void CallerScreen::put(std::uint8_t byte) {
+// Inline: it runs for every line end, and a call costs as much as its work.
+inline void CallerScreen::put(std::uint8_t byte) {
   if (wrapPending_) {
     resolvePendingWrap(byte);
   }
@@ -152,6 +128,31 @@ void CallerScreen::put(std::uint8_t byte) {
     case dos_screen::DosCursor::Move::stayed:
     case dos_screen::DosCursor::Move::rowStart:
       return;
+  }
+}
+
+// The glyphs that only move the cursor right go into the row a run at a
+// time; each byte that does more goes through put().
+void CallerScreen::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (wrapPending_) {
+      resolvePendingWrap(static_cast<std::uint8_t>(bytes.front()));
+    }
+    const auto column = static_cast<std::size_t>(cursor_.column());
+    const std::size_t printed = cursor_.printRun(bytes);
+    if (printed > 0) {
+      justWrapped_ = false;
+      ScreenRow& row = pageRow(row_);
+      for (std::size_t at = 0; at < printed; ++at) {
+        row[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute_};
+      }
+      markWritten();
+      bytes.remove_prefix(printed);
+    }
+    if (!bytes.empty()) {
+      put(static_cast<std::uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
+    }
   }
 }
 
