@@ -104,6 +104,20 @@ void CallerScreen::draw(const dialects::Piece& piece) {
              piece);
 }
 
+// Inline: a dialect that does not move the cursor hands its row on at
+// every line end, and the row is done with.
+inline void CallerScreen::lineDown() {
+  if (height_ != 1) {
+    moveDownThePage();
+    return;
+  }
+  ScreenRow& row = page_.front();
+  takeRow_(row);
+  ++rows_;
+  blank(row, blankAttribute_);
+  written_.front() = false;
+}
+
 // Inline: it runs for every line end, and a call costs as much as its work.
 inline void CallerScreen::put(std::uint8_t byte) {
   if (wrapPending_) {
@@ -200,16 +214,7 @@ void CallerScreen::resolvePendingWrap(std::uint8_t byte) {
   }
 }
 
-void CallerScreen::lineDown() {
-  if (height_ == 1) {
-    // A dialect that does not move the cursor: the row is done with.
-    ScreenRow& row = page_.front();
-    takeRow_(row);
-    ++rows_;
-    blank(row, blankAttribute_);
-    written_.front() = false;
-    return;
-  }
+void CallerScreen::moveDownThePage() {
   if (row_ + 1 < height_) {
     ++row_;
     if (row_ >= usedRows_) {

@@ -78,6 +78,7 @@ class CallerScreen final : public FileScreen {
   void watchTheLastColumn(std::uint8_t byte);
   void resolvePendingWrap(std::uint8_t byte);
   void lineDown();
+  void moveDownThePage();
   void clearScreen(bool homes);
   void cursorTo(int row, int column);
   void erase(int row, int fromColumn, int toColumn);
