@@ -66,7 +66,8 @@ struct Rendition {
   std::uint8_t attribute() const {
     const std::uint8_t shownForeground = reverse ? background : foreground;
     const std::uint8_t shownBackground = reverse ? foreground : background;
-    return static_cast<std::uint8_t>((blink ? kBlinkBit : 0) | shownBackground << 4 | (bold || brightForeground ? kBrightBit : 0) |
+    const bool bright = bold || brightForeground;
+    return static_cast<std::uint8_t>((blink ? kBlinkBit : 0) | shownBackground << 4 | (bright ? kBrightBit : 0) |
                                      shownForeground);
   }
 
