@@ -58,13 +58,15 @@ class Parameters {
 struct Rendition {
   std::uint8_t foreground = 7;  // IBM order, 0-7
   std::uint8_t background = 0;
-  bool bright = false;
+  bool bold = false;
+  bool brightForeground = false;  // 90-97: a bright colour of its own, not bold
   bool blink = false;  // or bright background, in iCE colours
   bool reverse = false;
 
   std::uint8_t attribute() const {
     const std::uint8_t shownForeground = reverse ? background : foreground;
     const std::uint8_t shownBackground = reverse ? foreground : background;
+    const bool bright = bold || brightForeground;
     return static_cast<std::uint8_t>((blink ? kBlinkBit : 0) | shownBackground << 4 | (bright ? kBrightBit : 0) |
                                      shownForeground);
   }
@@ -75,11 +77,12 @@ struct Rendition {
                   kBackgrounds = 40, kDefaultBackground = 49, kBrightForegrounds = 90, kBrightBackgrounds = 100;
     if (number >= kForegrounds && number < kForegrounds + 8) {
       foreground = ibmOfAnsiColour(number - kForegrounds);
+      brightForeground = false;
     } else if (number >= kBackgrounds && number < kBackgrounds + 8) {
       background = ibmOfAnsiColour(number - kBackgrounds);
     } else if (number >= kBrightForegrounds && number < kBrightForegrounds + 8) {
       foreground = ibmOfAnsiColour(number - kBrightForegrounds);
-      bright = true;
+      brightForeground = true;
     } else if (number >= kBrightBackgrounds && number < kBrightBackgrounds + 8) {
       background = ibmOfAnsiColour(number - kBrightBackgrounds);
       blink = true;
@@ -89,11 +92,11 @@ struct Rendition {
         *this = Rendition{};
         return;
       case kBold:
-        bright = true;
+        bold = true;
         return;
       case kFaint:
       case kNormalIntensity:
-        bright = false;
+        bold = false;
         return;
       case kSlowBlink:
       case kFastBlink:
@@ -110,6 +113,7 @@ struct Rendition {
         return;
       case kDefaultForeground:
         foreground = 7;
+        brightForeground = false;
         return;
       case kDefaultBackground:
         background = 0;

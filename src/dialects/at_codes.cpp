@@ -1,6 +1,8 @@
 // "@X" and two hexadecimal digits (the bulletin's own codes), Wildcat's "@"
 // two digits "@", and "@CLS@" in both.
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "dialects/scanner.h"
 
@@ -29,6 +31,21 @@ std::uint8_t valueOf(char digit) {
   return static_cast<std::uint8_t>((digit | 0x20) - 'a' + 10);
 }
 
+constexpr std::int8_t kNoDigit = -1;
+
+// Each byte's value as an uppercase hexadecimal digit, or kNoDigit.
+constexpr std::array<std::int8_t, 256> kUpperDigitValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(kNoDigit);
+  for (std::int8_t digit = 0; digit < 10; ++digit) {
+    values['0' + digit] = digit;
+  }
+  for (std::int8_t digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = static_cast<std::int8_t>(10 + digit);
+  }
+  return values;
+}();
+
 // A byte that a reader counting non-digits as 0 still takes into a code:
 // a printable one, so that a line end is never part of a code.
 bool printable(char byte) { return byte > ' ' && byte < '\x7f'; }
@@ -47,6 +64,13 @@ class AtCodeScanner final : public Scanner {
     std::size_t at = text.find('@');
     while (at != std::string_view::npos && !ended()) {
       const std::string_view rest = text.substr(at);
+      if (const auto attribute = plainColourCode(rest)) {
+        shown(text.substr(shownFrom, at - shownFrom), pieces);
+        colour(*attribute, pieces);
+        shownFrom = at + kCodeLength;
+        at = text.find('@', shownFrom);
+        continue;
+      }
       const std::size_t length = codeLength(rest);
       if (length == kCutShort && !fileEnds) {
         shown(text.substr(shownFrom, at - shownFrom), pieces);
@@ -77,6 +101,24 @@ class AtCodeScanner final : public Scanner {
  private:
   static constexpr std::size_t kCutShort = static_cast<std::size_t>(-1);
   static constexpr std::size_t kCodeLength = 4;  // "@X1F", "@1F@"
+
+  // Nearly every code of a bulletin: "@X" and two uppercase digits, read
+  // alike by every rule, taken at once. Anything else goes the long way.
+  std::optional<std::uint8_t> plainColourCode(std::string_view text) const {
+    if (wildcat_ || text.size() < kCodeLength || text[1] != 'X') {
+      return std::nullopt;
+    }
+    const std::int8_t background = kUpperDigitValues[static_cast<std::uint8_t>(text[2])];
+    const std::int8_t foreground = kUpperDigitValues[static_cast<std::uint8_t>(text[3])];
+    if (background == kNoDigit || foreground == kNoDigit) {
+      return std::nullopt;
+    }
+    const auto attribute = static_cast<std::uint8_t>(background << kDigitBits | foreground);
+    if (attribute == kSaveCode || attribute == kRestoreCode) {
+      return std::nullopt;
+    }
+    return attribute;
+  }
 
   // The length of the code at the start of `text` (0: none; kCutShort: the
   // end of the text may have cut one short).

@@ -67,14 +67,16 @@ class PipeCodeScanner final : public Scanner {
   // answers its length; 0 when none stands there (nothing is shown then).
   std::size_t takeCode(std::string_view text, std::string_view before, std::vector<Piece>& pieces) {
     if (text.size() >= 2 && isCapital(text[1]) && text.size() >= 3 && (isCapital(text[2]) || isDigit(text[2]))) {
-      met(Trap::pipeLooksLikeOwnCode);
-      if (rules().ownPipeCodes) {
-        shown(before, pieces);
-        if (text.starts_with(kOwnClearing)) {
-          other(ClearScreen{rules().clearingHomes}, pieces);
-        }
-        return kLongestCode;  // the host's own text (a name, a date) stands there instead
+      // In a dialect whose own codes these are, they are meant as codes.
+      if (!rules().ownPipeCodes) {
+        met(Trap::pipeLooksLikeOwnCode);
+        return 0;
       }
+      shown(before, pieces);
+      if (text.starts_with(kOwnClearing)) {
+        other(ClearScreen{rules().clearingHomes}, pieces);
+      }
+      return kLongestCode;  // the host's own text (a name, a date) stands there instead
       return 0;
     }
     if (wwiv_ && (text[0] == kHeart || text.substr(1).starts_with(kUserColour))) {

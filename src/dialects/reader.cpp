@@ -16,7 +16,7 @@ Bit7 Scanner::bit7(const TextEnding& ending) const {
   return ending.iceColours ? Bit7::brightBackground : Bit7::blink;
 }
 
-void Scanner::shown(std::string_view bytes, std::vector<Piece>& pieces) {
+void Scanner::shownInColour(std::string_view bytes, std::vector<Piece>& pieces) {
   if (bytes.empty()) {
     return;
   }
@@ -70,13 +70,6 @@ void Scanner::resetAtLineFeeds(std::string_view bytes, std::vector<Piece>& piece
   if (!bytes.empty()) {
     pieces.emplace_back(ShownBytes{bytes});
   }
-}
-
-void Scanner::colour(std::uint8_t attribute, std::vector<Piece>& pieces) {
-  attribute_ = attribute;
-  codeOnThisLine_ = true;
-  colourCarriedOver_ = false;
-  pieces.emplace_back(Colour{attribute});
 }
 
 void Scanner::other(const Piece& piece, std::vector<Piece>& pieces) {

@@ -53,9 +53,24 @@ class Scanner {
   std::uint8_t attribute() const { return attribute_; }
 
   /// Bytes shown as they stand, the newline resets applied.
-  void shown(std::string_view bytes, std::vector<Piece>& pieces);
+  void shown(std::string_view bytes, std::vector<Piece>& pieces) {
+    // Light grey with nothing carried over, most of a file: nothing to
+    // watch or reset.
+    if (attribute_ == kLightGrey && !colourCarriedOver_) {
+      if (!bytes.empty()) {
+        pieces.emplace_back(ShownBytes{bytes});
+      }
+      return;
+    }
+    shownInColour(bytes, pieces);
+  }
   /// A colour code.
-  void colour(std::uint8_t attribute, std::vector<Piece>& pieces);
+  void colour(std::uint8_t attribute, std::vector<Piece>& pieces) {
+    attribute_ = attribute;
+    codeOnThisLine_ = true;
+    colourCarriedOver_ = false;
+    pieces.emplace_back(Colour{attribute});
+  }
   /// A piece that is neither text nor colour.
   void other(const Piece& piece, std::vector<Piece>& pieces);
   void met(Trap trap);
@@ -63,6 +78,7 @@ class Scanner {
   void fail(std::string why);
 
  private:
+  void shownInColour(std::string_view bytes, std::vector<Piece>& pieces);
   void watchLineFeeds(std::string_view bytes);
   void resetAtLineFeeds(std::string_view bytes, std::vector<Piece>& pieces);
 

@@ -10,10 +10,6 @@ namespace dos_screen {
 
 namespace {
 
-bool movesTheCursorOtherwise(std::uint8_t byte) {
-  return byte == kCarriageReturn || byte == kLineFeed || byte == kBackspace;
-}
-
 // Eight bytes are looked at together: first whether any is below the
 // carriage return's successor (cheap: in most text only near a line end),
 // then which of them is a byte that moves the cursor otherwise.
@@ -65,7 +61,7 @@ std::size_t printingLength(std::string_view bytes) {
       }
     }
   }
-  while (at < bytes.size() && !movesTheCursorOtherwise(static_cast<std::uint8_t>(bytes[at]))) {
+  while (at < bytes.size() && !DosCursor::movesTheCursorOtherwise(static_cast<std::uint8_t>(bytes[at]))) {
     ++at;
   }
   return at;
@@ -73,7 +69,7 @@ std::size_t printingLength(std::string_view bytes) {
 
 }  // namespace
 
-std::size_t DosCursor::printRun(std::string_view bytes) {
+std::size_t DosCursor::glyphRun(std::string_view bytes) {
   // The last column's glyph also starts a new row: it is left to step().
   const auto room = static_cast<std::size_t>(std::max(width_ - 1 - column_, 0));
   const std::size_t printed = printingLength(bytes.substr(0, std::min(bytes.size(), room)));

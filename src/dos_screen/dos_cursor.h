@@ -34,7 +34,13 @@ class DosCursor {
   /// Moves the cursor over the bytes at the start of `bytes` that each would
   /// be Move::printed, and says how many: the glyphs of a row at once, from
   /// the column before the call. The next byte, if any, needs step().
-  std::size_t printRun(std::string_view bytes);
+  /// Inline: a line end's second byte is no run, and costs no call.
+  std::size_t printRun(std::string_view bytes) {
+    if (bytes.empty() || movesTheCursorOtherwise(static_cast<std::uint8_t>(bytes.front()))) {
+      return 0;
+    }
+    return glyphRun(bytes);
+  }
   /// The clearing: the cursor goes home.
   void home() { column_ = 0; }
   /// A code that puts the cursor in a column of its own choosing.
@@ -43,7 +49,14 @@ class DosCursor {
   int column() const { return column_; }
   bool atRowStart() const { return column_ == 0; }
 
+  /// CR, LF and BS: the bytes that do more to the cursor than print.
+  static bool movesTheCursorOtherwise(std::uint8_t byte) {
+    return byte == kCarriageReturn || byte == kLineFeed || byte == kBackspace;
+  }
+
  private:
+  std::size_t glyphRun(std::string_view bytes);
+
   int width_;
   int column_;
 };

@@ -47,7 +47,7 @@ void CallerScreen::readNextFileAs(dialects::Dialect dialect, const dialects::Rea
   }
   // A page that grows keeps its rows in their order, from the ring's top.
   std::vector<ScreenRow> page(static_cast<std::size_t>(height));
-  std::vector<bool> written(static_cast<std::size_t>(height));
+  std::vector<char> written(static_cast<std::size_t>(height));
   for (int row = 0; row < usedRows_; ++row) {
     page[static_cast<std::size_t>(row)] = pageRow(row);
     written[static_cast<std::size_t>(row)] = this->written(row);
@@ -104,32 +104,22 @@ void CallerScreen::draw(const dialects::Piece& piece) {
              piece);
 }
 
-// The glyphs that only move the cursor right go into the row a run at a
-// time; each byte that does more goes through put().
-void CallerScreen::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (wrapPending_) {
-      resolvePendingWrap(static_cast<std::uint8_t>(bytes.front()));
-    }
-    const auto column = static_cast<std::size_t>(cursor_.column());
-    const std::size_t printed = cursor_.printRun(bytes);
-    if (printed > 0) {
-      justWrapped_ = false;
-      ScreenRow& row = pageRow(row_);
-      for (std::size_t at = 0; at < printed; ++at) {
-        row[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute_};
-      }
-      markWritten();
-      bytes.remove_prefix(printed);
-    }
-    if (!bytes.empty()) {
-      put(static_cast<std::uint8_t>(bytes.front()));
-      bytes.remove_prefix(1);
-    }
+// Inline: a dialect that does not move the cursor hands its row on at
+// every line end, and the row is done with.
+inline void CallerScreen::lineDown() {
+  if (height_ != 1) {
+    moveDownThePage();
+    return;
   }
+  ScreenRow& row = page_.front();
+  takeRow_(row);
+  ++rows_;
+  blank(row, blankAttribute_);
+  written_.front() = false;
 }
 
-void CallerScreen::put(std::uint8_t byte) {
+// Inline: it runs for every line end, and a call costs as much as its work.
+inline void CallerScreen::put(std::uint8_t byte) {
   if (wrapPending_) {
     resolvePendingWrap(byte);
   }
@@ -152,6 +142,31 @@ void CallerScreen::put(std::uint8_t byte) {
     case dos_screen::DosCursor::Move::stayed:
     case dos_screen::DosCursor::Move::rowStart:
       return;
+  }
+}
+
+// The glyphs that only move the cursor right go into the row a run at a
+// time; each byte that does more goes through put().
+void CallerScreen::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (wrapPending_) {
+      resolvePendingWrap(static_cast<std::uint8_t>(bytes.front()));
+    }
+    const auto column = static_cast<std::size_t>(cursor_.column());
+    const std::size_t printed = cursor_.printRun(bytes);
+    if (printed > 0) {
+      justWrapped_ = false;
+      ScreenRow& row = pageRow(row_);
+      for (std::size_t at = 0; at < printed; ++at) {
+        row[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute_};
+      }
+      markWritten();
+      bytes.remove_prefix(printed);
+    }
+    if (!bytes.empty()) {
+      put(static_cast<std::uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
+    }
   }
 }
 
@@ -199,22 +214,22 @@ void CallerScreen::resolvePendingWrap(std::uint8_t byte) {
   }
 }
 
-void CallerScreen::lineDown() {
+void CallerScreen::moveDownThePage() {
   if (row_ + 1 < height_) {
     ++row_;
     if (row_ >= usedRows_) {
       usedRows_ = row_ + 1;
       blank(pageRow(row_), blankAttribute_);
-      written_[static_cast<std::size_t>((top_ + row_) % height_)] = false;
+      written_[slot(row_)] = false;
     }
     return;
   }
   // The top row scrolls off the page, for good.
   takeRow_(pageRow(0));
   ++rows_;
-  top_ = (top_ + 1) % height_;
+  top_ = top_ + 1 == height_ ? 0 : top_ + 1;
   blank(pageRow(row_), blankAttribute_);
-  written_[static_cast<std::size_t>((top_ + row_) % height_)] = false;
+  written_[slot(row_)] = false;
 }
 
 void CallerScreen::clearScreen(bool homes) {
@@ -258,7 +273,7 @@ void CallerScreen::cursorTo(int row, int column) {
   row_ = std::clamp(row, 0, height_ - 1);
   while (usedRows_ <= row_) {
     blank(pageRow(usedRows_), blankAttribute_);
-    written_[static_cast<std::size_t>((top_ + usedRows_) % height_)] = false;
+    written_[slot(usedRows_)] = false;
     ++usedRows_;
   }
   cursor_.moveTo(std::clamp(column, 0, kScreenColumns - 1));
@@ -267,7 +282,7 @@ void CallerScreen::cursorTo(int row, int column) {
 void CallerScreen::erase(int row, int fromColumn, int toColumn) {
   ScreenRow& cells = pageRow(row);
   std::fill(cells.begin() + fromColumn, cells.begin() + toColumn, ScreenCell{kBlank, attribute_});
-  written_[static_cast<std::size_t>((top_ + row) % height_)] = true;
+  written_[slot(row)] = true;
 }
 
 void CallerScreen::eraseInRow(dialects::Erased part) {

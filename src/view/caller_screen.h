@@ -78,6 +78,7 @@ class CallerScreen final : public FileScreen {
   void watchTheLastColumn(std::uint8_t byte);
   void resolvePendingWrap(std::uint8_t byte);
   void lineDown();
+  void moveDownThePage();
   void clearScreen(bool homes);
   void cursorTo(int row, int column);
   void erase(int row, int fromColumn, int toColumn);
@@ -85,9 +86,15 @@ class CallerScreen final : public FileScreen {
   void eraseInPage(dialects::Erased part);
   void handOnPage();
   void startPage(int usedRows);
-  ScreenRow& pageRow(int row) { return page_[static_cast<std::size_t>((top_ + row) % height_)]; }
-  void markWritten() { written_[static_cast<std::size_t>((top_ + row_) % height_)] = true; }
-  bool written(int row) const { return written_[static_cast<std::size_t>((top_ + row) % height_)]; }
+  // The ring's slot of a row of the page: top_ and the row are both below
+  // height_, so one subtraction stands for the remainder.
+  std::size_t slot(int row) const {
+    const int at = top_ + row;
+    return static_cast<std::size_t>(at < height_ ? at : at - height_);
+  }
+  ScreenRow& pageRow(int row) { return page_[slot(row)]; }
+  void markWritten() { written_[slot(row_)] = true; }
+  bool written(int row) const { return written_[slot(row)] != 0; }
 
   RowTaker takeRow_;
   dialects::Dialect dialect_;
@@ -96,7 +103,7 @@ class CallerScreen final : public FileScreen {
   bool lastColumnWraps_;
   int height_;                  // the rows the cursor can go back into
   std::vector<ScreenRow> page_;  // a ring of height_ rows, top_ the page's first
-  std::vector<bool> written_;
+  std::vector<char> written_;  // per slot: a byte, cheaper to set than a bit
   int top_ = 0;
   int usedRows_ = 1;  // the page's rows that the cursor has reached
   int row_ = 0;       // the cursor's, in the page

@@ -198,14 +198,12 @@ TEST(DialectExport, StrictWritesAnExportThatChangesNothing) {
   EXPECT_EQ(readFile(dir / "out"), plain.standardOutput);
 }
 
-// The traps the render check names in an export: every one but Mystic's
-// own clearing, which its export starts with.
+// The traps the render check names in an export.
 std::vector<std::string> trapsIn(const std::string& checked) {
   std::vector<std::string> traps;
   std::istringstream lines(checked);
   for (std::string line; std::getline(lines, line);) {
-    const bool mysticsClearing = line.find("\"|\" and two capitals") != std::string::npos;
-    if (line.find("trap:") != std::string::npos && !mysticsClearing) {
+    if (line.find("trap:") != std::string::npos) {
       traps.push_back(line);
     }
   }

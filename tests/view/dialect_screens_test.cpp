@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"AnsiColours", Dialect::ansi, "\x1b[1;34ma\x1b[44;37mb\x1b[5mc\x1b[mD\x1b[7;31me", {"abcDe"},
                     {{0, 0, {'a', 0x09}}, {0, 1, {'b', 0x1F}}, {0, 2, {'c', 0x9F}}, {0, 3, {'D', 0x07}},
                      {0, 4, {'e', 0x40}}}},
+        // 90-97 pick a bright colour without bold: 30-37 after them is dim
+        // again, unless bold is in force.
+        DialectCase{"AnsiBrightColoursAreNotBold", Dialect::ansi,
+                    "\x1b[91ma\x1b[31mb\x1b[1;94mc\x1b[34md\x1b[22me\x1b[92m\x1b[39mf",
+                    {"abcdef"},
+                    {{0, 0, {'a', 0x0C}}, {0, 1, {'b', 0x04}}, {0, 2, {'c', 0x09}}, {0, 3, {'d', 0x09}},
+                     {0, 4, {'e', 0x01}}, {0, 5, {'f', 0x07}}}},
         DialectCase{"AnsiCursorMoves", Dialect::ansi, "ab\x1b[2DX\x1b[3;5HY\x1b[AZ\x1b[1;1H\x1b[3CW", {"Xb W", "     Z", "    Y"},
                     {}},
         DialectCase{"AnsiSaveAndRestore", Dialect::ansi, "a\x1b[sbc\x1b[uX", {"aXc"}, {}},
