@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_screen/console_renderer.h"
+#include "dos_screen/text_colours.h"
 #include "platform/attribute_console.h"
 #include "platform/console_device.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
-#include "dos_screen/console_renderer.h"
-#include "dos_screen/text_colours.h"
 #include "view/caller_screen.h"
 #include "view/check_run.h"
 #include "view/console_file_view.h"
