@@ -6,7 +6,9 @@
  *
  *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write, close, or
  *                         tcsetattr, which counts calls on any terminal, or
- *                         rename, which counts the renames onto the path
+ *                         rename, which counts the renames onto the path,
+ *                         or dlopen, which counts the loads of a library
+ *                         by that file name (errno=N: it is not found)
  *   QUELLOX_FAULT_PATH    the end of the file's path, e.g. "/users.cnf";
  *                         only calls on that file count
  *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
@@ -71,6 +73,7 @@ static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realClose)(int);
 static int (*realTcsetattr)(int, int, const struct termios*);
 static int (*realRename)(const char*, const char*);
+static void* (*realDlopen)(const char*, int);
 
 static void* nextSymbol(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -93,6 +96,7 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realClose = (int (*)(int))nextSymbol("close");
   realTcsetattr = (int (*)(int, int, const struct termios*))nextSymbol("tcsetattr");
   realRename = (int (*)(const char*, const char*))nextSymbol("rename");
+  realDlopen = (void* (*)(const char*, int))nextSymbol("dlopen");
   started = 1;
 }
 
@@ -311,6 +315,13 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   return realRename(from, to);
+}
+
+void* dlopen(const char* file, int mode) {
+  if (isWatchedPath(file) && isChosenCall("dlopen") && !applyEffect()) {
+    return NULL;
+  }
+  return realDlopen(file, mode);
 }
 
 static void logAllocation(void) {

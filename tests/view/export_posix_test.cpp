@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -433,41 +431,6 @@ std::vector<std::string> leftovers(const TempDir& dir, const std::vector<std::st
   }
   return others;
 }
-
-#ifdef QUELLOX_PICTURES
-
-// The library is loaded only to draw a picture: on a system without it the
-// other exports still run, and png says what is missing. Its absence is
-// made in a mount namespace of the run's own, the library's file covered
-// by an empty one.
-TEST(PngExport, ASystemWithoutTheLibraryStillExportsTheRestAndSaysWhyNoPicture) {
-#ifdef QUELLOX_CROSS_BUILT
-  GTEST_SKIP() << "the emulator's loader finds the target's libraries its own way";
-#else
-  if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
-    GTEST_SKIP() << "needs root and a mount namespace of its own (unshare --mount)";
-  }
-  TempDir dir;
-  writeFile(dir / "in.pcb", "@X1Fhello\r\n");
-  writeFile(dir / "old.png", "old picture");
-  const auto withoutLibrary = [&](const std::string& exportArguments) {
-    const std::string script = "mount --bind /dev/null " + std::string(QUELLOX_ANSILOVE_LIBRARY) + " && exec " + kViewer +
-                               " " + exportArguments;
-    return runProgram("/usr/bin/unshare", testing_support::runOptionsWith({"--mount", "sh", "-c", script}));
-  };
-  const auto picture = withoutLibrary("--format png -o " + (dir / "old.png") + " " + (dir / "in.pcb"));
-  EXPECT_EQ(picture.exitCode, 2);
-  EXPECT_EQ(picture.standardError, "quellox-view: --format png: pictures need " QUELLOX_ANSILOVE_FILE
-                                   " (libansilove), which the system cannot find or load\n");
-  EXPECT_EQ(readFile(dir / "old.png"), "old picture");
-  const auto text = withoutLibrary("--format text -o " + (dir / "in.txt") + " " + (dir / "in.pcb"));
-  EXPECT_EQ(text.exitCode, 0) << text.standardError;
-  EXPECT_EQ(readFile(dir / "in.txt"), "hello\n");
-  EXPECT_EQ(leftovers(dir, {"in.pcb", "old.png", "in.txt"}), std::vector<std::string>{});
-#endif
-}
-
-#endif
 
 struct FailedExportCase {
   std::string name;
