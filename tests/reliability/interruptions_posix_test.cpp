@@ -119,13 +119,7 @@ const std::string kOldOutput = "the old output\n";
 const std::string kOutputDirectory = "/shared";  // the unnamed file is opened in it
 const std::string kOutputFile = "/out.txt";
 
-std::set<std::string> namesIn(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
+using testing_support::namesIn;
 
 const std::vector<SwappingWriter> kSwappingWriters{
     {"QuelloxTop", testing_support::kQuelloxTop,

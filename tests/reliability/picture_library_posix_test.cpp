@@ -3,7 +3,6 @@
 // The library's absence is a load that the fault library refuses.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,14 +27,6 @@ RunResult exportWithoutThePictureLibrary(std::vector<std::string> arguments) {
   return testing_support::runProgram(testing_support::kViewer, options);
 }
 
-std::set<std::string> namesIn(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 TEST(PictureLibrary, ASystemWithoutItStillExportsTheRestAndSaysWhyNoPicture) {
   TempDir dir;
   writeFile(dir / "in.pcb", "@X1Fhello\r\n");
@@ -48,7 +39,7 @@ TEST(PictureLibrary, ASystemWithoutItStillExportsTheRestAndSaysWhyNoPicture) {
   const RunResult text = exportWithoutThePictureLibrary({"--format", "text", "-o", dir / "in.txt", dir / "in.pcb"});
   EXPECT_EQ(text.exitCode, 0) << text.standardError;
   EXPECT_EQ(readFile(dir / "in.txt"), "hello\n");
-  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"in.pcb", "old.png", "in.txt"}));
+  EXPECT_EQ(testing_support::namesIn(dir.path()), (std::set<std::string>{"in.pcb", "old.png", "in.txt"}));
 }
 
 #endif

@@ -76,13 +76,7 @@ class FedFifo {
   int writer_ = -1;
 };
 
-std::set<std::string> namesIn(const TempDir& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
+std::set<std::string> namesIn(const TempDir& directory) { return testing_support::namesIn(directory.path()); }
 
 // Waits until the directory holds `count` entries: the export's temporary
 // file is there. Bounded generously, so a fault fails the test instead of

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,14 @@ inline std::optional<std::string> contentOf(const std::string& path) {
   return std::filesystem::is_regular_file(path, unknown) ? std::optional(readFile(path)) : std::nullopt;
 }
 void makeDirectory(const std::string& path);
+/// The names of the entries of a directory: its listing, to check that a
+/// run left nothing behind and took nothing away.
+inline std::set<std::string> namesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
 
 }  // namespace testing_support
