@@ -72,8 +72,8 @@ void HostFinding::differs(long long row, int column, CellBytes meant, CellBytes 
   }
 }
 
-void HostFinding::sameWithBit7(long long row, int column, CellBytes cell) {
-  ++bit7Cells_;
+void HostFinding::sameWithBit7(long long row, int column, CellBytes cell, int cells) {
+  bit7Cells_ += cells;
   if (!firstBit7Cell_) {
     firstBit7Cell_ = Difference{row, column, cell, cell};
   }

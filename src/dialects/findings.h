@@ -54,7 +54,9 @@ class HostFinding {
 
   /// `cells` cells of a row differ, the first of them in `column`.
   void differs(long long row, int column, CellBytes meant, CellBytes shown, int cells);
-  void sameWithBit7(long long row, int column, CellBytes cell);
+  /// `cells` cells of a row with bit 7 set are equal in their bytes, the
+  /// first of them in `column`: whether they look alike is known at the end.
+  void sameWithBit7(long long row, int column, CellBytes cell, int cells);
   void rows(long long meant, long long shown) {
     rowsMeant_ = meant;
     rowsShown_ = shown;

@@ -1,7 +1,9 @@
 #include "view/check_run.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -338,21 +340,22 @@ class RenderCheck {
     }
   }
 
-  // Rows are compared whole first; a row that differs is counted cell by
-  // cell over its bytes, in a loop the compiler does many cells at a time.
+  // Rows are compared whole first, as bytes; a row that differs is counted
+  // cell by cell over its bytes, in loops the compiler does many cells at
+  // a time.
   static void compare(const std::vector<HostFinding*>& findings, bool bit7MayDiffer, long long row,
                       const ScreenRow& meant, const ScreenRow& shown) {
-    const bool same = meant == shown;
+    static_assert(sizeof(ScreenCell) == 2 && sizeof(ScreenRow) == 2 * kScreenColumns);
+    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
+    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
+    const bool same = std::memcmp(meantBytes, shownBytes, sizeof(ScreenRow)) == 0;
     if (same && !bit7MayDiffer) {
       return;
     }
     if (!same) {
-      static_assert(sizeof(ScreenCell) == 2 && sizeof(ScreenRow) == 2 * kScreenColumns);
-      const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
-      const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
       int differing = 0;
-      for (std::size_t cell = 0; cell < 2 * meant.size(); cell += 2) {
-        differing += (meantBytes[cell] != shownBytes[cell]) | (meantBytes[cell + 1] != shownBytes[cell + 1]);
+      for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
+        differing += cellAt(meantBytes, cell) != cellAt(shownBytes, cell);
       }
       const auto first = static_cast<std::size_t>(std::ranges::mismatch(meant, shown).in1 - meant.begin());
       for (HostFinding* finding : findings) {
@@ -361,15 +364,44 @@ class RenderCheck {
       }
     }
     if (bit7MayDiffer) {
-      for (std::size_t column = 0; column < meant.size(); ++column) {
-        const ScreenCell& cell = meant[column];
-        if ((cell.attribute & kBit7) != 0 && cell == shown[column]) {
-          for (HostFinding* finding : findings) {
-            finding->sameWithBit7(row + 1, static_cast<int>(column) + 1, CellBytes{cell.byte, cell.attribute});
-          }
-        }
-      }
+      compareBit7Cells(findings, row, meant, shown);
     }
+  }
+
+  // The cells with bit 7 set that are equal in their bytes, counted in a
+  // loop the compiler does many cells at a time, and the first of them.
+  static void compareBit7Cells(const std::vector<HostFinding*>& findings, long long row, const ScreenRow& meant,
+                               const ScreenRow& shown) {
+    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
+    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
+    int alike = 0;
+    for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
+      const std::uint16_t meantCell = cellAt(meantBytes, cell);
+      alike += (meantCell == cellAt(shownBytes, cell)) & ((meantCell & kBit7OfCell) != 0);
+    }
+    if (alike == 0) {
+      return;
+    }
+    std::size_t first = 0;
+    while ((meant[first].attribute & kBit7) == 0 || meant[first] != shown[first]) {
+      ++first;
+    }
+    for (HostFinding* finding : findings) {
+      finding->sameWithBit7(row + 1, static_cast<int>(first) + 1,
+                            CellBytes{meant[first].byte, meant[first].attribute}, alike);
+    }
+  }
+
+  // Bit 7 of the attribute in a cell taken as one number: the attribute is
+  // the cell's second byte.
+  static constexpr std::uint16_t kBit7OfCell =
+      std::endian::native == std::endian::little ? std::uint16_t{kBit7} << 8 : kBit7;
+
+  // A cell's two bytes as one number, so that a loop compares cells whole.
+  static std::uint16_t cellAt(const unsigned char* rowBytes, std::size_t at) {
+    std::uint16_t cell = 0;
+    std::memcpy(&cell, rowBytes + at, sizeof cell);
+    return cell;
   }
 
   std::string chunk_;      // the parts the meant screen has read since the last round
