@@ -39,25 +39,26 @@ constexpr std::uint8_t kBit7 = 0x80;
 const ScreenRow kBlankRow{};
 
 // The rows one screen has handed on that are not compared yet: a ring
-// that grows as needed, so that rows come and go without an allocation.
+// that grows as needed, so that rows come and go without an allocation. Its
+// size is a power of two, so that a slot is found with a mask.
 class RowQueue {
  public:
   void push(const ScreenRow& row) {
     if (size_ == ring_.size()) {
       grow();
     }
-    ring_[(head_ + size_) % ring_.size()] = row;
+    ring_[slot(size_)] = row;
     ++size_;
   }
   void pop() {
-    head_ = (head_ + 1) % ring_.size();
+    head_ = slot(1);
     --size_;
     ++first_;
   }
   const ScreenRow& front() const { return ring_[head_]; }
   /// The row of that number, which the queue holds.
   const ScreenRow& row(long long number) const {
-    return ring_[(head_ + static_cast<std::size_t>(number - first_)) % ring_.size()];
+    return ring_[slot(static_cast<std::size_t>(number - first_))];
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -69,11 +70,14 @@ class RowQueue {
   void grow() {
     std::vector<ScreenRow> ring(std::max<std::size_t>(ring_.size() * 2, kFirstRing));
     for (std::size_t at = 0; at < size_; ++at) {
-      ring[at] = ring_[(head_ + at) % ring_.size()];
+      ring[at] = ring_[slot(at)];
     }
     ring_ = std::move(ring);
     head_ = 0;
   }
+
+  // The slot of the row `at` rows after the first one held.
+  std::size_t slot(std::size_t at) const { return (head_ + at) & (ring_.size() - 1); }
 
   static constexpr std::size_t kFirstRing = 64;
   std::vector<ScreenRow> ring_;
