@@ -135,9 +135,9 @@ Erased erasedPart(int number) {
   }
 }
 
-class AnsiScanner final : public Scanner {
+class AnsiScanner final : public CopyableScanner<AnsiScanner> {
  public:
-  AnsiScanner(Dialect dialect, const ReadingRules& rules) : Scanner(rules), utf8_(dialect == Dialect::ansiUtf8) {}
+  AnsiScanner(Dialect dialect, const ReadingRules& rules) : CopyableScanner(rules), utf8_(dialect == Dialect::ansiUtf8) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
     if (utf8_) {
@@ -250,7 +250,7 @@ class AnsiScanner final : public Scanner {
         return;
       case 'J':
         if (first == 2) {
-          other(ClearScreen{rules().clearingHomes}, pieces);
+          clearScreen(pieces);
           awaitingHome_ = true;
         } else {
           other(EraseInPage{erasedPart(first)}, pieces);

@@ -50,13 +50,13 @@ constexpr std::array<std::int8_t, 256> kUpperDigitValues = [] {
 // a printable one, so that a line end is never part of a code.
 bool printable(char byte) { return byte > ' ' && byte < '\x7f'; }
 
-class AtCodeScanner final : public Scanner {
+class AtCodeScanner final : public CopyableScanner<AtCodeScanner> {
  public:
   AtCodeScanner(Dialect dialect, const ReadingRules& rules)
-      : Scanner(rules), wildcat_(dialect == Dialect::wildcat) {}
+      : CopyableScanner(rules), wildcat_(dialect == Dialect::wildcat) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
-    if (!rules().readsCodes) {
+    if (!takesCodesIn(text, "@")) {
       shown(text, pieces);
       return text.size();
     }
@@ -80,6 +80,7 @@ class AtCodeScanner final : public Scanner {
         if (startsNoCodeAtAll(rest)) {
           met(Trap::loneAt);
         }
+        met(Rule::loneAt);
         if (rules().loneAt == LoneAt::dropped) {
           shown(text.substr(shownFrom, at - shownFrom), pieces);
           shownFrom = at + 1;
@@ -166,8 +167,10 @@ class AtCodeScanner final : public Scanner {
         return true;
       case DigitKind::lower:
         met(Trap::lowercaseHex);
+        met(Rule::hexCase);
         return rules().hexCase != HexCase::upperOnly;
       case DigitKind::other:
+        met(Rule::nonHexDigit);
         return rules().nonHexDigit == NonHexDigit::readAsZero && printable(byte);
     }
     return false;
@@ -175,7 +178,7 @@ class AtCodeScanner final : public Scanner {
 
   void take(std::string_view code, std::vector<Piece>& pieces) {
     if (code == kClearScreen) {
-      other(ClearScreen{rules().clearingHomes}, pieces);
+      clearScreen(pieces);
       return;
     }
     const std::size_t digitsAt = wildcat_ ? 1 : 2;
@@ -193,6 +196,7 @@ class AtCodeScanner final : public Scanner {
     }
     if (!wildcat_ && (attribute == kSaveCode || attribute == kRestoreCode)) {
       met(Trap::saveOrRestoreCode);
+      met(Rule::saveAndRestoreCodes);
       if (rules().saveAndRestoreCodes) {
         if (attribute == kSaveCode) {
           saved_ = this->attribute();

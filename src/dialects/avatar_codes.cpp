@@ -26,12 +26,12 @@ enum Command : char {
   kGoTo = 8,
 };
 
-class AvatarScanner final : public Scanner {
+class AvatarScanner final : public CopyableScanner<AvatarScanner> {
  public:
-  explicit AvatarScanner(const ReadingRules& rules) : Scanner(rules) {}
+  explicit AvatarScanner(const ReadingRules& rules) : CopyableScanner(rules) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
-    if (!rules().readsCodes) {
+    if (!takesCodesIn(text, kCodeStarts)) {
       shown(text, pieces);
       return text.size();
     }
@@ -96,7 +96,7 @@ class AvatarScanner final : public Scanner {
     const auto byteAt = [&](std::size_t at) { return static_cast<std::uint8_t>(code[at]); };
     if (code[0] == kClear) {
       colour(kAttributeAfterClearing, pieces);
-      other(ClearScreen{rules().clearingHomes}, pieces);
+      clearScreen(pieces);
       return;
     }
     if (code[0] == kRepeat) {

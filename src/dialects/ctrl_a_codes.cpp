@@ -26,12 +26,12 @@ std::optional<std::uint8_t> colourOfLetter(char letter) {
 
 char upper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte; }
 
-class CtrlAScanner final : public Scanner {
+class CtrlAScanner final : public CopyableScanner<CtrlAScanner> {
  public:
-  explicit CtrlAScanner(const ReadingRules& rules) : Scanner(rules) {}
+  explicit CtrlAScanner(const ReadingRules& rules) : CopyableScanner(rules) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
-    if (!rules().readsCodes) {
+    if (!takesCodesIn(text, {&kCtrlA, 1})) {
       shown(text, pieces);
       return text.size();
     }
@@ -81,7 +81,7 @@ class CtrlAScanner final : public Scanner {
     if (next) {
       colour(*next, pieces);
     } else if (code == 'L') {
-      other(ClearScreen{rules().clearingHomes}, pieces);
+      clearScreen(pieces);
     } else if (code == '\'') {
       other(CursorTo{0, 0}, pieces);
     } else {

@@ -30,16 +30,16 @@ std::uint8_t withPipeColour(std::uint8_t attribute, int number) {
                                    (blink ? kBlinkBit : 0));
 }
 
-class PipeCodeScanner final : public Scanner {
+class PipeCodeScanner final : public CopyableScanner<PipeCodeScanner> {
  public:
-  PipeCodeScanner(Dialect dialect, const ReadingRules& rules) : Scanner(rules), wwiv_(dialect == Dialect::wwiv) {}
+  PipeCodeScanner(Dialect dialect, const ReadingRules& rules) : CopyableScanner(rules), wwiv_(dialect == Dialect::wwiv) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
-    if (!rules().readsCodes) {
+    const std::string_view starts = wwiv_ ? std::string_view("|\x03") : std::string_view("|");
+    if (!takesCodesIn(text, starts)) {
       shown(text, pieces);
       return text.size();
     }
-    const std::string_view starts = wwiv_ ? std::string_view("|\x03") : std::string_view("|");
     std::size_t shownFrom = 0;
     std::size_t at = text.find_first_of(starts);
     while (at != std::string_view::npos) {
@@ -68,16 +68,16 @@ class PipeCodeScanner final : public Scanner {
   std::size_t takeCode(std::string_view text, std::string_view before, std::vector<Piece>& pieces) {
     if (text.size() >= 2 && isCapital(text[1]) && text.size() >= 3 && (isCapital(text[2]) || isDigit(text[2]))) {
       // In a dialect whose own codes these are, they are meant as codes.
+      met(Rule::ownPipeCodes);
       if (!rules().ownPipeCodes) {
         met(Trap::pipeLooksLikeOwnCode);
         return 0;
       }
       shown(before, pieces);
       if (text.starts_with(kOwnClearing)) {
-        other(ClearScreen{rules().clearingHomes}, pieces);
+        clearScreen(pieces);
       }
       return kLongestCode;  // the host's own text (a name, a date) stands there instead
-      return 0;
     }
     if (wwiv_ && (text[0] == kHeart || text.substr(1).starts_with(kUserColour))) {
       // The caller's own colour table: no colour that the file can know.
@@ -99,6 +99,7 @@ class PipeCodeScanner final : public Scanner {
     if (number >= kFirstBlinkBackground) {
       met(Trap::pipePastItsRange);
     }
+    metPipeNumber(number);
     if (number > rules().highestPipe) {
       return 0;
     }

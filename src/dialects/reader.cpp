@@ -30,6 +30,9 @@ void Scanner::shownInColour(std::string_view bytes, std::vector<Piece>& pieces) 
   // Where the reader resets the colour itself, the file that counts on it
   // is still one that another reader shows in the colour carried over.
   watchLineFeeds(bytes);
+  if (attribute_ != kLightGrey && bytes.find(static_cast<char>(kLineFeed)) != std::string_view::npos) {
+    met(Rule::newlineReset);
+  }
   if (rules_.newlineReset == NewlineReset::none || attribute_ == kLightGrey) {
     pieces.emplace_back(ShownBytes{bytes});
     return;
@@ -154,6 +157,9 @@ class TextEndStage {
   }
 
   TextEnding ending() const { return ending_; }
+  /// Byte 26 came, which the rule of the text's end answers for.
+  bool endByteMet() const { return endByteMet_; }
+  void readAs(TextEnd rule) { rule_ = rule; }
   /// Bytes after the end of the text, other than a SAUCE record.
   bool textAfterTheEnd() const { return afterEnd_ > (ending_.sauce ? kSauceLength : 0); }
 
@@ -169,8 +175,12 @@ class TextEndStage {
   enum class State { text, holding, ended };
 
   std::string_view textOf(std::string_view part) {
-    const std::size_t end = rule_ == TextEnd::nowhere ? std::string_view::npos : part.find(kEndOfFile);
+    const std::size_t end = part.find(kEndOfFile);
     if (end == std::string_view::npos) {
+      return part;
+    }
+    endByteMet_ = true;
+    if (rule_ == TextEnd::nowhere) {
       return part;
     }
     if (rule_ == TextEnd::atByte26) {
@@ -216,6 +226,7 @@ class TextEndStage {
   std::string held_;      // from byte 26 on, while it may start a SAUCE tail
   std::string released_;  // what was held, handed on as text
   std::size_t afterEnd_ = 0;
+  bool endByteMet_ = false;  // in any file so far
 };
 
 // A dialect's scanner behind the text end, the codes cut in two by the end
@@ -224,6 +235,15 @@ class ScanningReader final : public Reader {
  public:
   ScanningReader(std::unique_ptr<Scanner> scanner, TextEnd textEnd)
       : scanner_(std::move(scanner)), textEnd_(textEnd) {}
+  ScanningReader(const ScanningReader& from, const ReadingRules& rules)
+      : scanner_(from.scanner_->copyReadingAs(rules)),
+        textEnd_(from.textEnd_),
+        held_(from.held_),
+        heldFrom_(from.heldFrom_),
+        ending_(from.ending_),
+        endTraps_(from.endTraps_) {
+    textEnd_.readAs(rules.textEnd);
+  }
 
   void read(std::string_view part, std::vector<Piece>& pieces) override {
     pieces.clear();
@@ -259,6 +279,18 @@ class ScanningReader final : public Reader {
   }
 
   std::optional<std::string> failure() const override { return scanner_->failure(); }
+
+  RulesMet rulesMet() const override {
+    RulesMet met = scanner_->rulesMet();
+    if (textEnd_.endByteMet()) {
+      met.met(Rule::textEnd);
+    }
+    return met;
+  }
+
+  std::unique_ptr<Reader> copyReadingAs(const ReadingRules& rules) const override {
+    return std::make_unique<ScanningReader>(*this, rules);
+  }
 
  private:
   void feed(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) {

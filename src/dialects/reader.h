@@ -57,6 +57,10 @@ class Reader {
   virtual const std::vector<Trap>& traps() const = 0;
   /// Why nothing at all is drawn (a reader that fails the whole picture).
   virtual std::optional<std::string> failure() const = 0;
+  /// The rules the files read so far have put to the test.
+  virtual RulesMet rulesMet() const = 0;
+  /// This reader as it stands, reading on as `rules` take the dialect.
+  virtual std::unique_ptr<Reader> copyReadingAs(const ReadingRules& rules) const = 0;
 };
 
 /// A reader of the dialect as `rules` take it.

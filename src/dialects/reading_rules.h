@@ -76,6 +76,47 @@ struct ReadingRules {
   bool operator==(const ReadingRules&) const = default;
 };
 
+/// One of the reading rules, other than what bit 7 shows (which changes the
+/// look of a cell, never what the cell holds).
+enum class Rule : std::uint8_t {
+  hexCase,
+  nonHexDigit,
+  loneAt,
+  newlineReset,
+  textEnd,
+  saveAndRestoreCodes,
+  readsCodes,
+  highestPipe,
+  ownPipeCodes,
+  clearingHomes,
+  lastColumnWraps,
+};
+
+/// The rules that the file read so far has put to the test: those whose
+/// answer decided, or may have decided, what it showed. Rules that answer
+/// all of them alike show the file alike, whatever else they say.
+class RulesMet {
+ public:
+  void met(Rule rule) { rules_ |= bitOf(rule); }
+  /// A pipe code's number, which the highest pipe code taken answers for.
+  void pipeNumber(int number) {
+    if (number > highestPipe_) {
+      highestPipe_ = number;
+    }
+  }
+  void add(const RulesMet& other);
+  bool has(Rule rule) const { return (rules_ & bitOf(rule)) != 0; }
+  /// Whether the file read so far may show otherwise under `b` than under
+  /// `a`, what bit 7 shows aside.
+  bool tellApart(const ReadingRules& a, const ReadingRules& b) const;
+
+ private:
+  static constexpr std::uint16_t bitOf(Rule rule) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(rule)); }
+
+  std::uint16_t rules_ = 0;
+  int highestPipe_ = -1;
+};
+
 /// The dialect's own reading: its definition, as the file's writer meant it.
 ReadingRules definitionOf(Dialect dialect);
 

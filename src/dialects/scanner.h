@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,8 +33,10 @@ class Scanner {
  public:
   explicit Scanner(const ReadingRules& rules) : rules_(rules) {}
   virtual ~Scanner() = default;
-  Scanner(const Scanner&) = delete;
   Scanner& operator=(const Scanner&) = delete;
+
+  /// This scanner as it stands, reading on as `rules` take the dialect.
+  virtual std::unique_ptr<Scanner> copyReadingAs(const ReadingRules& rules) const = 0;
 
   /// Appends the pieces of `text` and answers where the bytes held back
   /// start: a code that the end of `text` cuts short, unless the file ends
@@ -47,9 +50,24 @@ class Scanner {
 
   const std::vector<Trap>& traps() const { return traps_; }
   const std::optional<std::string>& failure() const { return failure_; }
+  const RulesMet& rulesMet() const { return rulesMet_; }
 
  protected:
+  Scanner(const Scanner&) = default;
+  void readAs(const ReadingRules& rules) { rules_ = rules; }
   const ReadingRules& rules() const { return rules_; }
+  void met(Rule rule) { rulesMet_.met(rule); }
+  void metPipeNumber(int number) { rulesMet_.pipeNumber(number); }
+  /// Whether the codes are taken at all; a byte that may start one (one of
+  /// `codeStarts`) puts the rule to the test.
+  bool takesCodesIn(std::string_view text, std::string_view codeStarts) {
+    if (!rulesMet_.has(Rule::readsCodes) && std::ranges::any_of(codeStarts, [&](char start) {
+          return text.find(start) != std::string_view::npos;
+        })) {
+      met(Rule::readsCodes);
+    }
+    return rules_.readsCodes;
+  }
   std::uint8_t attribute() const { return attribute_; }
 
   /// Bytes shown as they stand, the newline resets applied.
@@ -73,6 +91,11 @@ class Scanner {
   }
   /// A piece that is neither text nor colour.
   void other(const Piece& piece, std::vector<Piece>& pieces);
+  /// The screen cleared, the cursor sent home where the rules say so.
+  void clearScreen(std::vector<Piece>& pieces) {
+    met(Rule::clearingHomes);
+    other(ClearScreen{rules_.clearingHomes}, pieces);
+  }
   void met(Trap trap);
   void endText() { ended_ = true; }
   void fail(std::string why);
@@ -82,13 +105,27 @@ class Scanner {
   void watchLineFeeds(std::string_view bytes);
   void resetAtLineFeeds(std::string_view bytes, std::vector<Piece>& pieces);
 
-  const ReadingRules rules_;
+  ReadingRules rules_;
+  RulesMet rulesMet_;
   std::uint8_t attribute_ = kLightGrey;
   bool codeOnThisLine_ = false;
   bool colourCarriedOver_ = false;  // a line feed in a colour, and no code since
   bool ended_ = false;
   std::vector<Trap> traps_;
   std::optional<std::string> failure_;
+};
+
+/// A scanner of the class `Own`, which copies as it stands.
+template <class Own>
+class CopyableScanner : public Scanner {
+ public:
+  using Scanner::Scanner;
+
+  std::unique_ptr<Scanner> copyReadingAs(const ReadingRules& rules) const override {
+    auto copy = std::make_unique<Own>(static_cast<const Own&>(*this));
+    copy->readAs(rules);
+    return copy;
+  }
 };
 
 std::unique_ptr<Scanner> atCodeScanner(Dialect dialect, const ReadingRules& rules);

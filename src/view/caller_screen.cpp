@@ -31,6 +31,38 @@ CallerScreen::CallerScreen(RowTaker takeRow, dialects::Dialect dialect, const di
   startPage(1);
 }
 
+// Every member as `from` has it, but the taker of the rows, the reader's
+// rules and the pieces of one part, which the next part replaces.
+CallerScreen::CallerScreen(const CallerScreen& from, RowTaker takeRow, const dialects::ReadingRules& rules)
+    : takeRow_(std::move(takeRow)),
+      dialect_(from.dialect_),
+      reader_(from.reader_->copyReadingAs(rules)),
+      lastColumnWraps_(rules.lastColumnWraps),
+      height_(from.height_),
+      page_(from.page_),
+      written_(from.written_),
+      top_(from.top_),
+      usedRows_(from.usedRows_),
+      row_(from.row_),
+      cursor_(from.cursor_),
+      wrapPending_(from.wrapPending_),
+      justWrapped_(from.justWrapped_),
+      rowEndedInLastColumn_(from.rowEndedInLastColumn_),
+      lastColumnReached_(from.lastColumnReached_),
+      savedRow_(from.savedRow_),
+      savedColumn_(from.savedColumn_),
+      attribute_(from.attribute_),
+      blankAttribute_(from.blankAttribute_),
+      rows_(from.rows_) {}
+
+dialects::RulesMet CallerScreen::rulesMet() const {
+  dialects::RulesMet met = reader_->rulesMet();
+  if (lastColumnReached_) {
+    met.met(dialects::Rule::lastColumnWraps);
+  }
+  return met;
+}
+
 void CallerScreen::startFile(dialects::Dialect dialect) {
   if (dialect != dialect_) {
     readNextFileAs(dialect, dialects::definitionOf(dialect));
@@ -188,6 +220,7 @@ void CallerScreen::putGlyph(std::uint8_t byte) {
 // DOS moves on to the next row at once; a terminal only when the next
 // glyph comes, so that a line end right after it makes no empty row.
 void CallerScreen::afterLastColumn() {
+  lastColumnReached_ = true;
   if (lastColumnWraps_) {
     justWrapped_ = true;
     lineDown();

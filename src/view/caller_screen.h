@@ -46,6 +46,9 @@ class CallerScreen final : public FileScreen {
   explicit CallerScreen(RowTaker takeRow, dialects::Dialect dialect = dialects::Dialect::pcb);
   /// The dialect read as `rules` take it (a host's reading).
   CallerScreen(RowTaker takeRow, dialects::Dialect dialect, const dialects::ReadingRules& rules);
+  /// The screen `from` as it stands, its rows handed on to `takeRow`, and
+  /// the rest read as `rules` take the dialect.
+  CallerScreen(const CallerScreen& from, RowTaker takeRow, const dialects::ReadingRules& rules);
 
   /// The next file is in another dialect, read as `rules` take it; the
   /// colour and the cursor carry over.
@@ -68,6 +71,8 @@ class CallerScreen final : public FileScreen {
   /// A row was filled to the last column and then ended by a line end, on
   /// a screen that wraps in the last column: an empty row follows it.
   bool rowEndedInLastColumn() const { return rowEndedInLastColumn_; }
+  /// The rules the files shown so far have put to the test.
+  dialects::RulesMet rulesMet() const;
 
  private:
   void draw(const dialects::Piece& piece);
@@ -111,6 +116,7 @@ class CallerScreen final : public FileScreen {
   bool wrapPending_ = false;  // a glyph in the last column, on a reader that wraps only with the next one
   bool justWrapped_ = false;  // ... on one that wraps at once, and no glyph since
   bool rowEndedInLastColumn_ = false;
+  bool lastColumnReached_ = false;  // which the rule of the wrap answers for
   int savedRow_ = 0;
   int savedColumn_ = 0;
   std::uint8_t attribute_ = kOrdinaryText;

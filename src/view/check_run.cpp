@@ -37,6 +37,9 @@ constexpr std::size_t kChunkSize = 512 * 1024;
 constexpr std::size_t kChunkRows = 8192;
 constexpr std::uint8_t kBit7 = 0x80;
 const ScreenRow kBlankRow{};
+// What one core caches at a time: the rows this thread writes and those the
+// hosts' threads read are kept a cache line apart.
+constexpr std::size_t kCacheLine = 64;
 
 // The rows one screen has handed on that are not compared yet: a ring
 // that grows as needed, so that rows come and go without an allocation. Its
@@ -86,34 +89,25 @@ class RowQueue {
   long long first_ = 0;
 };
 
-// One thread for each of `count` jobs, kept for the whole check, each
-// running its job once a round: a thread of its own keeps each screen's
-// memory in one place, round after round. Where the threads cannot all be
-// started, the rounds run on the caller's thread instead.
+// One thread for each job, kept for the whole check, each running its job
+// once a round: a thread of its own keeps each screen's memory in one
+// place, round after round. Only the threads with a job wake. Where a
+// thread cannot be started, the rounds run on the caller's thread instead.
 class RoundWorkers {
  public:
   using Job = std::function<void(std::size_t)>;
 
-  explicit RoundWorkers(std::size_t count) : count_(count) {
-    try {
-      for (std::size_t job = 0; job < count; ++job) {
-        threads_.emplace_back([this, job] { work(job); });
-      }
-    } catch (const std::system_error&) {
-      stop();
-    }
-    const std::lock_guard lock(mutex_);
-    finished_ = threads_.size();  // no round under way
-  }
+  RoundWorkers() = default;
   ~RoundWorkers() { stop(); }
   RoundWorkers(const RoundWorkers&) = delete;
   RoundWorkers& operator=(const RoundWorkers&) = delete;
 
-  /// Starts a round of `job` for every job, after the last one has ended.
-  void start(Job job) {
+  /// Starts a round of `job` for each of `count` jobs, after the last round
+  /// has ended. The count of one round is never below the last one's.
+  void start(std::size_t count, Job job) {
     wait();
-    if (threads_.empty()) {
-      for (std::size_t each = 0; each < count_; ++each) {
+    if (!startThreads(count)) {
+      for (std::size_t each = 0; each < count; ++each) {
         job(each);
       }
       return;
@@ -130,12 +124,32 @@ class RoundWorkers {
   /// Waits for the round to end.
   void wait() {
     std::unique_lock lock(mutex_);
-    ended_.wait(lock, [this] { return finished_ == threads_.size(); });
+    ended_.wait(lock, [this] { return finished_ == workers_; });
   }
 
  private:
-  void work(std::size_t job) {
-    long long done = 0;
+  // Threads up to `count`, each waiting for the next round; false where
+  // one cannot be started, and no threads are kept then.
+  bool startThreads(std::size_t count) {
+    if (onCallersThread_) {
+      return false;
+    }
+    try {
+      while (threads_.size() < count) {
+        const std::lock_guard lock(mutex_);
+        threads_.emplace_back([this, job = threads_.size(), done = round_] { work(job, done); });
+        ++workers_;
+        ++finished_;  // in no round yet
+      }
+    } catch (const std::system_error&) {
+      stop();
+      onCallersThread_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  void work(std::size_t job, long long done) {
     std::unique_lock lock(mutex_);
     for (;;) {
       started_.wait(lock, [&] { return stopping_ || round_ > done; });
@@ -146,7 +160,7 @@ class RoundWorkers {
       lock.unlock();
       job_(job);
       lock.lock();
-      if (++finished_ == threads_.size()) {
+      if (++finished_ == workers_) {
         ended_.notify_one();
       }
     }
@@ -162,42 +176,52 @@ class RoundWorkers {
       thread.join();
     }
     threads_.clear();
+    const std::lock_guard lock(mutex_);
+    workers_ = 0;
+    finished_ = 0;
   }
 
-  std::size_t count_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable started_;
   std::condition_variable ended_;
   Job job_;
   long long round_ = 0;
-  std::size_t finished_ = 0;
+  std::size_t workers_ = 0;   // the threads started
+  std::size_t finished_ = 0;  // of them, those done with the round
   bool stopping_ = false;
+  bool onCallersThread_ = false;
 };
 
 // The file's own screen against each host's, the rows compared as the
 // hosts' screens hand them on. Hosts that read the file alike share one
-// screen. The file's own screen reads each part as it comes, on this
-// thread; the hosts' screens read the chunk before, each on a thread of its
-// own, so that the meant rows they are held against are there already.
+// screen. A host that reads the file's dialect under other rules shares
+// the file's own screen for as long as the file puts none of the rules
+// they differ in to the test; from the chunk where it does, the host reads
+// on with a screen of its own, copied from the file's own screen as it
+// stood at that chunk's start. The file's own screen reads each part as it
+// comes, on this thread; the hosts' screens read the chunk before, each on
+// a thread of its own, so that the meant rows they are held against are
+// there already.
 class RenderCheck {
  public:
   RenderCheck(const std::vector<const dialects::Host*>& hosts, dialects::Dialect dialect)
-      : meant_([this](const ScreenRow& row) { meantIncoming_.push_back(row); }, dialect) {
-    const dialects::ReadingRules meantRules = dialects::definitionOf(dialect);
+      : meantRules_(dialects::definitionOf(dialect)),
+        meant_([this](const ScreenRow& row) { meantIncoming_.push_back(row); }, dialect) {
     for (const dialects::Host* host : hosts) {
-      HostFinding& finding = *findings_.emplace_back(std::make_unique<HostFinding>(*host, dialect));
+      HostFinding& finding = findings_.emplace_back(std::make_unique<FindingOfItsOwn>(*host, dialect))->finding;
       const dialects::ReadingOfHost& reading = finding.reading();
       const auto alike = std::ranges::find_if(screens_, [&](const auto& screen) {
         return screen->readAs == reading.readAs && screen->rules == reading.rules;
       });
-      ShownScreen& screen = alike != screens_.end() ? **alike : *screens_.emplace_back(newScreen(reading));
+      ShownScreen& screen = alike != screens_.end() ? **alike : newScreen(reading, dialect);
       // Where both read bit 7 the same way whatever the file says, a cell
       // equal in its bytes is equal on the screen.
       screen.bit7MayDiffer =
-          meantRules.bit7 != reading.rules.bit7 || meantRules.bit7 == dialects::Bit7::asTheFileSays;
+          meantRules_.bit7 != reading.rules.bit7 || meantRules_.bit7 == dialects::Bit7::asTheFileSays;
       screen.findings.push_back(&finding);
     }
+    keepTheMeantScreenAtChunkStart();
   }
 
   ~RenderCheck() { workers_.reset(); }
@@ -226,9 +250,12 @@ class RenderCheck {
     });
     finishRound();
     for (const auto& screen : screens_) {
-      for (HostFinding* finding : screen->findings) {
-        finding->rows(meant_.rows(), screen->screen->rows());
-        finding->ends(meant_.bit7(), screen->screen->bit7(), screen->screen->reader().failure());
+      if (screen->screen) {
+        const CallerScreen& shown = *screen->screen;
+        tellEnds(*screen, shown.rows(), shown.bit7(), shown.reader().failure());
+      } else {
+        const auto reader = meant_.reader().copyReadingAs(screen->rules);
+        tellEnds(*screen, meant_.rows(), reader->bit7(), reader->failure());
       }
     }
   }
@@ -244,16 +271,22 @@ class RenderCheck {
   std::vector<const HostFinding*> findings() const {
     std::vector<const HostFinding*> findings;
     for (const auto& finding : findings_) {
-      findings.push_back(finding.get());
+      findings.push_back(&finding->finding);
     }
     return findings;
   }
 
  private:
-  struct ShownScreen {
+  // Each written by its screen's thread, row after row, on cache lines of
+  // its own.
+  struct alignas(kCacheLine) FindingOfItsOwn {
+    FindingOfItsOwn(const dialects::Host& host, dialects::Dialect dialect) : finding(host, dialect) {}
+    HostFinding finding;
+  };
+  struct alignas(kCacheLine) ShownScreen {
     dialects::Dialect readAs;
     dialects::ReadingRules rules;
-    std::unique_ptr<CallerScreen> screen;
+    std::unique_ptr<CallerScreen> screen;  // none while it shares the file's own
     RowQueue rows;
     long long compared = 0;  // rows compared so far
     bool bit7MayDiffer = false;
@@ -265,32 +298,97 @@ class RenderCheck {
   // row is a blank one); at the end, every row.
   enum class Drain { pairs, withLag, atEnd };
 
-  std::unique_ptr<ShownScreen> newScreen(const dialects::ReadingOfHost& reading) {
-    auto shown = std::make_unique<ShownScreen>();
-    shown->readAs = reading.readAs;
-    shown->rules = reading.rules;
-    shown->screen = std::make_unique<CallerScreen>(
-        [this, screen = shown.get()](const ScreenRow& row) { takeRow(*screen, row); },
-        reading.readAs, reading.rules);
+  // A screen of its own for a host that reads the file in another dialect;
+  // one that reads the file's own shares the file's own screen to start with.
+  ShownScreen& newScreen(const dialects::ReadingOfHost& reading, dialects::Dialect dialect) {
+    ShownScreen& shown = *screens_.emplace_back(std::make_unique<ShownScreen>());
+    shown.readAs = reading.readAs;
+    shown.rules = reading.rules;
+    if (reading.readAs == dialect) {
+      sharing_.push_back(&shown);
+    } else {
+      shown.screen = std::make_unique<CallerScreen>(rowTakerOf(shown), reading.readAs, reading.rules);
+      reading_.push_back(&shown);
+    }
     return shown;
+  }
+
+  CallerScreen::RowTaker rowTakerOf(ShownScreen& screen) {
+    return [this, &screen](const ScreenRow& row) { takeRow(screen, row); };
+  }
+
+  void tellEnds(const ShownScreen& screen, long long rowsShown, dialects::Bit7 bit7,
+                const std::optional<std::string>& failure) const {
+    for (HostFinding* finding : screen.findings) {
+      finding->rows(meant_.rows(), rowsShown);
+      finding->ends(meant_.bit7(), bit7, failure);
+    }
+  }
+
+  // The chunk the file's own screen has read since its start put a rule to
+  // the test that a host sharing that screen takes otherwise: the host's
+  // screen starts as the file's own stood then, and reads the chunk itself.
+  void separateTheHostsTheFileTellsApart() {
+    const dialects::RulesMet met = meant_.rulesMet();
+    std::erase_if(sharing_, [&](ShownScreen* screen) {
+      if (!met.tellApart(meantRules_, screen->rules)) {
+        return false;
+      }
+      screen->screen = std::make_unique<CallerScreen>(*meantAtChunkStart_, rowTakerOf(*screen), screen->rules);
+      reading_.push_back(screen);
+      return true;
+    });
+  }
+
+  // Where a host still shares the file's own screen, a copy of it as it
+  // stands, for the host to read on from should the next chunk part them.
+  void keepTheMeantScreenAtChunkStart() {
+    meantAtChunkStart_ =
+        sharing_.empty() ? nullptr : std::make_unique<CallerScreen>(meant_, [](const ScreenRow&) {}, meantRules_);
+  }
+
+  // A host that shares the file's own screen shows its rows: only the cells
+  // with bit 7 set may look otherwise.
+  void followMeant(ShownScreen& screen) const {
+    for (; screen.compared < meantRows_.end(); ++screen.compared) {
+      if (screen.bit7MayDiffer) {
+        const ScreenRow& row = meantRows_.row(screen.compared);
+        compareBit7Cells(screen.findings, screen.compared, row, row);
+      }
+    }
   }
 
   // The hosts' screens of the last chunk are done: the meant rows every one
   // is past go; the meant rows read since then join the rest, and the
-  // hosts' screens read the chunk they belong to, with `work`.
+  // hosts' screens read the chunk they belong to, with `work`, each on a
+  // thread of its own; the hosts that share the file's own screen follow
+  // its rows on one more.
   template <class Work>
   void startRound(Work work) {
     finishRound();
+    if (meantAtChunkStart_) {
+      separateTheHostsTheFileTellsApart();
+    }
     for (const ScreenRow& row : meantIncoming_) {
       meantRows_.push(row);
     }
     meantIncoming_.clear();
     hostChunk_.swap(chunk_);
     chunk_.clear();
+    keepTheMeantScreenAtChunkStart();
     if (!workers_) {
-      workers_ = std::make_unique<RoundWorkers>(screens_.size());
+      workers_ = std::make_unique<RoundWorkers>();
     }
-    workers_->start([this, work](std::size_t screen) { work(*screens_[screen]); });
+    const std::size_t jobs = reading_.size() + (sharing_.empty() ? 0 : 1);
+    workers_->start(jobs, [this, work](std::size_t job) {
+      if (job < reading_.size()) {
+        work(*reading_[job]);
+        return;
+      }
+      for (ShownScreen* screen : sharing_) {
+        followMeant(*screen);
+      }
+    });
   }
 
   void finishRound() {
@@ -410,12 +508,16 @@ class RenderCheck {
 
   std::string chunk_;      // the parts the meant screen has read since the last round
   std::string hostChunk_;  // the parts the hosts' screens read in this round
+  dialects::ReadingRules meantRules_;
   CallerScreen meant_;
+  std::unique_ptr<CallerScreen> meantAtChunkStart_;  // while a host shares it
   std::vector<ScreenRow> meantIncoming_;  // the meant rows of chunk_
-  RowQueue meantRows_;                    // of the chunks before, that some host is not past
-  std::unique_ptr<RoundWorkers> workers_;  // started at the first round
-  std::vector<std::unique_ptr<HostFinding>> findings_;  // in the order of the hosts
+  alignas(kCacheLine) RowQueue meantRows_;                    // of the chunks before, that some host is not past
+  alignas(kCacheLine) std::unique_ptr<RoundWorkers> workers_;  // started at the first round
+  std::vector<std::unique_ptr<FindingOfItsOwn>> findings_;  // in the order of the hosts
   std::vector<std::unique_ptr<ShownScreen>> screens_;
+  std::vector<ShownScreen*> reading_;  // of screens_, those with a screen of their own, each kept in its place
+  std::vector<ShownScreen*> sharing_;  // ... and those that share the file's own
 };
 
 // The hosts named, each once, in the order named; every host without one.
