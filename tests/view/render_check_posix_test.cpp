@@ -135,6 +135,47 @@ TEST(RenderCheck, NamesTheFirstDifferenceOfEachRowAsMeantAndAsShown) {
                                        "light red on dark grey\n");
 }
 
+// Hosts that read a file's own dialect share its screen until the file
+// puts to the test a rule they take otherwise: here after many chunks'
+// worth of rows, in the reader's rules and in the screen's wrap.
+TEST(RenderCheck, AHostThatSharedTheFilesScreenShowsItsOwnFromWhereTheFilePartsThem) {
+  struct Case {
+    std::string name;
+    std::string lastRows;  // after 20 000 rows of white on blue
+    std::string hostLines;
+  };
+  const std::vector<Case> cases{
+      {"save code", "@X1Fab@X00cd\r\n",
+       "  synchronet (reads it as pcb): shows it as meant\n"
+       "  libansilove (reads it as pcb): shows it otherwise, 2 cells differ\n"
+       "    row 20001, column 3: meant 'c' white on blue, shown 'c' black on black\n"},
+      {"lone at", "@X1Fmail sysop@board\r\n",
+       "  synchronet (reads it as pcb): shows it as meant\n"
+       "  libansilove (reads it as pcb): shows it otherwise, 6 cells differ\n"
+       "    row 20001, column 11: meant '@' white on blue, shown 'b' white on blue\n"},
+      {"full row", "@X1F" + kFullRow + "\r\nnext\r\n",
+       "  synchronet (reads it as pcb): shows it otherwise, 8 cells differ, 20002 rows for 20003\n"
+       "    row 20002, column 1: meant ' ' light grey on black, shown 'n' white on blue\n"
+       "    row 20003, column 1: meant 'n' white on blue, shown ' ' light grey on black\n"
+       "  libansilove (reads it as pcb): shows it as meant\n"},
+  };
+  std::string rows;
+  for (int row = 0; row < 20000; ++row) {
+    rows += "@X1Frow " + std::to_string(row) + "\r\n";
+  }
+  const TempDir dir;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string file = dir / "long.pcb";
+    testing_support::writeFile(file, rows + each.lastRows);
+    const RunResult run = check({"--host", "synchronet", "--host", "libansilove", file});
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    const std::size_t hosts = run.standardOutput.find("  synchronet");
+    ASSERT_NE(hosts, std::string::npos) << run.standardOutput;
+    EXPECT_EQ(run.standardOutput.substr(hosts), each.hostLines);
+  }
+}
+
 TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
   const TempDir dir;
   const std::string file = dir / "a.pcb";
