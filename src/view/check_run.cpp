@@ -295,8 +295,10 @@ class RenderCheck {
 
   // How far a screen's rows are compared: as far as both screens go; past
   // that where one is too far ahead for the other to catch up (a missing
-  // row is a blank one); at the end, every row.
-  enum class Drain { pairs, withLag, atEnd };
+  // row is a blank one); at the end, every row. Within a round no meant
+  // row comes, so a host's screen too far ahead has its oldest rows
+  // compared at once, as the round's end would: few of its rows wait.
+  enum class Drain { pairsAndShownFarAhead, withLag, atEnd };
 
   // A screen of its own for a host that reads the file in another dialect;
   // one that reads the file's own shares the file's own screen to start with.
@@ -413,7 +415,7 @@ class RenderCheck {
       return;
     }
     screen.rows.push(row);
-    compareRows(screen, Drain::pairs);
+    compareRows(screen, Drain::pairsAndShownFarAhead);
   }
 
   // On the screen's own thread: the meant rows do not change meanwhile.
@@ -421,13 +423,14 @@ class RenderCheck {
     const long long meantEnd = meantRows_.end();
     RowQueue& shown = screen.rows;
     const bool lag = drain == Drain::withLag;
+    const bool shownLag = lag || drain == Drain::pairsAndShownFarAhead;
     const bool atEnd = drain == Drain::atEnd;
     for (;;) {
       const long long row = screen.compared;
       const bool meantHas = row < meantEnd;
       const bool shownHas = !shown.empty();
       const bool meantFarAhead = lag && meantEnd - row > static_cast<long long>(kLongestLag);
-      const bool shownFarAhead = lag && shown.size() > kLongestLag;
+      const bool shownFarAhead = shownLag && shown.size() > kLongestLag;
       if (!(meantHas && shownHas) && !((atEnd || shownFarAhead) && shownHas) &&
           !((atEnd || meantFarAhead) && meantHas)) {
         return;
