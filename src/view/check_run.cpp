@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "dialects/findings.h"
@@ -18,6 +14,8 @@
 #include "view/caller_screen.h"
 #include "view/check_output.h"
 #include "view/file_dialect.h"
+#include "view/round_workers.h"
+#include "view/row_queue.h"
 #include "view/viewer_run.h"
 
 namespace view {
@@ -40,158 +38,6 @@ const ScreenRow kBlankRow{};
 // What one core caches at a time: the rows this thread writes and those the
 // hosts' threads read are kept a cache line apart.
 constexpr std::size_t kCacheLine = 64;
-
-// The rows one screen has handed on that are not compared yet: a ring
-// that grows as needed, so that rows come and go without an allocation. Its
-// size is a power of two, so that a slot is found with a mask.
-class RowQueue {
- public:
-  void push(const ScreenRow& row) {
-    if (size_ == ring_.size()) {
-      grow();
-    }
-    ring_[slot(size_)] = row;
-    ++size_;
-  }
-  void pop() {
-    head_ = slot(1);
-    --size_;
-    ++first_;
-  }
-  const ScreenRow& front() const { return ring_[head_]; }
-  /// The row of that number, which the queue holds.
-  const ScreenRow& row(long long number) const {
-    return ring_[slot(static_cast<std::size_t>(number - first_))];
-  }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  /// The number of the first row held (the rows popped so far).
-  long long first() const { return first_; }
-  long long end() const { return first_ + static_cast<long long>(size_); }
-
- private:
-  void grow() {
-    std::vector<ScreenRow> ring(std::max<std::size_t>(ring_.size() * 2, kFirstRing));
-    for (std::size_t at = 0; at < size_; ++at) {
-      ring[at] = ring_[slot(at)];
-    }
-    ring_ = std::move(ring);
-    head_ = 0;
-  }
-
-  // The slot of the row `at` rows after the first one held.
-  std::size_t slot(std::size_t at) const { return (head_ + at) & (ring_.size() - 1); }
-
-  static constexpr std::size_t kFirstRing = 64;
-  std::vector<ScreenRow> ring_;
-  std::size_t head_ = 0;
-  std::size_t size_ = 0;
-  long long first_ = 0;
-};
-
-// One thread for each job, kept for the whole check, each running its job
-// once a round: a thread of its own keeps each screen's memory in one
-// place, round after round. Only the threads with a job wake. Where a
-// thread cannot be started, the rounds run on the caller's thread instead.
-class RoundWorkers {
- public:
-  using Job = std::function<void(std::size_t)>;
-
-  RoundWorkers() = default;
-  ~RoundWorkers() { stop(); }
-  RoundWorkers(const RoundWorkers&) = delete;
-  RoundWorkers& operator=(const RoundWorkers&) = delete;
-
-  /// Starts a round of `job` for each of `count` jobs, after the last round
-  /// has ended. The count of one round is never below the last one's.
-  void start(std::size_t count, Job job) {
-    wait();
-    if (!startThreads(count)) {
-      for (std::size_t each = 0; each < count; ++each) {
-        job(each);
-      }
-      return;
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      job_ = std::move(job);
-      finished_ = 0;
-      ++round_;
-    }
-    started_.notify_all();
-  }
-
-  /// Waits for the round to end.
-  void wait() {
-    std::unique_lock lock(mutex_);
-    ended_.wait(lock, [this] { return finished_ == workers_; });
-  }
-
- private:
-  // Threads up to `count`, each waiting for the next round; false where
-  // one cannot be started, and no threads are kept then.
-  bool startThreads(std::size_t count) {
-    if (onCallersThread_) {
-      return false;
-    }
-    try {
-      while (threads_.size() < count) {
-        const std::lock_guard lock(mutex_);
-        threads_.emplace_back([this, job = threads_.size(), done = round_] { work(job, done); });
-        ++workers_;
-        ++finished_;  // in no round yet
-      }
-    } catch (const std::system_error&) {
-      stop();
-      onCallersThread_ = true;
-      return false;
-    }
-    return true;
-  }
-
-  void work(std::size_t job, long long done) {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      started_.wait(lock, [&] { return stopping_ || round_ > done; });
-      if (stopping_) {
-        return;
-      }
-      done = round_;
-      lock.unlock();
-      job_(job);
-      lock.lock();
-      if (++finished_ == workers_) {
-        ended_.notify_one();
-      }
-    }
-  }
-
-  void stop() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    started_.notify_all();
-    for (std::thread& thread : threads_) {
-      thread.join();
-    }
-    threads_.clear();
-    const std::lock_guard lock(mutex_);
-    workers_ = 0;
-    finished_ = 0;
-  }
-
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable started_;
-  std::condition_variable ended_;
-  Job job_;
-  long long round_ = 0;
-  std::size_t workers_ = 0;   // the threads started
-  std::size_t finished_ = 0;  // of them, those done with the round
-  bool stopping_ = false;
-  bool onCallersThread_ = false;
-};
 
 // The file's own screen against each host's, the rows compared as the
 // hosts' screens hand them on. Hosts that read the file alike share one
