@@ -38,7 +38,6 @@ bool RoundWorkers::startThreads(std::size_t count) {
       const std::lock_guard lock(mutex_);
       threads_.emplace_back([this, job = threads_.size(), done = round_] { work(job, done); });
       ++workers_;
-      ++finished_;  // in no round yet
     }
   } catch (const std::system_error&) {
     stop();
