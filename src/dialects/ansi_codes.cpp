@@ -137,7 +137,8 @@ Erased erasedPart(int number) {
 
 class AnsiScanner final : public CopyableScanner<AnsiScanner> {
  public:
-  AnsiScanner(Dialect dialect, const ReadingRules& rules) : CopyableScanner(rules), utf8_(dialect == Dialect::ansiUtf8) {}
+  AnsiScanner(Dialect dialect, const ReadingRules& rules)
+      : CopyableScanner(rules), utf8_(dialect == Dialect::ansiUtf8) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
     if (utf8_) {

@@ -32,7 +32,8 @@ std::uint8_t withPipeColour(std::uint8_t attribute, int number) {
 
 class PipeCodeScanner final : public CopyableScanner<PipeCodeScanner> {
  public:
-  PipeCodeScanner(Dialect dialect, const ReadingRules& rules) : CopyableScanner(rules), wwiv_(dialect == Dialect::wwiv) {}
+  PipeCodeScanner(Dialect dialect, const ReadingRules& rules)
+      : CopyableScanner(rules), wwiv_(dialect == Dialect::wwiv) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
     const std::string_view starts = wwiv_ ? std::string_view("|\x03") : std::string_view("|");

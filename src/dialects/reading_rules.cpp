@@ -40,11 +40,6 @@ ReadingRules definitionOf(Dialect dialect) {
   return rules;
 }
 
-void RulesMet::add(const RulesMet& other) {
-  rules_ |= other.rules_;
-  pipeNumber(other.highestPipe_);
-}
-
 bool RulesMet::tellApart(const ReadingRules& a, const ReadingRules& b) const {
   const auto differsIn = [&](Rule rule, auto field) { return a.*field != b.*field && has(rule); };
   return differsIn(Rule::hexCase, &ReadingRules::hexCase) || differsIn(Rule::nonHexDigit, &ReadingRules::nonHexDigit) ||

@@ -77,7 +77,8 @@ struct ReadingRules {
 };
 
 /// One of the reading rules, other than what bit 7 shows (which changes the
-/// look of a cell, never what the cell holds).
+/// look of a cell, never what the cell holds) and the highest pipe code
+/// taken (which a number answers for).
 enum class Rule : std::uint8_t {
   hexCase,
   nonHexDigit,
@@ -86,7 +87,6 @@ enum class Rule : std::uint8_t {
   textEnd,
   saveAndRestoreCodes,
   readsCodes,
-  highestPipe,
   ownPipeCodes,
   clearingHomes,
   lastColumnWraps,
@@ -104,14 +104,15 @@ class RulesMet {
       highestPipe_ = number;
     }
   }
-  void add(const RulesMet& other);
   bool has(Rule rule) const { return (rules_ & bitOf(rule)) != 0; }
   /// Whether the file read so far may show otherwise under `b` than under
   /// `a`, what bit 7 shows aside.
   bool tellApart(const ReadingRules& a, const ReadingRules& b) const;
 
  private:
-  static constexpr std::uint16_t bitOf(Rule rule) { return static_cast<std::uint16_t>(1U << static_cast<unsigned>(rule)); }
+  static constexpr std::uint16_t bitOf(Rule rule) {
+    return static_cast<std::uint16_t>(1U << static_cast<unsigned>(rule));
+  }
 
   std::uint16_t rules_ = 0;
   int highestPipe_ = -1;
