@@ -80,8 +80,8 @@ std::optional<std::size_t> DialectExport::blanksToTheEndFrom(const ScreenRow& ro
 // Most rows are in runs of one attribute, their bytes plain: such a row's
 // bytes are looked at and gathered at once, in a loop that the compiler
 // makes a vector loop, and each run appended whole. Any other row is
-// written a cell at a time.
-void DialectExport::writeShownCells(const ScreenRow& row, std::size_t end, std::string& out) {
+// written a cell at a time. Inline, so that it shares row()'s frame.
+inline void DialectExport::writeShownCells(const ScreenRow& row, std::size_t end, std::string& out) {
   std::array<char, kScreenColumns> bytes;
   const CellsLook look = writer_.firstPlainByte() + writer_.plainSpan() == UINT8_MAX
                              ? gatherPlainBytes<true>(row, bytes)
