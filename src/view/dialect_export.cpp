@@ -90,8 +90,7 @@ inline void DialectExport::writeShownCells(const ScreenRow& row, std::size_t end
     writeCells(row, end, out);
     return;
   }
-  const std::uint8_t attribute = row[0].attribute;
-  if (look.oneAttribute && writer_.nearest(attribute) == attribute) {
+  if (const std::uint8_t attribute = row[0].attribute; look.oneAttribute && writer_.nearest(attribute) == attribute) {
     writer_.colour(attribute, out);
     appendFirstBytes(bytes, end, out);
     return;
