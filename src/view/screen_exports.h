@@ -110,11 +110,21 @@ class DialectExport : public ScreenExport {
   ChangedCells changedCells() const override { return changed_; }
 
  private:
+  /// What a row's cells hold.
+  struct CellsLook {
+    bool plain;         // bytes written as themselves alone
+    bool oneAttribute;  // the first cell's
+  };
+
   std::optional<std::size_t> blanksToTheEndFrom(const ScreenRow& row) const;
-  bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
+  void writeShownCells(const ScreenRow& row, std::size_t end, std::string& out);
   template <bool plainToTheLastByte>
-  bool gatherPlainBytes(const ScreenRow& row, std::uint8_t attribute, std::array<char, kScreenColumns>& bytes) const;
+  CellsLook gatherPlainBytes(const ScreenRow& row, std::array<char, kScreenColumns>& bytes) const;
+  void writeRun(const ScreenRow& row, std::size_t from, std::size_t to, const std::array<char, kScreenColumns>& bytes,
+                std::string& out);
   void writeCells(const ScreenRow& row, std::size_t end, std::string& out);
+  bool showsColourChange(std::uint8_t byte, std::uint8_t differs) const;
+  void countColourChanges(const ScreenRow& row, std::size_t from, std::size_t to, std::uint8_t differs);
   void countChange(std::size_t column);
 
   dialects::DialectWriter writer_;
