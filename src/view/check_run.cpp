@@ -291,9 +291,8 @@ class RenderCheck {
     }
   }
 
-  // Rows are compared whole first, as bytes; a row that differs is counted
-  // cell by cell over its bytes, in loops the compiler does many cells at
-  // a time.
+  // Rows are compared whole first, as bytes; in a row that differs, the
+  // cells are counted each as one number.
   static void compare(const std::vector<HostFinding*>& findings, bool bit7MayDiffer, long long row,
                       const ScreenRow& meant, const ScreenRow& shown) {
     static_assert(sizeof(ScreenCell) == 2 && sizeof(ScreenRow) == 2 * kScreenColumns);
@@ -319,8 +318,8 @@ class RenderCheck {
     }
   }
 
-  // The cells with bit 7 set that are equal in their bytes, counted in a
-  // loop the compiler does many cells at a time, and the first of them.
+  // The cells with bit 7 set that are equal in their bytes, counted each as
+  // one number without a branch, and the first of them.
   static void compareBit7Cells(const std::vector<HostFinding*>& findings, long long row, const ScreenRow& meant,
                                const ScreenRow& shown) {
     const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
