@@ -18,17 +18,13 @@ namespace {
 
 using testing_support::Conference;
 using testing_support::FifoBulletin;
-using testing_support::ScreenColour;
+using namespace testing_support::palette;
 using testing_support::ScreenPosition;
 using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
 
 constexpr int kBannerRows = 10;
 constexpr int kFirstRowBelowBanner = 11;
-constexpr ScreenColour kDarkGrey = 8;
-constexpr ScreenColour kWhite = 15;
-constexpr ScreenColour kBlue = 4;  // the terminal's palette, in ANSI order
-constexpr ScreenColour kTerminalDefault = std::nullopt;
 const std::vector<std::string> kProgressRows{
     "Processing Header...Done",
     "Processing Users....Done",

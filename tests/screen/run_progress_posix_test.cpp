@@ -16,13 +16,12 @@ namespace {
 
 using testing_support::fileExists;
 using testing_support::readFile;
-using testing_support::ScreenColour;
+using namespace testing_support::palette;
 using testing_support::terminalOptionsWith;
 using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
 
 constexpr int kFirstRowBelowBanner = 11;
-constexpr ScreenColour kDarkGrey = 8;
 const std::vector<std::string> kProgressRows{
     "Processing Header...Done",
     "Processing Users....Done",

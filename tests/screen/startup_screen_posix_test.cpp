@@ -14,15 +14,12 @@
 namespace {
 
 using testing_support::ScreenColour;
+using namespace testing_support::palette;
 using testing_support::ScreenPosition;
 using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
 
 constexpr int kBannerRows = 10;
-constexpr ScreenColour kBlack = 0;
-constexpr ScreenColour kLightGrey = 7;
-constexpr ScreenColour kDarkGrey = 8;
-constexpr ScreenColour kTerminalDefault = std::nullopt;
 
 constexpr std::string_view kUsageLine = "Usage  : Quellox [confname] [confpath] [datapath] [pcbfile]";
 constexpr std::string_view kExampleLine =

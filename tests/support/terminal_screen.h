@@ -18,6 +18,28 @@ using ScreenColour = std::optional<int>;
 /// colour), which the program never asks for.
 inline constexpr int kDirectColour = -1;
 
+/// The terminal's 16 text colours by name, in its palette's (ANSI) order,
+/// which the IBM colours become; and the terminal's own default colour.
+namespace palette {
+inline constexpr ScreenColour kBlack = 0;
+inline constexpr ScreenColour kRed = 1;
+inline constexpr ScreenColour kGreen = 2;
+inline constexpr ScreenColour kBrown = 3;
+inline constexpr ScreenColour kBlue = 4;
+inline constexpr ScreenColour kMagenta = 5;
+inline constexpr ScreenColour kCyan = 6;
+inline constexpr ScreenColour kLightGrey = 7;
+inline constexpr ScreenColour kDarkGrey = 8;
+inline constexpr ScreenColour kLightRed = 9;
+inline constexpr ScreenColour kLightGreen = 10;
+inline constexpr ScreenColour kYellow = 11;
+inline constexpr ScreenColour kLightBlue = 12;
+inline constexpr ScreenColour kLightMagenta = 13;
+inline constexpr ScreenColour kLightCyan = 14;
+inline constexpr ScreenColour kWhite = 15;
+inline constexpr ScreenColour kTerminalDefault = std::nullopt;
+}  // namespace palette
+
 struct ScreenPosition {
   int row;
   int column;

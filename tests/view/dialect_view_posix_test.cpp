@@ -12,14 +12,9 @@
 namespace {
 
 using testing_support::FinishedTerminalRun;
-using testing_support::ScreenColour;
+using namespace testing_support::palette;
 using testing_support::TempDir;
 using testing_support::TerminalOptions;
-
-constexpr ScreenColour kRed = 1;
-constexpr ScreenColour kBlue = 4;
-constexpr ScreenColour kLightGrey = 7;
-constexpr ScreenColour kYellow = 11;
 
 FinishedTerminalRun viewerOn(std::vector<std::string> arguments) {
   TerminalOptions options;

@@ -19,7 +19,7 @@ namespace {
 using namespace std::string_literals;
 using testing_support::RunOptions;
 using testing_support::runProgram;
-using testing_support::ScreenColour;
+using namespace testing_support::palette;
 using testing_support::TempDir;
 using testing_support::TerminalOptions;
 using testing_support::TerminalSession;
@@ -30,17 +30,6 @@ using testing_support::kViewer;
 constexpr int kWidth = 80;
 constexpr int kTallEnoughForTheSample = 40;
 constexpr int kCallerScreenRows = 25;
-
-// The terminal's palette (ANSI order), which the IBM colours become.
-constexpr ScreenColour kBlack = 0;
-constexpr ScreenColour kGreen = 2;
-constexpr ScreenColour kBlue = 4;
-constexpr ScreenColour kMagenta = 5;
-constexpr ScreenColour kCyan = 6;
-constexpr ScreenColour kLightGrey = 7;
-constexpr ScreenColour kYellow = 11;
-constexpr ScreenColour kWhite = 15;
-constexpr ScreenColour kTerminalsOwnColour = std::nullopt;
 
 std::string writeSampleBulletin(const TempDir& dir) {
   const std::string bulletin = dir / "bull1.pcb";
@@ -172,8 +161,8 @@ TEST(Viewer, LeavesTheTerminalInItsOwnColoursOnARowOfItsOwn) {
   const int prompt = run.screen.cursor().row;
   run.screen.show("$ ");  // what the shell writes next
   EXPECT_EQ(run.screen.row(prompt), "$");
-  EXPECT_EQ(run.screen.foreground(prompt, 1), kTerminalsOwnColour);
-  EXPECT_EQ(run.screen.background(prompt, 1), kTerminalsOwnColour);
+  EXPECT_EQ(run.screen.foreground(prompt, 1), kTerminalDefault);
+  EXPECT_EQ(run.screen.background(prompt, 1), kTerminalDefault);
 }
 
 struct ScreenCase {
