@@ -390,10 +390,8 @@ std::vector<const dialects::Host*> hostsToCheck(const std::vector<std::string>& 
 
 int checkFile(const ViewOptions& options) {
   const std::string& path = options.files.front();
-  platform::Result<platform::InputStream> opened = platform::InputStream::open(path);
-  const platform::Result<void> readable = opened ? platform::refuseStandardOutputAsInput(*opened) : opened;
-  if (!readable) {
-    report(nameOfInput(path), readable.failure().words());
+  std::optional<platform::InputStream> opened = openToShow(path);
+  if (!opened) {
     return kSomethingFailed;
   }
   platform::InputStream& input = *opened;

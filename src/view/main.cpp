@@ -116,13 +116,8 @@ bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const 
 // Feeds a file named to `showPart`, opening it first.
 template <class ShowPart>
 bool readInParts(const std::string& path, ShowPart showPart) {
-  platform::Result<platform::InputStream> input = platform::InputStream::open(path);
-  const platform::Result<void> readable = input ? platform::refuseStandardOutputAsInput(*input) : input;
-  if (!readable) {
-    report(nameOfInput(path), readable.failure().words());
-    return false;
-  }
-  return view::readInParts(*input, path, showPart);
+  std::optional<platform::InputStream> input = view::openToShow(path);
+  return input && view::readInParts(*input, path, showPart);
 }
 
 // Shows the files one after another on the screen that `makeScreen` makes

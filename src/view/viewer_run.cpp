@@ -1,5 +1,7 @@
 #include "view/viewer_run.h"
 
+#include <utility>
+
 #include "dos_screen/message_text.h"
 #include "platform/standard_streams.h"
 
@@ -31,6 +33,16 @@ bool writeOutput(std::string_view bytes) {
 
 std::string nameOfInput(const std::string& path) {
   return path == platform::kStandardStreamName ? std::string(kStandardInputName) : path;
+}
+
+std::optional<platform::InputStream> openToShow(const std::string& path) {
+  platform::Result<platform::InputStream> input = platform::InputStream::open(path);
+  const platform::Result<void> readable = input ? platform::refuseStandardOutputAsInput(*input) : input;
+  if (!readable) {
+    report(nameOfInput(path), readable.failure().words());
+    return std::nullopt;
+  }
+  return std::move(*input);
 }
 
 }  // namespace view

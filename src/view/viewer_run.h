@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ bool writeOutput(std::string_view bytes);
 
 /// How messages name a file: standard input by its name.
 std::string nameOfInput(const std::string& path);
+
+/// A file to be read to the screen, opened; refused where standard output
+/// writes it, as it would grow as fast as it is read. A failure is
+/// reported, and nothing is opened.
+std::optional<platform::InputStream> openToShow(const std::string& path);
 
 /// Feeds an open file to `showPart` a part at a time. False when the file
 /// could not be read to its end (reported here) or `showPart` stopped
