@@ -30,7 +30,8 @@ void Scanner::shownInColour(std::string_view bytes, std::vector<Piece>& pieces) 
   // Where the reader resets the colour itself, the file that counts on it
   // is still one that another reader shows in the colour carried over.
   watchLineFeeds(bytes);
-  if (attribute_ != kLightGrey && bytes.find(static_cast<char>(kLineFeed)) != std::string_view::npos) {
+  if (attribute_ != kLightGrey && !rulesMet_.has(Rule::newlineReset) &&
+      bytes.find(static_cast<char>(kLineFeed)) != std::string_view::npos) {
     met(Rule::newlineReset);
   }
   if (rules_.newlineReset == NewlineReset::none || attribute_ == kLightGrey) {
@@ -175,6 +176,9 @@ class TextEndStage {
   enum class State { text, holding, ended };
 
   std::string_view textOf(std::string_view part) {
+    if (rule_ == TextEnd::nowhere && endByteMet_) {
+      return part;  // byte 26 is text here, and was noted once
+    }
     const std::size_t end = part.find(kEndOfFile);
     if (end == std::string_view::npos) {
       return part;
