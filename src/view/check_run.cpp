@@ -6,6 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "dialects/findings.h"
@@ -13,9 +16,11 @@
 #include "platform/stream_files.h"
 #include "view/caller_screen.h"
 #include "view/check_output.h"
+#include "view/chunk_feed.h"
 #include "view/file_dialect.h"
-#include "view/round_workers.h"
+#include "view/meant_rows.h"
 #include "view/row_queue.h"
+#include "view/spares.h"
 #include "view/viewer_run.h"
 
 namespace view {
@@ -33,10 +38,13 @@ constexpr std::size_t kLongestLag = 4096;
 // bytes as make this many meant rows.
 constexpr std::size_t kChunkSize = 512 * 1024;
 constexpr std::size_t kChunkRows = 8192;
+// The file's own screen reads at most this many chunks ahead of the
+// slowest host's.
+constexpr long long kChunksAhead = 2;
 constexpr std::uint8_t kBit7 = 0x80;
 const ScreenRow kBlankRow{};
-// What one core caches at a time: the rows this thread writes and those the
-// hosts' threads read are kept a cache line apart.
+// What one core caches at a time: what one thread writes and what the
+// others read are kept a cache line apart.
 constexpr std::size_t kCacheLine = 64;
 
 // The file's own screen against each host's, the rows compared as the
@@ -46,9 +54,9 @@ constexpr std::size_t kCacheLine = 64;
 // they differ in to the test; from the chunk where it does, the host reads
 // on with a screen of its own, copied from the file's own screen as it
 // stood at that chunk's start. The file's own screen reads each part as it
-// comes, on this thread; the hosts' screens read the chunk before, each on
-// a thread of its own, so that the meant rows they are held against are
-// there already.
+// comes, on this thread, and hands the chunks it has read on to the hosts'
+// screens, each of which reads them on a thread of its own, at its own
+// pace: the meant rows a chunk's rows are held against are there already.
 class RenderCheck {
  public:
   RenderCheck(const std::vector<const dialects::Host*>& hosts, dialects::Dialect dialect)
@@ -67,10 +75,19 @@ class RenderCheck {
           meantRules_.bit7 != reading.rules.bit7 || meantRules_.bit7 == dialects::Bit7::asTheFileSays;
       screen.findings.push_back(&finding);
     }
+    chunk_ = spareBytes_.take();
+    meantIncoming_ = spareRows_.take();
     keepTheMeantScreenAtChunkStart();
   }
 
-  ~RenderCheck() { workers_.reset(); }
+  ~RenderCheck() {
+    if (feed_) {
+      feed_->stop();
+    }
+    for (std::thread& taker : takers_) {
+      taker.join();
+    }
+  }
   RenderCheck(const RenderCheck&) = delete;
   RenderCheck& operator=(const RenderCheck&) = delete;
 
@@ -78,23 +95,15 @@ class RenderCheck {
     meant_.show(part);
     chunk_.append(part);
     if (chunk_.size() >= kChunkSize || meantIncoming_.size() >= kChunkRows) {
-      startRound([this](ShownScreen& screen) {
-        screen.screen->show(hostChunk_);
-        compareRows(screen, Drain::withLag);
-      });
+      handOnChunk(false);
     }
   }
 
   void end() {
     meant_.endFile();
     meant_.finish();
-    startRound([this](ShownScreen& screen) {
-      screen.screen->show(hostChunk_);
-      screen.screen->endFile();
-      screen.screen->finish();
-      compareRows(screen, Drain::atEnd);
-    });
-    finishRound();
+    handOnChunk(true);
+    feed_->waitForTakers();
     for (const auto& screen : screens_) {
       if (screen->screen) {
         const CallerScreen& shown = *screen->screen;
@@ -133,17 +142,35 @@ class RenderCheck {
     dialects::Dialect readAs;
     dialects::ReadingRules rules;
     std::unique_ptr<CallerScreen> screen;  // none while it shares the file's own
+    MeantRowsHeld meant;
     RowQueue rows;
     long long compared = 0;  // rows compared so far
     bool bit7MayDiffer = false;
     std::vector<HostFinding*> findings;  // of the hosts that read the file so
   };
 
+  // What a host's screen reads at a time: a chunk of the file, the meant
+  // rows as far as the file's own screen has handed them on once it has
+  // read the chunk, and the hosts that the chunk parts from the file's own
+  // screen.
+  struct Chunk {
+    Chunk(Spares<std::string>& spares, std::string taken) : bytes(std::move(taken)), spares(spares) {}
+    ~Chunk() { spares.giveBack(std::move(bytes)); }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    std::string bytes;
+    Spares<std::string>& spares;
+    std::shared_ptr<const MeantRows> meant;
+    bool last = false;  // the file ends with it
+    std::vector<const ShownScreen*> parting;  // the hosts' screens, which read on from...
+    std::shared_ptr<const CallerScreen> meantAtStart;  // ... the file's own as it stood at the chunk's start
+  };
+
   // How far a screen's rows are compared: as far as both screens go; past
   // that where one is too far ahead for the other to catch up (a missing
-  // row is a blank one); at the end, every row. Within a round no meant
+  // row is a blank one); at the end, every row. Within a chunk no meant
   // row comes, so a host's screen too far ahead has its oldest rows
-  // compared at once, as the round's end would: few of its rows wait.
+  // compared at once, as the chunk's end would: few of its rows wait.
   enum class Drain { pairsAndShownFarAhead, withLag, atEnd };
 
   // A screen of its own for a host that reads the file in another dialect;
@@ -156,13 +183,12 @@ class RenderCheck {
       sharing_.push_back(&shown);
     } else {
       shown.screen = std::make_unique<CallerScreen>(rowTakerOf(shown), reading.readAs, reading.rules);
-      reading_.push_back(&shown);
     }
     return shown;
   }
 
-  CallerScreen::RowTaker rowTakerOf(ShownScreen& screen) {
-    return [this, &screen](const ScreenRow& row) { takeRow(screen, row); };
+  static CallerScreen::RowTaker rowTakerOf(ShownScreen& screen) {
+    return [&screen](const ScreenRow& row) { takeRow(screen, row); };
   }
 
   void tellEnds(const ShownScreen& screen, long long rowsShown, dialects::Bit7 bit7,
@@ -173,17 +199,75 @@ class RenderCheck {
     }
   }
 
-  // The chunk the file's own screen has read since its start put a rule to
-  // the test that a host sharing that screen takes otherwise: the host's
-  // screen starts as the file's own stood then, and reads the chunk itself.
-  void separateTheHostsTheFileTellsApart() {
+  // The chunk the file's own screen has read since the last one goes to
+  // the hosts' screens, with the meant rows it made and the hosts it parts
+  // from the file's own screen. The hosts' threads start with the first.
+  void handOnChunk(bool last) {
+    if (!feed_) {
+      startTakers();
+    }
+    auto chunk = std::make_unique<Chunk>(spareBytes_, std::exchange(chunk_, spareBytes_.take()));
+    chunk->meant = std::shared_ptr<MeantRows>(new MeantRows{meantHandedOn_, std::move(meantIncoming_)},
+                                              [this](MeantRows* rows) {
+                                                spareRows_.giveBack(std::move(rows->rows));
+                                                delete rows;
+                                              });
+    meantHandedOn_ = chunk->meant->end();
+    meantIncoming_ = spareRows_.take();
+    chunk->last = last;
+    if (meantAtChunkStart_) {
+      partTheHostsTheFileTellsApart(*chunk);
+    }
+    keepTheMeantScreenAtChunkStart();
+    const Chunk& handedOn = *chunk;
+    feed_->publish(std::move(chunk));
+    for (const std::size_t taker : takenHere_) {
+      readChunk(*screens_[taker], handedOn);
+      feed_->done(taker);
+    }
+  }
+
+  // A thread for each host's screen; where one cannot be started, this
+  // thread reads that screen's chunks as it hands them on.
+  void startTakers() {
+    feed_ = std::make_unique<ChunkFeed<Chunk>>(screens_.size(), kChunksAhead);
+    for (std::size_t taker = 0; taker < screens_.size(); ++taker) {
+      try {
+        takers_.emplace_back([this, taker] { takeChunks(taker); });
+      } catch (const std::system_error&) {
+        takenHere_.push_back(taker);
+      }
+    }
+  }
+
+  void takeChunks(std::size_t taker) {
+    ShownScreen& screen = *screens_[taker];
+    for (long long index = 0;; ++index) {
+      const Chunk* chunk = feed_->take(index);
+      if (!chunk) {
+        return;
+      }
+      readChunk(screen, *chunk);
+      const bool last = chunk->last;
+      feed_->done(taker);
+      if (last) {
+        return;
+      }
+    }
+  }
+
+  // The chunk the file's own screen has just read put a rule to the test
+  // that a host sharing that screen takes otherwise: the host's screen
+  // starts as the file's own stood at the chunk's start, and reads the
+  // chunk itself.
+  void partTheHostsTheFileTellsApart(Chunk& chunk) {
     const dialects::RulesMet met = meant_.rulesMet();
-    std::erase_if(sharing_, [&](ShownScreen* screen) {
+    std::erase_if(sharing_, [&](const ShownScreen* screen) {
       if (!met.tellApart(meantRules_, screen->rules)) {
         return false;
       }
-      screen->screen = std::make_unique<CallerScreen>(*meantAtChunkStart_, rowTakerOf(*screen), screen->rules);
-      reading_.push_back(screen);
+      chunk.parting.push_back(screen);
+      chunk.meantAtStart = meantAtChunkStart_;
       return true;
     });
   }
@@ -191,72 +275,48 @@ class RenderCheck {
   // Where a host still shares the file's own screen, a copy of it as it
   // stands, for the host to read on from should the next chunk part them.
   void keepTheMeantScreenAtChunkStart() {
-    meantAtChunkStart_ =
-        sharing_.empty() ? nullptr : std::make_unique<CallerScreen>(meant_, [](const ScreenRow&) {}, meantRules_);
+    meantAtChunkStart_ = sharing_.empty() ? nullptr
+                                          : std::make_shared<const CallerScreen>(
+                                                meant_, [](const ScreenRow&) {}, meantRules_);
+  }
+
+  // On the screen's own thread.
+  static void readChunk(ShownScreen& screen, const Chunk& chunk) {
+    screen.meant.add(chunk.meant);
+    if (std::ranges::find(chunk.parting, &screen) != chunk.parting.end()) {
+      screen.screen = std::make_unique<CallerScreen>(*chunk.meantAtStart, rowTakerOf(screen), screen.rules);
+    }
+    if (!screen.screen) {
+      followMeant(screen);
+    } else {
+      screen.screen->show(chunk.bytes);
+      if (chunk.last) {
+        screen.screen->endFile();
+        screen.screen->finish();
+      }
+      compareRows(screen, chunk.last ? Drain::atEnd : Drain::withLag);
+    }
+    screen.meant.forgetBefore(screen.compared);
   }
 
   // A host that shares the file's own screen shows its rows: only the cells
   // with bit 7 set may look otherwise.
-  void followMeant(ShownScreen& screen) const {
-    for (; screen.compared < meantRows_.end(); ++screen.compared) {
-      if (screen.bit7MayDiffer) {
-        const ScreenRow& row = meantRows_.row(screen.compared);
-        compareBit7Cells(screen.findings, screen.compared, row, row);
-      }
+  static void followMeant(ShownScreen& screen) {
+    if (!screen.bit7MayDiffer) {
+      screen.compared = screen.meant.end();
+      return;
     }
-  }
-
-  // The hosts' screens of the last chunk are done: the meant rows every one
-  // is past go; the meant rows read since then join the rest, and the
-  // hosts' screens read the chunk they belong to, with `work`, each on a
-  // thread of its own; the hosts that share the file's own screen follow
-  // its rows on one more.
-  template <class Work>
-  void startRound(Work work) {
-    finishRound();
-    if (meantAtChunkStart_) {
-      separateTheHostsTheFileTellsApart();
-    }
-    for (const ScreenRow& row : meantIncoming_) {
-      meantRows_.push(row);
-    }
-    meantIncoming_.clear();
-    hostChunk_.swap(chunk_);
-    chunk_.clear();
-    keepTheMeantScreenAtChunkStart();
-    if (!workers_) {
-      workers_ = std::make_unique<RoundWorkers>();
-    }
-    const std::size_t jobs = reading_.size() + (sharing_.empty() ? 0 : 1);
-    workers_->start(jobs, [this, work](std::size_t job) {
-      if (job < reading_.size()) {
-        work(*reading_[job]);
-        return;
-      }
-      for (ShownScreen* screen : sharing_) {
-        followMeant(*screen);
-      }
-    });
-  }
-
-  void finishRound() {
-    if (workers_) {
-      workers_->wait();
-    }
-    long long everyScreenPast = meantRows_.end();
-    for (const auto& screen : screens_) {
-      everyScreenPast = std::min(everyScreenPast, screen->compared);
-    }
-    while (meantRows_.first() < everyScreenPast) {
-      meantRows_.pop();
+    for (; screen.compared < screen.meant.end(); ++screen.compared) {
+      const ScreenRow& row = screen.meant.row(screen.compared);
+      compareBit7Cells(screen.findings, screen.compared, row, row);
     }
   }
 
   // A host's row is compared at once where its meant row is there and no
   // row of the host waits before it; otherwise it waits.
-  void takeRow(ShownScreen& screen, const ScreenRow& row) const {
-    if (screen.rows.empty() && screen.compared < meantRows_.end()) {
-      compare(screen.findings, screen.bit7MayDiffer, screen.compared, meantRows_.row(screen.compared), row);
+  static void takeRow(ShownScreen& screen, const ScreenRow& row) {
+    if (screen.rows.empty() && screen.compared < screen.meant.end()) {
+      compare(screen.findings, screen.bit7MayDiffer, screen.compared, screen.meant.row(screen.compared), row);
       ++screen.compared;
       return;
     }
@@ -264,9 +324,8 @@ class RenderCheck {
     compareRows(screen, Drain::pairsAndShownFarAhead);
   }
 
-  // On the screen's own thread: the meant rows do not change meanwhile.
-  void compareRows(ShownScreen& screen, Drain drain) const {
-    const long long meantEnd = meantRows_.end();
+  static void compareRows(ShownScreen& screen, Drain drain) {
+    const long long meantEnd = screen.meant.end();
     RowQueue& shown = screen.rows;
     const bool lag = drain == Drain::withLag;
     const bool shownLag = lag || drain == Drain::pairsAndShownFarAhead;
@@ -281,7 +340,7 @@ class RenderCheck {
           !((atEnd || meantFarAhead) && meantHas)) {
         return;
       }
-      const ScreenRow& meantRow = meantHas ? meantRows_.row(row) : kBlankRow;
+      const ScreenRow& meantRow = meantHas ? screen.meant.row(row) : kBlankRow;
       const ScreenRow& shownRow = shownHas ? shown.front() : kBlankRow;
       compare(screen.findings, screen.bit7MayDiffer, row, meantRow, shownRow);
       if (shownHas) {
@@ -292,21 +351,12 @@ class RenderCheck {
   }
 
   // Rows are compared whole first, as bytes; in a row that differs, the
-  // cells are counted each as one number.
+  // cells are counted.
   static void compare(const std::vector<HostFinding*>& findings, bool bit7MayDiffer, long long row,
                       const ScreenRow& meant, const ScreenRow& shown) {
     static_assert(sizeof(ScreenCell) == 2 && sizeof(ScreenRow) == 2 * kScreenColumns);
-    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
-    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
-    const bool same = std::memcmp(meantBytes, shownBytes, sizeof(ScreenRow)) == 0;
-    if (same && !bit7MayDiffer) {
-      return;
-    }
-    if (!same) {
-      int differing = 0;
-      for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
-        differing += cellAt(meantBytes, cell) != cellAt(shownBytes, cell);
-      }
+    if (std::memcmp(meant.data(), shown.data(), sizeof(ScreenRow)) != 0) {
+      const int differing = kScreenColumns - cellsAlike(meant, shown);
       const auto first = static_cast<std::size_t>(std::ranges::mismatch(meant, shown).in1 - meant.begin());
       for (HostFinding* finding : findings) {
         finding->differs(row + 1, static_cast<int>(first) + 1, CellBytes{meant[first].byte, meant[first].attribute},
@@ -318,17 +368,11 @@ class RenderCheck {
     }
   }
 
-  // The cells with bit 7 set that are equal in their bytes, counted each as
-  // one number without a branch, and the first of them.
+  // The cells with bit 7 set that are equal in their bytes, and the first
+  // of them.
   static void compareBit7Cells(const std::vector<HostFinding*>& findings, long long row, const ScreenRow& meant,
                                const ScreenRow& shown) {
-    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
-    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
-    int alike = 0;
-    for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
-      const std::uint16_t meantCell = cellAt(meantBytes, cell);
-      alike += (meantCell == cellAt(shownBytes, cell)) & ((meantCell & kBit7OfCell) != 0);
-    }
+    const int alike = cellsAlikeWithBit7(meant, shown);
     if (alike == 0) {
       return;
     }
@@ -340,6 +384,31 @@ class RenderCheck {
       finding->sameWithBit7(row + 1, static_cast<int>(first) + 1,
                             CellBytes{meant[first].byte, meant[first].attribute}, alike);
     }
+  }
+
+  // The cells equal in their bytes. Each cell is taken as one number and
+  // counted without a branch, in a number as wide as a cell, which a row's
+  // cells never outgrow: so the loop runs over several cells at a time.
+  static int cellsAlike(const ScreenRow& meant, const ScreenRow& shown) {
+    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
+    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
+    std::uint16_t alike = 0;
+    for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
+      alike += cellAt(meantBytes, cell) == cellAt(shownBytes, cell);
+    }
+    return alike;
+  }
+
+  // ... of them, those with bit 7 set.
+  static int cellsAlikeWithBit7(const ScreenRow& meant, const ScreenRow& shown) {
+    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
+    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
+    std::uint16_t alike = 0;
+    for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
+      const std::uint16_t meantCell = cellAt(meantBytes, cell);
+      alike += (meantCell == cellAt(shownBytes, cell)) & ((meantCell & kBit7OfCell) != 0);
+    }
+    return alike;
   }
 
   // Bit 7 of the attribute in a cell taken as one number: the attribute is
@@ -354,18 +423,25 @@ class RenderCheck {
     return cell;
   }
 
-  std::string chunk_;      // the parts the meant screen has read since the last round
-  std::string hostChunk_;  // the parts the hosts' screens read in this round
+
+  // Before what holds chunks and meant rows, which give theirs back. Each
+  // has room for twice a chunk, since the part that ends a chunk goes past
+  // its size: so a spare seldom grows (and leaves memory behind it), and
+  // room that is never written to takes no memory.
+  Spares<std::string> spareBytes_{2 * kChunkSize};
+  Spares<std::vector<ScreenRow>> spareRows_{2 * kChunkRows};
+  std::string chunk_;  // the parts the meant screen has read since the last chunk
   dialects::ReadingRules meantRules_;
   CallerScreen meant_;
-  std::unique_ptr<CallerScreen> meantAtChunkStart_;  // while a host shares it
+  std::shared_ptr<const CallerScreen> meantAtChunkStart_;  // while a host shares it
   std::vector<ScreenRow> meantIncoming_;  // the meant rows of chunk_
-  alignas(kCacheLine) RowQueue meantRows_;                    // of the chunks before, that some host is not past
-  alignas(kCacheLine) std::unique_ptr<RoundWorkers> workers_;  // started at the first round
+  long long meantHandedOn_ = 0;           // ... and of the chunks before
   std::vector<std::unique_ptr<FindingOfItsOwn>> findings_;  // in the order of the hosts
   std::vector<std::unique_ptr<ShownScreen>> screens_;
-  std::vector<ShownScreen*> reading_;  // of screens_, those with a screen of their own, each kept in its place
-  std::vector<ShownScreen*> sharing_;  // ... and those that share the file's own
+  std::vector<const ShownScreen*> sharing_;  // of screens_, those that share the file's own
+  std::unique_ptr<ChunkFeed<Chunk>> feed_;  // made with the first chunk
+  std::vector<std::thread> takers_;
+  std::vector<std::size_t> takenHere_;  // the screens read on this thread
 };
 
 // The hosts named, each once, in the order named; every host without one.

@@ -15,6 +15,8 @@ struct RunOptions {
   std::vector<std::string> arguments;             // after the program's name
   std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, in bytes
   std::optional<std::uint64_t> openFilesLimit;    // RLIMIT_NOFILE
+  // RLIMIT_NPROC, which binds only a run that is not root's (see unprivileged)
+  std::optional<std::uint64_t> processesLimit;
   bool unprivileged = false;                      // as nobody when run by root
   bool closeStandardInput = false;
   bool closeStandardOutput = false;

@@ -177,6 +177,9 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
   if (options.openFilesLimit) {
     setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
   }
+  if (options.processesLimit) {
+    setLimit(RLIMIT_NPROC, *options.processesLimit);
+  }
   if (options.hangSeconds > 0) {
     ::alarm(options.hangSeconds);  // survives the exec
   }

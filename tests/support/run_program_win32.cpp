@@ -96,10 +96,10 @@ void drain(HANDLE pipe, std::string& sink) {
 }
 
 void refuseWhatWindowsCannotDo(const RunOptions& options) {
-  // The file-size and open-file limits are POSIX resource limits; a job
-  // object limits neither.
-  if (options.fileSizeLimit || options.openFilesLimit || options.whenStopped) {
-    throw std::invalid_argument("Windows has no file-size or open-file limit of a process, nor stopping it");
+  // The file-size, open-file and process limits are POSIX resource limits;
+  // a job object limits none of them as they do.
+  if (options.fileSizeLimit || options.openFilesLimit || options.processesLimit || options.whenStopped) {
+    throw std::invalid_argument("Windows has no file-size, open-file or process limit of a process, nor stopping it");
   }
   if (!options.standardErrorFile.empty()) {
     throw std::invalid_argument("standard error on a file is not made for Windows runs");

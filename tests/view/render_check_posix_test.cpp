@@ -176,6 +176,33 @@ TEST(RenderCheck, AHostThatSharedTheFilesScreenShowsItsOwnFromWhereTheFilePartsT
   }
 }
 
+// The hosts' screens read on threads of their own; a process that may start
+// none reads them all on its one thread, and finds the same, in a file of
+// several chunks where hosts share the file's screen, part from it, and
+// fall behind it and run ahead of it by thousands of rows.
+TEST(RenderCheck, AProcessThatMayStartNoThreadFindsTheSame) {
+  // 75 columns as meant; a host that shows @X as text wraps them in two.
+  std::string rows;
+  for (int row = 10000; row < 40000; ++row) {
+    rows += "@X1Frow " + std::to_string(row) + " " + std::string(60, '=') + "@X0E|07ab\r\n";
+  }
+  const TempDir dir;
+  const std::string file = dir / "long.pcb";
+  testing_support::writeFile(file, rows + "@X1Fab@X00cd\r\n" + rows);
+  const RunResult threaded = check({"--format", "json", file});
+  RunOptions options = runOptionsWith({"--check", "--format", "json", file});
+  options.unprivileged = true;
+  options.processesLimit = 1;
+  // A sanitized build's leak check at the end needs a thread, which the
+  // limit refuses.
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  const RunResult alone = runProgram(kViewer, options);
+  EXPECT_EQ(threaded.exitCode, 1) << threaded.standardError;
+  EXPECT_EQ(alone.exitCode, threaded.exitCode) << alone.standardError;
+  EXPECT_EQ(alone.standardError, "");
+  EXPECT_EQ(alone.standardOutput, threaded.standardOutput);
+}
+
 TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
   const TempDir dir;
   const std::string file = dir / "a.pcb";
