@@ -9,6 +9,7 @@
 
 #include "dialects/dialect.h"
 #include "dialects/reading_rules.h"
+#include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
 
 /// How each dialect writes a caller's screen: its colour codes, its
@@ -96,7 +97,7 @@ class DialectWriter {
     if (readerAttribute_ && (*readerAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
       resetBeforeLineEnd(out);
     }
-    out += kLineEnd;
+    out += dos_screen::kLineEnd;
     // The row ended on black, steady: a reader that resets its colour to
     // light grey at a new line differs from one that does not in the
     // foreground alone, and not at all where the row ended in light grey.
@@ -115,7 +116,6 @@ class DialectWriter {
   };
 
  private:
-  static constexpr std::string_view kLineEnd = "\r\n";
   static constexpr std::uint8_t kLightGreyOnBlack = 0x07;  // where a reader resets its colour
 
   /// A colour code as a whole, in a slot of fixed size.
