@@ -23,18 +23,10 @@ class RowQueue {
   void pop() {
     head_ = slot(1);
     --size_;
-    ++first_;
   }
   const ScreenRow& front() const { return ring_[head_]; }
-  /// The row of that number, which the queue holds.
-  const ScreenRow& row(long long number) const {
-    return ring_[slot(static_cast<std::size_t>(number - first_))];
-  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  /// The number of the first row held (the rows popped so far).
-  long long first() const { return first_; }
-  long long end() const { return first_ + static_cast<long long>(size_); }
 
  private:
   void grow() {
@@ -53,7 +45,6 @@ class RowQueue {
   std::vector<ScreenRow> ring_;
   std::size_t head_ = 0;
   std::size_t size_ = 0;
-  long long first_ = 0;
 };
 
 }  // namespace view
