@@ -372,7 +372,7 @@ class RenderCheck {
   // of them.
   static void compareBit7Cells(const std::vector<HostFinding*>& findings, long long row, const ScreenRow& meant,
                                const ScreenRow& shown) {
-    const int alike = cellsAlikeWithBit7(meant, shown);
+    const int alike = cellsAlike<kBit7OfCell>(meant, shown);
     if (alike == 0) {
       return;
     }
@@ -386,27 +386,18 @@ class RenderCheck {
     }
   }
 
-  // The cells equal in their bytes. Each cell is taken as one number and
-  // counted without a branch, in a number as wide as a cell, which a row's
-  // cells never outgrow: so the loop runs over several cells at a time.
+  // The cells equal in their bytes, of those with every bit of `kWith`
+  // set. Each cell is taken as one number and counted without a branch, in
+  // a number as wide as a cell, which a row's cells never outgrow: so the
+  // loop runs over several cells at a time.
+  template <std::uint16_t kWith = 0>
   static int cellsAlike(const ScreenRow& meant, const ScreenRow& shown) {
     const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
     const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
     std::uint16_t alike = 0;
     for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
-      alike += cellAt(meantBytes, cell) == cellAt(shownBytes, cell);
-    }
-    return alike;
-  }
-
-  // ... of them, those with bit 7 set.
-  static int cellsAlikeWithBit7(const ScreenRow& meant, const ScreenRow& shown) {
-    const auto* meantBytes = reinterpret_cast<const unsigned char*>(meant.data());
-    const auto* shownBytes = reinterpret_cast<const unsigned char*>(shown.data());
-    std::uint16_t alike = 0;
-    for (std::size_t cell = 0; cell < sizeof(ScreenRow); cell += sizeof(ScreenCell)) {
       const std::uint16_t meantCell = cellAt(meantBytes, cell);
-      alike += (meantCell == cellAt(shownBytes, cell)) & ((meantCell & kBit7OfCell) != 0);
+      alike += (meantCell == cellAt(shownBytes, cell)) & ((meantCell & kWith) == kWith);
     }
     return alike;
   }
@@ -422,7 +413,6 @@ class RenderCheck {
     std::memcpy(&cell, rowBytes + at, sizeof cell);
     return cell;
   }
-
 
   // Before what holds chunks and meant rows, which give theirs back. Each
   // has room for twice a chunk, since the part that ends a chunk goes past
