@@ -179,7 +179,7 @@ TEST(RenderCheck, AHostThatSharedTheFilesScreenShowsItsOwnFromWhereTheFilePartsT
 // The hosts' screens read on threads of their own; a process that may start
 // none reads them all on its one thread, and finds the same, in a file of
 // several chunks where hosts share the file's screen, part from it, and
-// fall behind it and run ahead of it by thousands of rows.
+// run ahead of it by thousands of rows.
 TEST(RenderCheck, AProcessThatMayStartNoThreadFindsTheSame) {
   // 75 columns as meant; a host that shows @X as text wraps them in two.
   std::string rows;
