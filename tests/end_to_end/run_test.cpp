@@ -159,7 +159,7 @@ TEST(Run, LongNamesWork) {
   const Conference conference;
   std::string deep = conference.directory().path();
   for (int level = 0; level < 3; ++level) {
-    deep += "/" + std::string(100, static_cast<char>('a' + level));
+    deep.append("/").append(100, static_cast<char>('a' + level));
   }
   testing_support::makeDirectory(deep + "/conf");
   testing_support::makeDirectory(deep + "/data");

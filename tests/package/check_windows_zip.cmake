@@ -5,6 +5,11 @@
 # and the README are there as Windows text.
 # Expects BUILD_DIR, SOURCE_DIR, WORK_DIR (a scratch directory) and WINE
 # (Wine's command, its words separated by ";").
+# The zip is a release: optimised programs, as the preset that packages it builds.
+file(STRINGS ${BUILD_DIR}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+if(NOT build_type MATCHES ":STRING=Release$")
+  message(FATAL_ERROR "the zip would hold the programs of a build that is not Release (${build_type})")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP -B ${WORK_DIR} WORKING_DIRECTORY ${BUILD_DIR}

@@ -50,7 +50,8 @@ const std::string& manualText() {
 std::string placeInManual(std::string_view operation) { return placeInText(manualText(), operation); }
 
 std::string placeInText(const std::string& manual, std::string_view operation) {
-  const std::string entry = " " + std::string(operation) + ".";
+  std::string entry(" ");
+  entry.append(operation).push_back('.');
   const std::size_t at = manual.find(entry);
   constexpr std::size_t kPlaceLength = 9;  // XXXX:XXXX
   if (at == std::string::npos || at < kPlaceLength) {

@@ -96,16 +96,16 @@ int keepTerminalProperty(VTermProp property, VTermValue* value, void* record) {
   return 1;
 }
 
-constexpr VTermScreenCallbacks kScreenCallbacks{
-    .damage = nullptr,
-    .moverect = nullptr,
-    .movecursor = nullptr,
-    .settermprop = keepTerminalProperty,
-    .bell = nullptr,
-    .resize = nullptr,
-    .sb_pushline = keepScrolledRow,
-    .sb_popline = nullptr,
-};
+// Set one by one, so that every callback a libvterm release adds (0.3's
+// sb_clear) stays null.
+constexpr VTermScreenCallbacks screenCallbacks() {
+  VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = keepTerminalProperty;
+  callbacks.sb_pushline = keepScrolledRow;
+  return callbacks;
+}
+
+constexpr VTermScreenCallbacks kScreenCallbacks = screenCallbacks();
 
 ScreenColour colourOf(const VTermColor& colour, bool isDefault) {
   if (isDefault) {

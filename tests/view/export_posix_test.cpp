@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,7 +132,9 @@ TEST_F(SampleBulletin, AnsiShowsTheSameScreenInTheFramesColours) {
   EXPECT_EQ(art.shown(kFooterBoxRow + 2, 1, 1), "\x01");
 }
 
-TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
+// What the peer draws is judged, not what it prints: its releases word
+// their chatter differently, and put it on either stream.
+TEST_F(SampleBulletin, TheAnsiloveProgramDrawsTheAnsiAsThePngExportDrawsTheBulletin) {
   QUELLOX_NEEDS_TOOL(testing_support::isInstalled(kAnsilove), "ansilove");
   TempDir dir;
   const std::string art = dir / "bull1.ans";
@@ -141,7 +144,6 @@ TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
 
   const auto sauce = runProgram(kAnsilove, testing_support::runOptionsWith({"-s", art}));
   EXPECT_EQ(sauce.exitCode, 0);
-  EXPECT_EQ(sauce.standardError, "");
   for (const std::string line : {"Title: Users of o/t_utils", "Author: The Sysop", "Group: Quellox BBS",
                                  "Datatype: 1\n", "Filetype: 1\n", "Tinfo1: 80\n", "Tinfo2: 25\n",
                                  "Tinfos: IBM VGA\n"}) {
@@ -151,12 +153,13 @@ TEST_F(SampleBulletin, TheAnsiloveProgramTakesTheAnsiAsEightyColumns) {
   const std::string picture = dir / "bull1.png";
   const auto drawing = runProgram(kAnsilove, testing_support::runOptionsWith({"-o", picture, art}));
   EXPECT_EQ(drawing.exitCode, 0);
-  EXPECT_EQ(drawing.standardError, "");
-  EXPECT_NE(drawing.standardOutput.find("Columns: 80\n"), std::string::npos) << drawing.standardOutput;
-  const auto image = testing_support::decodePng(readFile(picture));
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, kColumns * 8);
-  EXPECT_EQ(image->height, kSampleRows * 16);
+  const auto drawn = testing_support::decodePng(readFile(picture));
+  const auto ours = testing_support::decodePng(exported("png"));
+  ASSERT_TRUE(drawn);
+  ASSERT_TRUE(ours);
+  EXPECT_EQ(drawn->width, kColumns * 8);
+  EXPECT_EQ(drawn->height, kSampleRows * 16);
+  EXPECT_TRUE(drawn->pixels == ours->pixels);
 }
 
 // The page as Chromium lays it out, measured by a script appended to a copy
