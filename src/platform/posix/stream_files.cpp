@@ -249,7 +249,9 @@ Result<void> keepOwnerAndMode(int descriptor, const struct stat& replaced, std::
   int chownError = 0;
   if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
     chownError = errno;
-    ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid);  // failing, the group stays the user's
+    if (::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+      chownError = errno;  // the group stays the user's too
+    }
   }
   struct stat made {};
   if (::fchmod(descriptor, replaced.st_mode & kKeptModeBits) != 0 || ::fstat(descriptor, &made) != 0) {
