@@ -31,9 +31,10 @@
  *   QUELLOX_ALLOCATION_LOG  a file that gets one line per allocation
  */
 /* Both names of each file call are defined here by hand, the plain one and
- * the one with 64-bit offsets that large-file builds call, so the plain
- * names must keep their own meaning in this file. */
+ * the one with 64-bit offsets (and times) that large-file builds call, so
+ * the plain names must keep their own meaning in this file. */
 #undef _FILE_OFFSET_BITS
+#undef _TIME_BITS
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -67,6 +68,7 @@ static ssize_t (*realPread)(int, void*, size_t, off_t);
 static ssize_t (*realPread64)(int, void*, size_t, off64_t);
 static int (*realFstat)(int, struct stat*);
 static int (*realFstat64)(int, struct stat64*);
+static int (*realFstatTime64)(int, void*);
 static int (*realFtruncate)(int, off_t);
 static int (*realFtruncate64)(int, off64_t);
 static ssize_t (*realWrite)(int, const void*, size_t);
@@ -90,6 +92,8 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realPread64 = (ssize_t(*)(int, void*, size_t, off64_t))nextSymbol("pread64");
   realFstat = (int (*)(int, struct stat*))nextSymbol("fstat");
   realFstat64 = (int (*)(int, struct stat64*))nextSymbol("fstat64");
+  /* Only a 32-bit C library with 64-bit times has it (see below). */
+  realFstatTime64 = (int (*)(int, void*))dlsym(RTLD_NEXT, "__fstat64_time64");
   realFtruncate = (int (*)(int, off_t))nextSymbol("ftruncate");
   realFtruncate64 = (int (*)(int, off64_t))nextSymbol("ftruncate64");
   realWrite = (ssize_t(*)(int, const void*, size_t))nextSymbol("write");
@@ -388,6 +392,13 @@ ssize_t pread64(int descriptor, void* buffer, size_t count, off64_t offset) {
 
 int fstat64(int descriptor, struct stat64* status) {
   return isFailedCall(descriptor, "fstat") ? -1 : realFstat64(descriptor, status);
+}
+
+/* The name that 64-bit times give fstat on a 32-bit system (glibc 2.34 and
+ * later, the default of Debian 13's armhf compiler); its struct is the
+ * caller's, passed on untouched. */
+int __fstat64_time64(int descriptor, void* status) {
+  return isFailedCall(descriptor, "fstat") ? -1 : realFstatTime64(descriptor, status);
 }
 
 int ftruncate64(int descriptor, off64_t length) {
