@@ -13,16 +13,18 @@
 #include "dos_screen/message_text.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/user_records.h"
+#include "mkusers_options.h"
 #include "platform/stream_files.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
-constexpr std::size_t kOperandCount = 3;
-constexpr std::string_view kRawOption = "--cp437";
 
+constexpr std::string_view kProgramName = "mkusers";
+constexpr std::string_view kVersionLine = "mkusers " QUELLOX_VERSION "\n";
 constexpr std::string_view kUsage = "usage: mkusers [--cp437] SOURCE CONFDIR DATADIR\n";
+constexpr std::string_view kTryHelp = "Try 'mkusers --help' for more.\n";
 constexpr std::string_view kHelp =
     "Builds CONFDIR/users.cnf and DATADIR/users.dat from SOURCE, one user a line:\n"
     "  name | location | monthFiles | monthUploadK | posted\n"
@@ -33,24 +35,25 @@ constexpr std::string_view kHelp =
     "UTF-8, is refused with its line and column (both from 1, the column in\n"
     "characters), and nothing is written.\n"
     "\n"
-    "  --cp437  SOURCE is code page 437: its bytes go into the records as they are\n"
-    "  --help   shows this text\n";
-
-struct Request {
-  fixtures::SourceText text = fixtures::SourceText::utf8;
-  std::string source;
-  std::string conferenceDirectory;
-  std::string dataDirectory;
-};
+    "  --cp437     SOURCE is code page 437: its bytes go into the records as they are\n"
+    "  -h, --help  shows this text\n"
+    "  --version   shows the version\n"
+    "Options may come before, between or after the operands; -- ends them.\n";
 
 void reportFailure(const std::string& name, std::string_view why) {
-  std::cerr << "mkusers: " << dos_screen::escapedForMessage(name) << ": " << dos_screen::escapedForMessage(why)
+  std::cerr << kProgramName << ": " << dos_screen::escapedForMessage(name) << ": " << dos_screen::escapedForMessage(why)
             << '\n';
 }
 
 int failed(const std::string& name, const platform::Failure& failure) {
   reportFailure(name, failure.words());
   return kFailed;
+}
+
+// The mistake named, then how the command line goes.
+int badUsage(std::string_view mistake) {
+  std::cerr << kProgramName << ": " << dos_screen::escapedForMessage(mistake) << '\n' << kUsage << kTryHelp;
+  return kBadUsage;
 }
 
 // A file written whole to a new file beside the one it replaces, which
@@ -72,7 +75,7 @@ int writeWhole(const std::string& path, std::string_view bytes, std::span<const 
 // Each file is first opened and given up again, so that a directory that
 // cannot take its file stops the run before the other file is replaced
 // (the platform writes one output at a time).
-int writeConference(const Request& request, const std::vector<fixtures::UserEntry>& entries) {
+int writeConference(const mkusers::Request& request, const std::vector<fixtures::UserEntry>& entries) {
   const auto source = platform::InputStream::open(request.source);
   if (!source) {
     return failed(request.source, source.failure());
@@ -93,7 +96,7 @@ int writeConference(const Request& request, const std::vector<fixtures::UserEntr
   return writeWhole(dataPath, emptyRecords, inputs);
 }
 
-int build(const Request& request) {
+int build(const mkusers::Request& request) {
   std::vector<fixtures::UserEntry> entries;
   try {
     entries = fixtures::parseUserSource(fixtures::readFile(request.source), request.text);
@@ -107,22 +110,19 @@ int build(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::span<char*> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  Request request;
-  if (!arguments.empty() && arguments.front() == std::string_view("--help")) {
+  const std::span<char*> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  const mkusers::ParsedRequest parsed = mkusers::parseRequest(words);
+  if (parsed.mistake) {
+    return badUsage(*parsed.mistake);
+  }
+  if (parsed.help) {
     std::cout << kUsage << kHelp;
     return 0;
   }
-  if (!arguments.empty() && arguments.front() == kRawOption) {
-    request.text = fixtures::SourceText::codePage437;
-    arguments = arguments.subspan(1);
+  if (parsed.version) {
+    std::cout << kVersionLine;
+    return 0;
   }
-  if (arguments.size() != kOperandCount || std::string_view(arguments.front()).starts_with("--")) {
-    std::cerr << kUsage << "Try 'mkusers --help' for more.\n";
-    return kBadUsage;
-  }
-  request.source = arguments[0];
-  request.conferenceDirectory = arguments[1];
-  request.dataDirectory = arguments[2];
-  return build(request);
+  return build(parsed.request);
 }
