@@ -40,7 +40,7 @@ const std::string kEmptyWord;
 
 enum class Shown { nothing, help, version };
 // What the conference's two files hold after the run.
-enum class Files { kept, built };
+enum class Files { kept, built, builtEmpty };
 
 struct CommandLineCase {
   std::string name;
@@ -65,7 +65,8 @@ TEST_P(MkusersCommandLine, IsReadAsTheOtherProgramsReadTheirs) {
   testing_support::makeDirectory(directory / "data");
   writeFile(directory / "conf/users.cnf", kOldConference);
   writeFile(directory / "data/users.dat", kOldUsers);
-  testing_support::RunOptions options = testing_support::runOptionsWith(commandLine.arguments);
+  testing_support::RunOptions options;
+  options.arguments = commandLine.arguments;
   options.workingDirectory = directory.path();
 
   const RunResult run = testing_support::runProgram(testing_support::kMkusers, options);
@@ -94,6 +95,10 @@ TEST_P(MkusersCommandLine, IsReadAsTheOtherProgramsReadTheirs) {
       EXPECT_EQ(conference, fixtures::encodeConference({{"J\x84", "Anytown", 1, 2, 3}}));
       EXPECT_EQ(users, std::string(fixtures::kMainUserRecordSize, '\0'));
       break;
+    case Files::builtEmpty:
+      EXPECT_EQ(conference, "");
+      EXPECT_EQ(users, "");
+      break;
   }
 }
 
@@ -114,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                         Shown::nothing, "more than three arguments", Files::kept},
         CommandLineCase{"AnOperandThatLooksLikeAnOption", Args{"-users.txt", "conf", "data"}, 2, Shown::nothing,
                         "unknown option -users.txt", Files::kept},
+        CommandLineCase{"StandardInputAsTheSource", Args{"-", "conf", "data"}, 0, Shown::nothing, "",
+                        Files::builtEmpty},
         CommandLineCase{"Version", Args{"--version"}, 0, Shown::version, "", Files::kept},
         CommandLineCase{"VersionAmongOperands", Args{"users.txt", "--version", "conf", "data"}, 0, Shown::version,
                         "", Files::kept},
