@@ -4,53 +4,74 @@
 //   mkusers [--cp437] SOURCE CONFDIR DATADIR
 
 #include <array>
-#include <iostream>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos_screen/message_text.h"
-#include "fixtures/file_bytes.h"
 #include "fixtures/user_records.h"
+#include "mkusers_options.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/result.h"
+#include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 
 namespace {
 
+using platform::StandardStream;
+
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
-constexpr std::size_t kOperandCount = 3;
-constexpr std::string_view kRawOption = "--cp437";
 
+constexpr std::string_view kProgramName = "mkusers";
+constexpr std::string_view kStandardOutputName = "standard output";
+constexpr std::string_view kVersionLine = "mkusers " QUELLOX_VERSION "\n";
 constexpr std::string_view kUsage = "usage: mkusers [--cp437] SOURCE CONFDIR DATADIR\n";
+constexpr std::string_view kTryHelp = "Try 'mkusers --help' for more.\n";
 constexpr std::string_view kHelp =
     "Builds CONFDIR/users.cnf and DATADIR/users.dat from SOURCE, one user a line:\n"
     "  name | location | monthFiles | monthUploadK | posted\n"
     "(examples/users.txt gives the rest of the format and each field's limit).\n"
+    "A SOURCE of - is standard input.\n"
     "\n"
     "SOURCE is UTF-8, and each character becomes the code page 437 byte that\n"
     "shows it. A character that code page 437 lacks, or a byte that is not\n"
     "UTF-8, is refused with its line and column (both from 1, the column in\n"
     "characters), and nothing is written.\n"
     "\n"
-    "  --cp437  SOURCE is code page 437: its bytes go into the records as they are\n"
-    "  --help   shows this text\n";
+    "  --cp437     SOURCE is code page 437: its bytes go into the records as they are\n"
+    "  -h, --help  shows this text\n"
+    "  --version   shows the version\n"
+    "Options may come before, between or after the operands; -- ends them.\n";
 
-struct Request {
-  fixtures::SourceText text = fixtures::SourceText::utf8;
-  std::string source;
-  std::string conferenceDirectory;
-  std::string dataDirectory;
-};
-
-void reportFailure(const std::string& name, std::string_view why) {
-  std::cerr << "mkusers: " << dos_screen::escapedForMessage(name) << ": " << dos_screen::escapedForMessage(why)
-            << '\n';
+void reportFailure(std::string_view name, std::string_view why) {
+  writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(name) + ": " +
+                                      dos_screen::escapedForMessage(why) + "\n");
 }
 
-int failed(const std::string& name, const platform::Failure& failure) {
+int failed(std::string_view name, const platform::Failure& failure) {
   reportFailure(name, failure.words());
   return kFailed;
+}
+
+// The mistake named, then how the command line goes.
+int badUsage(std::string_view mistake) {
+  writeAll(StandardStream::error,
+           std::string(kProgramName) + ": " + dos_screen::escapedForMessage(mistake) + "\n" + std::string(kUsage) +
+               std::string(kTryHelp));
+  return kBadUsage;
+}
+
+// The help or the version, asked for: a standard output that cannot take
+// it fails the run.
+int show(std::string_view text) {
+  if (const auto written = writeAllChecked(StandardStream::output, text); !written) {
+    return failed(kStandardOutputName, written.failure());
+  }
+  return 0;
 }
 
 // A file written whole to a new file beside the one it replaces, which
@@ -72,12 +93,9 @@ int writeWhole(const std::string& path, std::string_view bytes, std::span<const 
 // Each file is first opened and given up again, so that a directory that
 // cannot take its file stops the run before the other file is replaced
 // (the platform writes one output at a time).
-int writeConference(const Request& request, const std::vector<fixtures::UserEntry>& entries) {
-  const auto source = platform::InputStream::open(request.source);
-  if (!source) {
-    return failed(request.source, source.failure());
-  }
-  const std::array inputs{source->identity()};
+int writeConference(const mkusers::Request& request, const std::vector<fixtures::UserEntry>& entries,
+                    const platform::FileIdentity& source) {
+  const std::array inputs{source};
   const std::string conferencePath = request.conferenceDirectory + "/users.cnf";
   const std::string dataPath = request.dataDirectory + "/users.dat";
   for (const std::string& path : {conferencePath, dataPath}) {
@@ -93,36 +111,56 @@ int writeConference(const Request& request, const std::vector<fixtures::UserEntr
   return writeWhole(dataPath, emptyRecords, inputs);
 }
 
-int build(const Request& request) {
+// The whole text of the source.
+platform::Result<std::string> wholeText(platform::InputStream& input) {
+  std::string text;
+  std::string piece;
+  for (;;) {
+    if (const auto read = input.read(piece); !read) {
+      return read.failure();
+    }
+    if (piece.empty()) {
+      return text;
+    }
+    text += piece;
+  }
+}
+
+// The source is read once, through the stream whose identity the outputs
+// are held against: what is parsed is the file that they may not be.
+int build(const mkusers::Request& request) {
+  auto source = platform::InputStream::open(request.source);
+  if (!source) {
+    return failed(request.source, source.failure());
+  }
+  const platform::Result<std::string> text = wholeText(*source);
+  if (!text) {
+    return failed(request.source, text.failure());
+  }
   std::vector<fixtures::UserEntry> entries;
   try {
-    entries = fixtures::parseUserSource(fixtures::readFile(request.source), request.text);
+    entries = fixtures::parseUserSource(*text, request.text);
   } catch (const std::exception& error) {
     reportFailure(request.source, error.what());
     return kFailed;
   }
-  return writeConference(request, entries);
+  return writeConference(request, entries, source->identity());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::span<char*> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  Request request;
-  if (!arguments.empty() && arguments.front() == std::string_view("--help")) {
-    std::cout << kUsage << kHelp;
-    return 0;
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  const mkusers::ParsedRequest parsed = mkusers::parseRequest(words);
+  if (parsed.mistake) {
+    return badUsage(*parsed.mistake);
   }
-  if (!arguments.empty() && arguments.front() == kRawOption) {
-    request.text = fixtures::SourceText::codePage437;
-    arguments = arguments.subspan(1);
+  if (parsed.help) {
+    return show(std::string(kUsage) + std::string(kHelp));
   }
-  if (arguments.size() != kOperandCount || std::string_view(arguments.front()).starts_with("--")) {
-    std::cerr << kUsage << "Try 'mkusers --help' for more.\n";
-    return kBadUsage;
+  if (parsed.version) {
+    return show(kVersionLine);
   }
-  request.source = arguments[0];
-  request.conferenceDirectory = arguments[1];
-  request.dataDirectory = arguments[2];
-  return build(request);
+  return build(parsed.request);
 }

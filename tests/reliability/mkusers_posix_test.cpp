@@ -198,7 +198,7 @@ TEST(Mkusers, HelpNamesTheCodePage437OptionAndAMistakeGivesTheUsage) {
        {std::vector<std::string>{"users.txt", "conf"}, {"--utf8", "users.txt", "conf", "data"}}) {
     const RunResult mistake = runProgram(testing_support::kMkusers, runOptionsWith(arguments));
     EXPECT_EQ(mistake.exitCode, 2);
-    EXPECT_EQ(mistake.standardError.rfind("usage: mkusers [--cp437] SOURCE CONFDIR DATADIR\n", 0), 0U)
+    EXPECT_NE(mistake.standardError.find("\nusage: mkusers [--cp437] SOURCE CONFDIR DATADIR\n"), std::string::npos)
         << mistake.standardError;
   }
 }
