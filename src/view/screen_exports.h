@@ -131,20 +131,21 @@ class DialectExport : public ScreenExport {
   long long rows_ = 0;
 };
 
-/// A picture (PNG) of the screen: its ANSI art, collected as the rows come
-/// and drawn whole at the end; nothing is written before then.
+/// A picture (PNG) of the screen, each cell drawn as the caller's screen
+/// shows it: its glyph (control bytes included) in its colours. The cells
+/// are collected as the rows come and drawn whole at the end; nothing is
+/// written before then. Bit 7, which a picture cannot blink, brightens the
+/// background where `iceColours`, and is dropped otherwise.
 class PngExport : public ScreenExport {
  public:
-  explicit PngExport(SauceFields sauce) : iceColours_(sauce.iceColours), art_(std::move(sauce)) {}
+  explicit PngExport(bool iceColours) : iceColours_(iceColours) {}
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
 
  private:
   bool iceColours_;
-  AnsiExport art_;
-  std::string artBytes_;
-  bool anyRow_ = false;
+  std::string cells_;  // each a byte and its attribute, row after row
 };
 
 /// One self-contained web page (no script, no other file): the rows in a
