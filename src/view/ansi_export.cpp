@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dialects/dialect_writing.h"
 #include "dos_screen/text_colours.h"
 #include "view/row_ends.h"
 #include "view/screen_exports.h"
