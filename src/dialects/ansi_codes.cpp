@@ -3,7 +3,6 @@
 // text, or UTF-8 text shown in the glyphs of code page 437.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <span>
 
 #include "dialects/scanner.h"
@@ -16,27 +15,52 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 constexpr char kControlSequence = '[';
-// A control sequence longer than this is no code: its ESC shows.
-constexpr std::size_t kLongestSequence = 64;
+// A parameter's number counts as at most this, however many digits it has
+// (terminals cap it too: VTE at 65535, xterm.js at 2^31 - 1): no cursor
+// move or rendition needs more.
 constexpr int kLargestParameter = 9999;
+// The parameters a sequence takes; any after them change nothing, as DEC
+// STD 070 (3.5.3.1) lets a terminal do past its own count (at least 16:
+// libvterm keeps 16, xterm 30).
+constexpr std::size_t kMostParameters = 32;
+// A control sequence longer than this, from its ESC to its final byte, is
+// no code: its ESC shows. Terminals read one of any length, but this reader
+// holds a sequence cut short by the end of a part until its end comes:
+// this takes the most parameters, each of them at the largest number, with
+// room for leading zeros: ESC [, then each number and the byte after it.
+constexpr std::size_t kLongestSequence = 256;
+constexpr std::size_t digitsOf(int number) { return number < 10 ? 1 : 1 + digitsOf(number / 10); }
+static_assert(kLongestSequence >= 2 + kMostParameters * (digitsOf(kLargestParameter) + 1));
 constexpr std::string_view kIceColoursMode = "?33";  // h turns it on, l off
 
 bool isFinalByte(char byte) { return byte >= '@' && byte <= '~'; }
 bool isParameterByte(char byte) { return byte >= '0' && byte <= '?'; }
 bool isIntermediateByte(char byte) { return byte >= ' ' && byte <= '/'; }
 
-// The numbers of a control sequence's parameters, empty ones as 0; past
-// the most that any sequence here takes, further ones are left out. Held
-// in place, so that reading a code allocates nothing.
+// A parameter's number: its leading digits, any number of them, counted
+// up to kLargestParameter; an empty parameter, or one that starts with no
+// digit, is 0.
+int numberOf(std::string_view parameter) {
+  int number = 0;
+  for (const char byte : parameter) {
+    if (byte < '0' || byte > '9') {
+      break;
+    }
+    number = std::min(number * 10 + (byte - '0'), kLargestParameter);
+  }
+  return number;
+}
+
+// The numbers of a control sequence's parameters; past kMostParameters,
+// further ones are left out. Held in place, so that reading a code
+// allocates nothing.
 class Parameters {
  public:
   explicit Parameters(std::string_view parameters) {
     for (;;) {
       const std::size_t end = std::min(parameters.find(';'), parameters.size());
-      int number = 0;
-      std::from_chars(parameters.data(), parameters.data() + end, number);
       if (count_ < numbers_.size()) {
-        numbers_[count_++] = std::clamp(number, 0, kLargestParameter);
+        numbers_[count_++] = numberOf(parameters.substr(0, end));
       }
       if (end == parameters.size()) {
         return;
@@ -49,7 +73,6 @@ class Parameters {
   std::size_t size() const { return count_; }
 
  private:
-  static constexpr std::size_t kMostParameters = 32;
   std::array<int, kMostParameters> numbers_{};
   std::size_t count_ = 0;
 };
@@ -190,15 +213,17 @@ class AnsiScanner final : public CopyableScanner<AnsiScanner> {
       // ESC and one byte (ESC 7, ESC 8, ESC c ...): taken, and nothing drawn.
       return text[1] >= '0' && text[1] <= '~' ? 2 : 0;
     }
+    // The final byte is at most at kLongestSequence - 1.
+    const std::size_t end = std::min(text.size(), kLongestSequence);
     std::size_t at = 2;
-    while (at < text.size() && at < kLongestSequence && isParameterByte(text[at])) {
+    while (at < end && isParameterByte(text[at])) {
       ++at;
     }
-    while (at < text.size() && at < kLongestSequence && isIntermediateByte(text[at])) {
+    while (at < end && isIntermediateByte(text[at])) {
       ++at;
     }
-    if (at == text.size()) {
-      return text.size() < kLongestSequence ? kCutShort : 0;
+    if (at == end) {
+      return end < kLongestSequence ? kCutShort : 0;
     }
     return isFinalByte(text[at]) ? at + 1 : 0;
   }

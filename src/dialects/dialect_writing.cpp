@@ -85,9 +85,9 @@ constexpr std::array kRules{
     DialectWriter::Rules{Dialect::avatar, "\x0c\x16\x08\x01\x01", "\x16\x07", ""},
     // ANSI (ECMA-48 8.3.29, 8.3.21, 8.3.41): ESC[2J clears, but not every
     // terminal homes after it; byte 26 comes before a SAUCE record.
-    DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", "\x1b[K", "\x1a"},
+    DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", kAnsiBlankToRowEnd, "\x1a"},
     // A UTF-8 terminal shows byte 26 as a sign of error.
-    DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", "\x1b[K", ""},
+    DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", kAnsiBlankToRowEnd, ""},
 };
 
 const DialectWriter::Rules& rulesOf(Dialect dialect) {

@@ -22,6 +22,10 @@ namespace dialects {
 /// @CLS@).
 inline constexpr std::array<std::uint8_t, 2> kCodeStartsInText{'|', '@'};
 
+/// ANSI's clearing from the cursor to the row's end, in the current colours
+/// (EL, ECMA-48 8.3.41); the cursor stays.
+inline constexpr std::string_view kAnsiBlankToRowEnd = "\x1b[K";
+
 /// The bytes that readers act on (bell, backspace, tab, line feed, form
 /// feed, carriage return, end of file, escape) or that a host ends a string
 /// at (NUL), each with a byte whose glyph looks like the one a caller's

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dialects/dialect_writing.h"
 #include "dos_screen/text_colours.h"
 #include "view/row_ends.h"
 #include "view/screen_exports.h"
@@ -89,20 +90,26 @@ void AnsiExport::row(const ScreenRow& row, std::string& out) {
 
 void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   const std::size_t start = out.size();
-  // Every reader counts a row only by something written in it.
-  const std::size_t length = std::max<std::size_t>(shownLength(row, bitSevenOf(sauce_)), last ? 1 : 0);
+  const RowWriting writing = rowWritingOf(row, bitSevenOf(sauce_), true);
+  // Every reader counts a row only by a glyph written in it.
+  const std::size_t length = std::max<std::size_t>(writing.cells, last ? 1 : 0);
   if (length > 0 && !writeInOneColour(row, length, out)) {
     for (std::size_t column = 0; column < length;) {
       column = writeCells(row, column, length, out);
     }
   }
-  if (length < row.size()) {
-    if (shownAttribute_ && (*shownAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
-      out += kOrdinaryColours;  // a line end in colour colours the next row on some terminals
-      shownAttribute_ = kOrdinaryText;
-    }
-    out += kRowEnd;
+  if (writing.lastCellLeftOut) {
+    countChange(kLastColumn);
   }
+  if (writing.blankToRowEnd) {
+    writeColour(row[kLastColumn].attribute, out);
+    out += dialects::kAnsiBlankToRowEnd;
+  }
+  if (shownAttribute_ && (*shownAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
+    out += kOrdinaryColours;  // a line end in colour colours the next row on some terminals
+    shownAttribute_ = kOrdinaryText;
+  }
+  out += kRowEnd;
   bytesWritten_ += out.size() - start;
   ++rows_;
 }

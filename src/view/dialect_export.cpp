@@ -10,8 +10,6 @@ namespace view {
 
 namespace {
 
-constexpr std::size_t kLastColumn = kScreenColumns - 1;
-
 // The lanes of a vector of bytes, as most machines have one: a row's
 // columns are looked at that many at a time.
 constexpr std::size_t kLaneCount = 16;
@@ -40,21 +38,14 @@ void appendFirstBytes(const std::array<char, kScreenColumns>& bytes, std::size_t
 
 void DialectExport::row(const ScreenRow& row, std::string& out) {
   ++rows_;
-  std::size_t length = shownLength(row, writer_.bitSeven());
-  std::optional<std::size_t> blanksFrom;
-  if (length == kScreenColumns) {
-    if (writer_.blanksToRowEnd()) {
-      blanksFrom = blanksToTheEndFrom(row);
-    }
-    length = blanksFrom.value_or(kLastColumn);
+  const RowWriting writing = rowWritingOf(row, writer_.bitSeven(), writer_.blanksToRowEnd());
+  if (writing.cells > 0) {
+    writeShownCells(row, writing.cells, out);
   }
-  if (length > 0) {
-    writeShownCells(row, length, out);
+  if (writing.lastCellLeftOut) {
+    countChange(kLastColumn);
   }
-  if (!blanksFrom && length == kLastColumn && !isPlainBlank(row[kLastColumn], writer_.bitSeven())) {
-    countChange(kLastColumn);  // left out
-  }
-  if (blanksFrom) {
+  if (writing.blankToRowEnd) {
     writer_.colour(writer_.nearest(row[kLastColumn].attribute), out);
     writer_.blankToRowEnd(out);
   }
@@ -64,17 +55,6 @@ void DialectExport::row(const ScreenRow& row, std::string& out) {
 std::optional<std::string> DialectExport::end(std::string& out) {
   writer_.end(out);
   return std::nullopt;
-}
-
-// Where the blanks in the last column's colour begin that run to the end
-// of the row; none when the last cell is no blank.
-std::optional<std::size_t> DialectExport::blanksToTheEndFrom(const ScreenRow& row) const {
-  const std::uint8_t attribute = row[kLastColumn].attribute;
-  std::size_t from = kScreenColumns;
-  while (from > 0 && isBlankGlyph(row[from - 1].byte) && row[from - 1].attribute == attribute) {
-    --from;
-  }
-  return from < kScreenColumns ? std::optional(from) : std::nullopt;
 }
 
 // Most rows are in runs of one attribute, their bytes plain: such a row's

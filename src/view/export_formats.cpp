@@ -64,11 +64,11 @@ const ExportKind& exportKindOf(ExportFormat format) {
       .option = "--format png",
       .textForTerminal = false,
       .drawsOnTerminal = false,
-      .carriesSauce = true,
+      .carriesSauce = false,
       .tallestRows = kTallestPictureRows,
       .whyUnavailable = whyNoPictures,
       .make = [](const ExportWords& words) -> std::unique_ptr<ScreenExport> {
-        return std::make_unique<PngExport>(words.sauce);
+        return std::make_unique<PngExport>(words.ice);
       },
   };
   static const ExportKind kPcb = dialectKind<dialects::Dialect::pcb>("--format pcb");

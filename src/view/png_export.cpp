@@ -1,19 +1,22 @@
+#include "dos_screen/text_colours.h"
 #include "view/png_picture.h"
 #include "view/screen_exports.h"
 
 namespace view {
 
 void PngExport::row(const ScreenRow& row, std::string&) {
-  art_.row(row, artBytes_);
-  anyRow_ = true;
+  for (const ScreenCell& cell : row) {
+    cells_ += static_cast<char>(cell.byte);
+    // A picture cannot blink: bit 7 brightens the background, or goes.
+    cells_ += static_cast<char>(iceColours_ ? cell.attribute : cell.attribute & ~dos_screen::kBlinkBit);
+  }
 }
 
 std::optional<std::string> PngExport::end(std::string& out) {
-  if (!anyRow_) {
+  if (cells_.empty()) {
     return "shows nothing, and a picture needs a row at least";
   }
-  art_.end(artBytes_);
-  Picture picture = drawPicture(artBytes_, iceColours_);
+  Picture picture = drawPicture(cells_);
   if (picture.failure) {
     return "the picture could not be drawn: " + *picture.failure;
   }

@@ -24,7 +24,7 @@ constexpr std::string_view kPictureLibraryMissing =
 struct PictureLibrary {
   decltype(&ansilove_init) init;
   decltype(&ansilove_error) error;
-  decltype(&ansilove_ansi) drawAnsi;
+  decltype(&ansilove_binary) drawCells;
   decltype(&ansilove_clean) clean;
 };
 
@@ -41,10 +41,10 @@ std::optional<PictureLibrary> loadPictureLibrary() {
   const PictureLibrary functions{
       .init = functionOf<decltype(&ansilove_init)>(*library, "ansilove_init"),
       .error = functionOf<decltype(&ansilove_error)>(*library, "ansilove_error"),
-      .drawAnsi = functionOf<decltype(&ansilove_ansi)>(*library, "ansilove_ansi"),
+      .drawCells = functionOf<decltype(&ansilove_binary)>(*library, "ansilove_binary"),
       .clean = functionOf<decltype(&ansilove_clean)>(*library, "ansilove_clean"),
   };
-  if (!functions.init || !functions.error || !functions.drawAnsi || !functions.clean) {
+  if (!functions.init || !functions.error || !functions.drawCells || !functions.clean) {
     return std::nullopt;
   }
   return functions;
@@ -61,7 +61,7 @@ std::optional<std::string_view> whyNoPictures() {
 
 std::optional<std::string_view> pictureLibraryVersion() { return ANSILOVE_VERSION; }
 
-Picture drawPicture(std::string_view ansiArt, bool iceColours) {
+Picture drawPicture(std::string_view cells) {
   const std::optional<PictureLibrary> library = loadPictureLibrary();
   if (!library) {
     return Picture{{}, std::string(kPictureLibraryMissing)};
@@ -74,14 +74,18 @@ Picture drawPicture(std::string_view ansiArt, bool iceColours) {
   options.font = ANSILOVE_FONT_CP437;
   options.bits = kGlyphWidth;
   options.columns = kScreenColumns;
-  options.icecolors = iceColours;
+  // The library's binary files are character and attribute pairs, each
+  // byte drawn as its glyph. Its iCE colours take the attribute's high four
+  // bits as they stand; without them it would draw a blinking black
+  // background dark grey.
+  options.icecolors = true;
   // The library reads the bytes where they are; it must not unmap them at
   // the end, so its own mark for "nothing mapped" goes back before then.
   auto* const nothingMapped = context.buffer;
-  context.buffer = reinterpret_cast<std::uint8_t*>(const_cast<char*>(ansiArt.data()));
-  context.length = ansiArt.size();
+  context.buffer = reinterpret_cast<std::uint8_t*>(const_cast<char*>(cells.data()));
+  context.length = cells.size();
   Picture picture;
-  if (library->drawAnsi(&context, &options) != 0) {
+  if (library->drawCells(&context, &options) != 0) {
     picture.failure = library->error(&context);
   } else {
     picture.png.assign(reinterpret_cast<const char*>(context.png.buffer), static_cast<std::size_t>(context.png.length));
@@ -103,7 +107,7 @@ std::optional<std::string_view> whyNoPictures() {
 
 std::optional<std::string_view> pictureLibraryVersion() { return std::nullopt; }
 
-Picture drawPicture(std::string_view, bool) { return Picture{{}, "built without libansilove"}; }
+Picture drawPicture(std::string_view) { return Picture{{}, "built without libansilove"}; }
 
 #endif
 

@@ -26,10 +26,10 @@ struct Picture {
   std::optional<std::string> failure;
 };
 
-/// Draws ANSI art (as AnsiExport writes it, at most kTallestPictureRows
-/// rows) as a PNG picture of 80 columns in the 8x16 IBM VGA font; the blink
-/// bit, which a picture cannot show, brightens the background where
-/// `iceColours`.
-Picture drawPicture(std::string_view ansiArt, bool iceColours);
+/// Draws cells, each a code page 437 byte and then its text attribute, 80
+/// to a row (at most kTallestPictureRows rows), as a PNG picture in the
+/// 8x16 IBM VGA font: every byte as its glyph, control bytes included, and
+/// the attribute's high four bits as one of 16 background colours.
+Picture drawPicture(std::string_view cells);
 
 }  // namespace view

@@ -67,16 +67,16 @@ std::optional<std::string> sauceFieldsFor(const std::optional<std::string>& titl
 /// SGR with the bright foreground as bold, rows ended by CR LF, no cursor
 /// movement; then the end-of-file byte and a SAUCE record (80 columns, the
 /// IBM VGA font, and iCE colours as the fields say: off, the blink bit
-/// blinks). A full row ends
-/// without CR LF, as the cursor moves on by itself. Bytes that a reader of
-/// such files would act on are written as a glyph that looks like theirs.
+/// blinks). No row fills the last column (rowWritingOf(), as the dialects
+/// write a row, with ANSI's clearing to the row's end). Bytes that a reader
+/// of such files would act on are written as a glyph that looks like theirs.
 class AnsiExport : public ScreenExport {
  public:
   explicit AnsiExport(SauceFields sauce) : sauce_(std::move(sauce)) {}
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
-  /// The bytes written as look-alikes.
+  /// The bytes written as look-alikes, and the last cells left out.
   ChangedCells changedCells() const override { return changed_; }
 
  private:
@@ -116,7 +116,6 @@ class DialectExport : public ScreenExport {
     bool oneAttribute;  // the first cell's
   };
 
-  std::optional<std::size_t> blanksToTheEndFrom(const ScreenRow& row) const;
   void writeShownCells(const ScreenRow& row, std::size_t end, std::string& out);
   template <bool plainToTheLastByte>
   CellsLook gatherPlainBytes(const ScreenRow& row, std::array<char, kScreenColumns>& bytes) const;
@@ -132,20 +131,21 @@ class DialectExport : public ScreenExport {
   long long rows_ = 0;
 };
 
-/// A picture (PNG) of the screen: its ANSI art, collected as the rows come
-/// and drawn whole at the end; nothing is written before then.
+/// A picture (PNG) of the screen, each cell drawn as the caller's screen
+/// shows it: its glyph (control bytes included) in its colours. The cells
+/// are collected as the rows come and drawn whole at the end; nothing is
+/// written before then. Bit 7, which a picture cannot blink, brightens the
+/// background where `iceColours`, and is dropped otherwise.
 class PngExport : public ScreenExport {
  public:
-  explicit PngExport(SauceFields sauce) : iceColours_(sauce.iceColours), art_(std::move(sauce)) {}
+  explicit PngExport(bool iceColours) : iceColours_(iceColours) {}
   void begin(std::string&) override {}
   void row(const ScreenRow& row, std::string& out) override;
   std::optional<std::string> end(std::string& out) override;
 
  private:
   bool iceColours_;
-  AnsiExport art_;
-  std::string artBytes_;
-  bool anyRow_ = false;
+  std::string cells_;  // each a byte and its attribute, row after row
 };
 
 /// One self-contained web page (no script, no other file): the rows in a

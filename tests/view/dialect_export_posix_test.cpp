@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,40 +211,103 @@ std::vector<std::string> trapsIn(const std::string& checked) {
   return traps;
 }
 
-// The render check, reading each export as every host that reads its
-// dialect as its own, finds the sample bulletin shown as meant and no trap.
-// The ANSI export keeps the bytes it had before the dialects came.
-TEST(DialectExport, PassesTheRenderCheckOnItsHosts) {
+// Rows that fill all 80 columns: glyphs then a line end (the empty row
+// after it only where the cursor wraps at once), then a row; blanks in a
+// colour to the end, then an empty row; glyphs in a colour, one row after
+// another; a last cell alone a blank in its own colour; the last row full.
+std::string eightyColumnRows() {
+  const std::string full(80, 'x');
+  return full + "\r\nabc\r\n" + "@X1Ftitle" + std::string(75, ' ') + "\r\n" + "@X4E" + std::string(80, '#') +
+         std::string(80, '=') + "@X07\r\n" + "@X02" + std::string(79, 'g') + "@X30 @X07" + full;
+}
+
+struct CheckedExport {
+  std::string fixture;
+  dialects::Dialect format;
+  std::vector<std::string> traps;  // as the check names them
+};
+
+void PrintTo(const CheckedExport& checked, std::ostream* out) {
+  *out << checked.fixture << " as " << dialects::nameOf(checked.format);
+}
+
+// The fixture's file in the directory, made there.
+std::string fixtureIn(const TempDir& dir, const std::string& fixture) {
+  if (fixture == "SampleBulletin") {
+    const std::string bulletin = dir / "bull1.pcb";
+    EXPECT_EQ(testing_support::runOnTheSampleConference(bulletin).exitCode, 0);
+    return bulletin;
+  }
+  const std::string file = dir / "rows.pcb";
+  writeFile(file, eightyColumnRows());
+  return file;
+}
+
+// Whether the host reads the export as it is written for: not where it
+// shows the codes as text (ENiGMA½'s @X in art), reads fewer pipe codes
+// than the dialect writes (Mystic 1.10: the mystic export is for it), or
+// prints the ANSI export's SAUCE record (Mystic 1.10 too).
+bool readsTheExport(const dialects::HostReading& reading) {
   constexpr int kHighestPipe = 31;
+  const bool fewerPipes = reading.dialect == dialects::Dialect::pipe && reading.rules.highestPipe < kHighestPipe;
+  const bool printsSauce =
+      reading.dialect == dialects::Dialect::ansi && reading.rules.textEnd == dialects::TextEnd::nowhere;
+  return reading.rules.readsCodes && !fewerPipes && !printsSauce;
+}
+
+class ExportsOfTheFixtures : public testing::TestWithParam<CheckedExport> {};
+
+// The render check, reading each export as every host that reads its
+// dialect, finds it shown as meant, whatever the host does with a glyph in
+// the last column, and no trap but those of ANSI art: the SAUCE record,
+// which those hosts stop before, and colours that go on over a line end,
+// which none of them resets.
+TEST_P(ExportsOfTheFixtures, PassTheRenderCheckOnEveryHostThatReadsThem) {
   TempDir dir;
-  const std::string bulletin = dir / "bull1.pcb";
-  ASSERT_EQ(testing_support::runOnTheSampleConference(bulletin).exitCode, 0);
-  for (const dialects::Dialect dialect : dialects::everyDialect()) {
-    if (dialect == dialects::Dialect::ansi) {
-      continue;
-    }
-    const std::string name(dialects::nameOf(dialect));
-    SCOPED_TRACE(name);
-    std::vector<std::string> check{"--check", "--from", name};
-    for (const dialects::Host& host : dialects::everyHost()) {
-      for (const dialects::HostReading& reading : host.readings) {
-        const bool fewerPipes = dialect == dialects::Dialect::pipe && reading.rules.highestPipe < kHighestPipe;
-        if (reading.dialect == dialect && reading.rules.readsCodes && !fewerPipes) {
-          check.insert(check.end(), {"--host", std::string(host.name)});
-        }
+  const std::string file = fixtureIn(dir, GetParam().fixture);
+  const std::string name(dialects::nameOf(GetParam().format));
+  std::vector<std::string> check{"--check", "--from", name};
+  for (const dialects::Host& host : dialects::everyHost()) {
+    for (const dialects::HostReading& reading : host.readings) {
+      if (reading.dialect == GetParam().format && readsTheExport(reading)) {
+        check.insert(check.end(), {"--host", std::string(host.name)});
       }
     }
-    if (check.size() == 3) {
-      continue;  // Avatar/0: no host of the five reads it as its own
-    }
-    const std::string exported = dir / ("export." + name);
-    ASSERT_EQ(runViewer({"--format", name, "-o", exported, bulletin}).exitCode, 0);
-    check.push_back(exported);
-    const auto run = runViewer(check);
-    EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
-    EXPECT_EQ(trapsIn(run.standardOutput), std::vector<std::string>{}) << run.standardOutput;
   }
+  const std::string exported = dir / ("export." + name);
+  ASSERT_EQ(runViewer({"--format", name, "-o", exported, file}).exitCode, 0);
+  check.push_back(exported);
+  const auto run = runViewer(check);
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+  EXPECT_EQ(trapsIn(run.standardOutput), GetParam().traps) << run.standardOutput;
 }
+
+// Every dialect that a host reads as its own (no host of the five reads
+// Avatar/0), of each fixture.
+std::vector<CheckedExport> everyCheckedExport() {
+  const std::string sauce = "  trap: a SAUCE record: a host that does not stop at byte 26 prints it";
+  const std::string colourOverNewline =
+      "  trap: a colour carried over a newline and not sent again: hosts that reset at a newline show light grey";
+  std::vector<CheckedExport> checked;
+  for (const dialects::Dialect dialect : dialects::everyDialect()) {
+    if (dialect == dialects::Dialect::avatar) {
+      continue;
+    }
+    const bool art = dialect == dialects::Dialect::ansi;
+    const std::vector<std::string> none;
+    checked.push_back({"SampleBulletin", dialect, art ? std::vector{colourOverNewline, sauce} : none});
+    checked.push_back({"EightyColumnRows", dialect, art ? std::vector{sauce} : none});
+  }
+  return checked;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormatTheCheckReads, ExportsOfTheFixtures, testing::ValuesIn(everyCheckedExport()),
+                         [](const testing::TestParamInfo<CheckedExport>& info) {
+                           std::string name = info.param.fixture + "_";
+                           name += dialects::nameOf(info.param.format);
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 // --ice says in the SAUCE record that bit 7 brightens the background; the
 // art itself is the same.

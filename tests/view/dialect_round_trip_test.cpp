@@ -99,7 +99,7 @@ view::ScreenRow rowOf(std::string_view text, std::uint8_t attribute) {
 // Every attribute on its own glyph, so every glyph in a colour; text that
 // some host takes for a code, in colours that need several codes; one
 // colour across a line end; the family's two reserved attributes on a
-// glyph; a full row; a row blank in a colour to its end.
+// glyph; a full row, then an empty one; a row blank in a colour to its end.
 Screen everyCellAndTrap(bool withAtSigns = true) {
   Screen screen;
   for (int first = 0; first < 256; first += 16) {
@@ -131,6 +131,7 @@ Screen everyCellAndTrap(bool withAtSigns = true) {
   screen.push_back(rowOf("xxx", 0x00));
   screen.back()[1].attribute = 0xFF;
   screen.push_back(rowOf(std::string(view::kScreenColumns, 'F'), 0x4F));
+  screen.push_back(view::ScreenRow{});
   screen.push_back(rowOf(std::string(view::kScreenColumns, ' '), 0x61));
   screen.back()[0].byte = 'a';
   screen.push_back(rowOf("the last row", 0x07));

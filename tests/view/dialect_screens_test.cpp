@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialects/dialect.h"
@@ -60,6 +61,28 @@ TEST_P(DialectScreens, DrawWhatTheDialectDefines) {
 }
 
 const std::string kSauce = "SAUCE00" + std::string(121, ' ');
+
+std::string repeated(std::string_view text, int times) {
+  std::string repeats;
+  for (int time = 0; time < times; ++time) {
+    repeats += text;
+  }
+  return repeats;
+}
+
+// A control sequence of the longest length read, 256 bytes, and one a byte
+// longer: the same SGR 0 and 31, with leading zeros.
+const std::string kLongestSgr = "\x1b[" + std::string(250, '0') + ";31m";
+const std::string kTooLongSgr = "\x1b[" + std::string(251, '0') + ";31m";
+
+// A text shown as glyphs, in rows of 80.
+std::vector<std::string> rowsOfText(const std::string& text) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < text.size(); at += kScreenColumns) {
+    rows.push_back(text.substr(at, kScreenColumns));
+  }
+  return rows;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, DialectScreens,
@@ -128,6 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"AnsiEraseToRowEnd", Dialect::ansi, "abc\x1b[44m\x1b[2D\x1b[K", {"a"}, {{0, 1, {' ', 0x17}}}},
         DialectCase{"AnsiClearing", Dialect::ansi, "a\x1b[2J\x1b[Hb", {"a", "b"}, {}},
         DialectCase{"AnsiUnknownSequencesDrawNothing", Dialect::ansi, "a\x1b[?7hb\x1b[1;2;3zc", {"abc"}, {}},
+        // A number counts as 9999 at most, however many digits it has: no
+        // rendition, and a move to the last column.
+        DialectCase{"AnsiNumbersPastAnyIntegerCountAsTheLargest", Dialect::ansi,
+                    "\x1b[31ma\x1b[99999999999mb\r\nc\x1b[2147483648Cd\x1b[3;18446744073709551616He",
+                    {"ab", "c" + std::string(78, ' ') + "d", std::string(79, ' ') + "e"},
+                    {{0, 1, {'b', 0x04}}}},
+        DialectCase{"AnsiSgrOf31Parameters", Dialect::ansi, "\x1b[" + repeated("1;", 30) + "31ma", {"a"},
+                    {{0, 0, {'a', 0x0C}}}},
+        // The numbers after the 32nd change nothing.
+        DialectCase{"AnsiParametersPastThe32nd", Dialect::ansi,
+                    "\x1b[" + repeated("0;", 31) + "31ma\x1b[" + repeated("0;", 32) + "32mb", {"ab"},
+                    {{0, 0, {'a', 0x04}}, {0, 1, {'b', 0x07}}}},
+        DialectCase{"AnsiLongestSequence", Dialect::ansi, kLongestSgr + "a", {"a"}, {{0, 0, {'a', 0x04}}}},
+        DialectCase{"AnsiSequencePastTheLongestIsText", Dialect::ansi, kTooLongSgr + "a", rowsOfText(kTooLongSgr + "a"),
+                    {{0, 0, {0x1b, 0x07}}, {3, 17, {'a', 0x07}}}},
         DialectCase{"AnsiSauceIsNotShown", Dialect::ansi, "a\x1a" + kSauce, {"a"}, {}},
         DialectCase{"AnsiControlBytesAreGlyphs", Dialect::ansi, "\x01\x1b\x1b[m", {"\x01\x1b"}, {}},
         DialectCase{"AnsiUtf8Glyphs", Dialect::ansiUtf8, "╔═╗ ◙\x1b[1mé", {"\xC9\xCD\xBB \x0A\x82"},

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ansi_art.h"
+#include "dos_screen/code_page_437.h"
 #include "png_image.h"
 #include "support/conference.h"
 #include "support/needed_tool.h"
@@ -327,9 +329,21 @@ std::vector<testing_support::Rgb> coloursOfCell(const testing_support::PngImage&
   return image.coloursIn((column - 1) * 8, (row - 1) * 16, 8, 16);
 }
 
+// ... every one of them, row by row.
+std::vector<testing_support::Rgb> pixelsOfCell(const testing_support::PngImage& image, int row, int column) {
+  std::vector<testing_support::Rgb> pixels;
+  for (int y = (row - 1) * 16; y < row * 16; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8; ++x) {
+      pixels.push_back(image.at(x, y));
+    }
+  }
+  return pixels;
+}
+
 const testing_support::Rgb kBlack{0, 0, 0};
 const testing_support::Rgb kVgaBlue{0, 0, 170};
 const testing_support::Rgb kVgaGrey{170, 170, 170};
+const testing_support::Rgb kVgaDarkGrey{85, 85, 85};
 
 TEST_F(SampleBulletin, PngDrawsTheScreenInTheVgaFont) {
   const auto image = testing_support::decodePng(exported("png"));
@@ -378,11 +392,12 @@ TEST(PngExport, RefusesAScreenTallerThanTheTallestPicture) {
   EXPECT_EQ(image->height, 4096 * 16);
 }
 
-// Bit 7, which a picture cannot blink, brightens the background with --ice.
+// Bit 7, which a picture cannot blink, brightens the background with --ice;
+// without it, a blinking cell on black stays on black.
 TEST(PngExport, DrawsBitSevenAsABrightBackgroundWithIce) {
   const testing_support::Rgb kVgaBrightBlue{85, 85, 255};
   TempDir dir;
-  writeFile(dir / "in.pcb", "@X97\xdb@X90 x\r\n");
+  writeFile(dir / "in.pcb", "@X97\xdb@X90 @X80 x\r\n");
   const auto plain = runViewer({"--format", "png", "-o", dir / "plain.png", dir / "in.pcb"});
   const auto ice = runViewer({"--format", "png", "--ice", "-o", dir / "ice.png", dir / "in.pcb"});
   ASSERT_EQ(ice.exitCode, 0) << ice.standardError;
@@ -393,6 +408,56 @@ TEST(PngExport, DrawsBitSevenAsABrightBackgroundWithIce) {
   using Colours = std::vector<testing_support::Rgb>;
   EXPECT_EQ(coloursOfCell(*plainImage, 1, 2), Colours{kVgaBlue});
   EXPECT_EQ(coloursOfCell(*iceImage, 1, 2), Colours{kVgaBrightBlue});
+  EXPECT_EQ(coloursOfCell(*plainImage, 1, 3), Colours{kBlack});
+  EXPECT_EQ(coloursOfCell(*iceImage, 1, 3), Colours{kVgaDarkGrey});
+}
+
+// The picture shows control bytes as the caller's screen does: a tab, a
+// bell, a form feed and an escape as ○ • ♀ ←, not as the bytes that the
+// ANSI export writes for them (o ∙ + ◄). It changes no cell, so --strict
+// makes it, without a word.
+TEST(PngExport, DrawsControlBytesAsTheCallersScreenShowsThem) {
+  TempDir dir;
+  writeFile(dir / "controls.pcb", "A\tB\aC\fD\x1b" "E");
+  writeFile(dir / "lookalikes.pcb", "AoB\xf9" "C+D\x11" "E");
+  const auto controls = runViewer({"--format", "png", "--strict", "-o", dir / "controls.png", dir / "controls.pcb"});
+  const auto lookAlikes = runViewer({"--format", "png", "-o", dir / "lookalikes.png", dir / "lookalikes.pcb"});
+  ASSERT_EQ(controls.exitCode, 0) << controls.standardError;
+  EXPECT_EQ(controls.standardError, "");
+  ASSERT_EQ(lookAlikes.exitCode, 0) << lookAlikes.standardError;
+  const auto shown = testing_support::decodePng(readFile(dir / "controls.png"));
+  const auto lookingAlike = testing_support::decodePng(readFile(dir / "lookalikes.png"));
+  ASSERT_TRUE(shown && lookingAlike);
+  for (int column = 1; column <= 9; ++column) {
+    const bool control = column % 2 == 0;
+    EXPECT_EQ(pixelsOfCell(*shown, 1, column) == pixelsOfCell(*lookingAlike, 1, column), !control) << column;
+  }
+}
+
+// Each of the 256 bytes is a glyph of its own on the caller's screen (the
+// ones that move the cursor, read from their Unicode characters): in the
+// picture no two cells look alike, but for the blanks 0, 32 and 255.
+TEST(PngExport, DrawsEveryByteAsAGlyphOfItsOwn) {
+  constexpr int kPerRow = 16;
+  TempDir dir;
+  std::string file;
+  for (int byte = 0; byte < 256; ++byte) {
+    file += dos_screen::glyphOf(static_cast<std::uint8_t>(byte));
+    if (byte % kPerRow == kPerRow - 1) {
+      file += "\r\n";
+    }
+  }
+  writeFile(dir / "glyphs.ans", file);
+  const auto run = runViewer({"--from", "ansi-utf8", "--format", "png", "-o", dir / "glyphs.png", dir / "glyphs.ans"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  const auto image = testing_support::decodePng(readFile(dir / "glyphs.png"));
+  ASSERT_TRUE(image);
+  std::map<std::vector<testing_support::Rgb>, int> byteOfLook;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto [first, added] = byteOfLook.emplace(pixelsOfCell(*image, byte / kPerRow + 1, byte % kPerRow + 1), byte);
+    const bool blank = byte == 0 || byte == ' ' || byte == 0xFF;
+    EXPECT_TRUE(added || blank) << "byte " << byte << " looks like byte " << first->second;
+  }
 }
 
 TEST(PngExport, RefusesAScreenWithoutRows) {

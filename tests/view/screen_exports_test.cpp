@@ -49,9 +49,18 @@ TEST(AnsiExport, ColoursAsTheSceneWritesThemAndRowsEndedByCrLf) {
             "\x1b[0;1;31;40me\r\n\x1b[0m\x1a");
 }
 
-TEST(AnsiExport, AFullRowEndsWithoutALineEnd) {
+// No row fills the last column, which some readers wrap at once and others
+// only when a glyph follows: a full row stops a cell short, its blanks in
+// one colour to the end a clearing to the row's end, or else its last cell
+// left out and counted.
+TEST(AnsiExport, AFullRowStopsACellShortOfTheLastColumn) {
   const std::string full(view::kScreenColumns, '=');
-  EXPECT_EQ(artOf(ansiOf(full + "\r\nnext")), "\x1b[0;37;40m" + full + "\r\nnext\r\n\x1b[0m\x1a");
+  view::AnsiExport ansi({"", "", "", "20261222"});
+  EXPECT_EQ(artOf(exportOf(ansi, full + "\r\nnext\r\n@X1Fbar" + std::string(view::kScreenColumns - 3, ' '))),
+            "\x1b[0;37;40m" + full.substr(1) + "\r\n\r\nnext\r\n\x1b[0;1;37;44mbar\x1b[K\x1b[0m\r\n\x1b[0m\x1a");
+  EXPECT_EQ(ansi.changedCells().count, 1);
+  EXPECT_EQ(ansi.changedCells().firstRow, 1);
+  EXPECT_EQ(ansi.changedCells().firstColumn, view::kScreenColumns);
 }
 
 TEST(AnsiExport, BlanksOnBlackAtARowsEndAreLeftOutButTheLastRowHasOne) {
