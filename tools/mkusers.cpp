@@ -13,7 +13,9 @@
 #include "dos_screen/message_text.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/user_records.h"
+#include "platform/process.h"
 #include "platform/stream_files.h"
+#include "platform/user_file_streams.h"
 
 namespace {
 
@@ -107,6 +109,11 @@ int build(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Neither stream may be a users.cnf or users.dat, which this program writes.
+  if (const auto streams = platform::userFileStreams(platform::commandLineWords(argc, argv)); streams.any()) {
+    streams.report("mkusers");
+    return kFailed;
+  }
   std::span<char*> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   Request request;
   if (!arguments.empty() && arguments.front() == std::string_view("--help")) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 
 /// What every run of quellox-view shares, whether it shows files or exports
@@ -12,8 +13,8 @@
 namespace view {
 
 inline constexpr std::string_view kProgramName = "quellox-view";
-inline constexpr std::string_view kStandardInputName = "standard input";
-inline constexpr std::string_view kStandardOutputName = "standard output";
+inline constexpr std::string_view kStandardInputName = platform::nameOf(platform::StandardStream::input);
+inline constexpr std::string_view kStandardOutputName = platform::nameOf(platform::StandardStream::output);
 
 inline constexpr int kAllShown = 0;
 inline constexpr int kSomethingFailed = 1;

@@ -113,7 +113,7 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
            {"--no-such-option c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
            {"c conf data 2>>conf/users.cnf", ReportOn::output},
            {"--help o/t_utils conf data top10.pcb 2>>conf/users.cnf", ReportOn::output},
-           {"-h 1<>data/users.dat", ReportOn::nowhere},  // no word names a path: nothing is an input
+           {"-h 1<>data/users.dat", ReportOn::error},  // no word names a path: users.dat all the same
            {"--help c conf data top.pcb >>link.dat", ReportOn::error},
            {"--version c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
            {"--help=x c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
@@ -132,13 +132,10 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
     const auto before = filesBelow(directory);
     const auto run = runInConference(testing_support::kQuelloxTop, testCase.words, directory);
 
-    const bool refused = !testCase.words.starts_with("-h ");
-    EXPECT_EQ(run.exitCode, refused ? 5 : 0);
+    EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(filesBelow(directory), before);  // the inputs' bytes, and no list
-    if (refused) {
-      EXPECT_EQ(run.standardOutput, testCase.reportOn == ReportOn::output ? kReport : "");
-      EXPECT_EQ(run.standardError, testCase.reportOn == ReportOn::error ? kReport : "");
-    }
+    EXPECT_EQ(run.standardOutput, testCase.reportOn == ReportOn::output ? kReport : "");
+    EXPECT_EQ(run.standardError, testCase.reportOn == ReportOn::error ? kReport : "");
   }
 }
 
