@@ -4,7 +4,6 @@
 // with 5 before its banner, and the report goes only to a stream that is
 // no input.
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,17 @@
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/user_file_streams.h"
 
 namespace {
 
 using testing_support::Conference;
+using testing_support::filesBelow;
 using testing_support::readFile;
+using testing_support::ReportOn;
 using testing_support::TempDir;
 
 const std::string kReport = "Runtime error 005 at 0002:0009.\r\n";
-
-enum class ReportOn { output, error, nowhere };
 
 struct Case {
   std::string name;
@@ -35,17 +35,6 @@ struct Case {
 };
 
 void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.name; }
-
-// Every file below the directory, with its bytes.
-std::map<std::string, std::string> filesBelow(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    if (entry.is_regular_file()) {
-      files[std::filesystem::relative(entry.path(), directory).string()] = readFile(entry.path().string());
-    }
-  }
-  return files;
-}
 
 class StandardStreamOnAnInput : public testing::TestWithParam<Case> {};
 

@@ -5,7 +5,6 @@
 // link) in any directory that a word names. The run stops before anything
 // is written, its report on the other stream, or nowhere.
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,14 +13,13 @@
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/user_file_streams.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::readFile;
+using testing_support::ReportOn;
 using testing_support::writeFile;
-
-enum class ReportOn { output, error, nowhere };
 
 struct Case {
   std::string name;
@@ -32,18 +30,6 @@ struct Case {
 };
 
 void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.name; }
-
-// Every file below the directory, with its bytes: the user files, their
-// links, and no bulletin, list or export.
-std::map<std::string, std::string> filesBelow(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), directory).string()] = readFile(entry.path().string());
-    }
-  }
-  return files;
-}
 
 // A board as a sysop lays it out: conf1/users.cnf, data/users.dat, a
 // bulletin and a source for mkusers. Beside them, other names of the user
@@ -79,30 +65,18 @@ class Board {
   const testing_support::Conference conference_;
 };
 
-std::string reportOf(const std::string& program, ReportOn reportOn) {
-  if (program == testing_support::kQuellox || program == testing_support::kQuelloxTop) {
-    return "Runtime error 005 at 0002:0009.\r\n";
-  }
-  const std::string name = program == testing_support::kViewer ? "quellox-view" : "mkusers";
-  const std::string refused = reportOn == ReportOn::output ? "standard error" : "standard output";
-  return name + ": " + refused + ": users.cnf and users.dat are never written\n";
-}
-
-int exitCodeOf(const std::string& program) {
-  return program == testing_support::kQuellox || program == testing_support::kQuelloxTop ? 5 : 1;
-}
-
 class StandardStreamOnAUserFile : public testing::TestWithParam<Case> {};
 
 TEST_P(StandardStreamOnAUserFile, IsNeverWritten) {
   const Case& testCase = GetParam();
   const Board board;
-  const auto before = filesBelow(board.directory());
+  const auto before = testing_support::filesBelow(board.directory());
   const auto run = board.run(testCase);
 
-  EXPECT_EQ(run.exitCode, exitCodeOf(testCase.program)) << run.standardOutput << run.standardError;
-  EXPECT_EQ(filesBelow(board.directory()), before);
-  const std::string report = reportOf(testCase.program, testCase.reportOn);
+  EXPECT_EQ(run.exitCode, testing_support::exitCodeForAUserFileStream(testCase.program))
+      << run.standardOutput << run.standardError;
+  EXPECT_EQ(testing_support::filesBelow(board.directory()), before);
+  const std::string report = testing_support::reportOfAUserFileStream(testCase.program, testCase.reportOn);
   EXPECT_EQ(run.standardOutput, testCase.reportOn == ReportOn::output ? report : "");
   EXPECT_EQ(run.standardError, testCase.reportOn == ReportOn::error ? report : "");
 }
