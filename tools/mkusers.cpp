@@ -36,7 +36,12 @@ constexpr std::string_view kHelp =
     "characters), and nothing is written.\n"
     "\n"
     "  --cp437  SOURCE is code page 437: its bytes go into the records as they are\n"
-    "  --help   shows this text\n";
+    "  --help   shows this text\n"
+    "\n"
+    "A standard output or error that is any users.cnf or users.dat (one so\n"
+    "named, or the same file as one in a directory the command line names) is\n"
+    "refused with error 5 before anything is written to it, on every command\n"
+    "line: exit status 1, and one line on the other stream.\n";
 
 struct Request {
   fixtures::SourceText text = fixtures::SourceText::utf8;
