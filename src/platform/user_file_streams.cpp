@@ -123,20 +123,23 @@ class UserFileSearch final : public host::WordTaker {
     }
   }
 
-  // Remembers the directory when it was not searched lately.
+  // Whether the directory was searched lately. Either way it is now the
+  // latest; a new one takes the place of the one searched longest ago.
   bool searchedLately(std::string_view directory) {
-    const auto remembered = std::span(lately_).first(std::min(searched_, lately_.size()));
-    if (std::ranges::find(remembered, directory) != remembered.end()) {
-      return true;
+    auto slot = std::find(lately_.begin(), lately_.begin() + remembered_, directory);
+    const bool wasSearched = slot != lately_.begin() + remembered_;
+    if (!wasSearched) {
+      remembered_ = std::min(remembered_ + 1, lately_.size());
+      slot = lately_.begin() + remembered_ - 1;
     }
-    lately_[searched_ % lately_.size()] = directory;
-    ++searched_;
-    return false;
+    std::rotate(lately_.begin(), slot, slot + 1);
+    lately_.front() = directory;
+    return wasSearched;
   }
 
   std::array<StreamFile*, 2> streams_;
-  std::array<std::string_view, kRememberedDirectories> lately_{};
-  std::size_t searched_ = 0;
+  std::array<std::string_view, kRememberedDirectories> lately_{};  // the latest first
+  std::size_t remembered_ = 0;
 };
 
 }  // namespace
