@@ -13,11 +13,13 @@
 #include "dos_screen/message_text.h"
 #include "fixtures/user_records.h"
 #include "mkusers_options.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/result.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
+#include "platform/user_file_streams.h"
 
 namespace {
 
@@ -45,7 +47,12 @@ constexpr std::string_view kHelp =
     "  --cp437     SOURCE is code page 437: its bytes go into the records as they are\n"
     "  -h, --help  shows this text\n"
     "  --version   shows the version\n"
-    "Options may come before, between or after the operands; -- ends them.\n";
+    "Options may come before, between or after the operands; -- ends them.\n"
+    "\n"
+    "A standard output or error that is any users.cnf or users.dat (one so\n"
+    "named, or the same file as one in a directory the command line names) is\n"
+    "refused with error 5 before anything is written to it, on every command\n"
+    "line: exit status 5, and one line on the other stream.\n";
 
 void reportFailure(std::string_view name, std::string_view why) {
   writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(name) + ": " +
@@ -150,6 +157,11 @@ int build(const mkusers::Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Neither stream may be a users.cnf or users.dat, which this program writes.
+  if (const auto streams = platform::userFileStreams(platform::commandLineWords(argc, argv)); streams.any()) {
+    streams.report("mkusers");
+    return platform::kAccessDenied;
+  }
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   const std::vector<std::string_view> words(arguments.begin(), arguments.end());
   const mkusers::ParsedRequest parsed = mkusers::parseRequest(words);

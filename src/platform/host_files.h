@@ -1,15 +1,18 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/result.h"
 #include "platform/standard_streams.h"
 
-/// What the rules for the stream files (stream_files.cpp) ask each system,
-/// and the openings each system does its own way. Private to the platform:
-/// the system's layer answers, the rules above it decide.
+/// What the rules for the stream files (stream_files.cpp) and for the user
+/// files as streams (user_file_streams.cpp) ask each system, and the
+/// openings each system does its own way. Private to the platform: the
+/// system's layer answers, the rules above it decide.
 namespace platform::host {
 
 /// The handle of a standard stream.
@@ -55,5 +58,33 @@ Failure readOnlyRefused();
 /// write and no other writer holds: held from here to the swap, by the
 /// handle that the result is (kNoHandle where there is nothing to hold).
 Result<NativeHandle> holdToReplace(const std::string& target, const NameFacts& facts);
+
+/// What takes each word of a command line, one after another.
+class WordTaker {
+ public:
+  virtual void take(std::string_view word) = 0;
+
+ protected:
+  ~WordTaker() = default;
+};
+
+/// Hands `taker` each word that was typed after the program's name:
+/// `words` themselves where they are the shell's (POSIX); on Windows the
+/// process's own command line in UTF-8, each argument as Windows programs
+/// cut theirs, and its whole tail, which the DOS rule cuts. Each word lasts
+/// until the call returns.
+void takeTypedWords(std::span<char* const> words, WordTaker& taker);
+
+/// Whether the system names the file open at `handle` with `fileName` as
+/// its last part, but for ASCII case (the name it was opened by, where the
+/// system keeps one); false where the system does not tell.
+bool isOpenUnderName(NativeHandle handle, std::string_view fileName);
+
+/// Whether `file` is in the directory that `directory` names ("" the
+/// current one), under one of `fileNames` in any ASCII case; the
+/// directory is found by the DOS lookup and by its name as the system
+/// takes it.
+bool holdsUnderName(std::string_view directory, std::span<const std::string_view> fileNames,
+                    const FileIdentity& file);
 
 }  // namespace platform::host

@@ -28,7 +28,8 @@ Result<void> holdClosedStandardStreams();
 /// The words of the command line after the program's name, whose joined
 /// text the DOS rule cuts into arguments. On POSIX they are the shell's words
 /// from argv; on Windows one word, the process's own command-line text
-/// after the program's name, in the console's code page, as DOS gave it.
+/// after the program's name, in the console's code page, as DOS gave it
+/// (what the page lacks exactly becomes '?', as in dosTextOf).
 std::span<char* const> commandLineWords(int argc, char** argv);
 
 /// The arguments after the program's name, as the system's own programs
@@ -43,8 +44,9 @@ std::vector<std::string> programArguments(int argc, char** argv);
 /// An argument of programArguments as quellox's command line gives its
 /// arguments, in the code page of the bulletins: a conference name, the
 /// directories of the user files. On Windows the console's code page, as
-/// commandLineWords gives it (what the page lacks becomes its default
-/// character); on POSIX unchanged.
+/// commandLineWords gives it (what the page lacks exactly becomes '?',
+/// never a look-alike, so that a path holding it names no file); on POSIX
+/// unchanged.
 std::string dosTextOf(std::string_view argument);
 
 /// The break key (SIGINT) only sets `breakPending`; the main line acts on it.

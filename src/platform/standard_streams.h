@@ -10,6 +10,19 @@ namespace platform {
 
 enum class StandardStream { input, output, error };
 
+/// How a message names the stream: "standard output".
+constexpr std::string_view nameOf(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::input:
+      return "standard input";
+    case StandardStream::output:
+      return "standard output";
+    case StandardStream::error:
+      return "standard error";
+  }
+  return {};
+}
+
 /// Whether the stream can be used as a program uses it (standard input read,
 /// the others written); the failure says why not, in the system's words
 /// ("Bad file descriptor" for one closed at start, see
@@ -24,12 +37,6 @@ int terminalWidth(StandardStream stream);
 
 /// The rows of the terminal the stream goes to; 25 when it does not tell.
 int terminalHeight(StandardStream stream);
-
-/// Whether the stream is the file that `dosName` names, looked up as
-/// File::openExisting looks it up (platform/files.h): the same file by
-/// identity, whatever name, link or case reaches it. A name that names
-/// nothing, or a stream that is no disk file, is no match.
-bool isFileNamed(StandardStream stream, std::string_view dosName);
 
 /// The disk file the stream is; nothing for a terminal, a pipe, a device,
 /// or a stream closed at start.

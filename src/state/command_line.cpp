@@ -1,26 +1,25 @@
 #include "state/command_line.h"
 
+#include "dos_screen/argument_separators.h"
 #include "state/program_state.h"
 
 namespace {
 
-constexpr unsigned char kLastSeparator = 32;
-
-bool isSeparator(char character) { return static_cast<unsigned char>(character) <= kLastSeparator; }
+using dos_screen::separatesArguments;
 
 /// Looks for argument `n` in the text; when the text holds fewer, lowers `n`
 /// by the number it holds and returns an empty view.
 std::string_view takeArgument(std::string_view text, int& n) {
   std::size_t position = 0;
   while (true) {
-    while (position < text.size() && isSeparator(text[position])) {
+    while (position < text.size() && separatesArguments(text[position])) {
       ++position;
     }
     if (position == text.size()) {
       return {};
     }
     const std::size_t start = position;
-    while (position < text.size() && !isSeparator(text[position])) {
+    while (position < text.size() && !separatesArguments(text[position])) {
       ++position;
     }
     if (--n == 0) {
@@ -51,14 +50,3 @@ std::string_view commandArgument(Argument argument) { return commandArgument(sta
 
 // An argument is there only when every one before it is.
 bool holdsEveryArgument() { return !commandArgument(Argument::bulletin).empty(); }
-
-std::span<const std::string_view> givenArguments(std::array<std::string_view, kArgumentCount>& room) {
-  std::size_t given = 0;
-  for (; given < room.size(); ++given) {
-    room[given] = commandArgument(static_cast<int>(given) + 1);
-    if (room[given].empty()) {
-      break;
-    }
-  }
-  return std::span<const std::string_view>(room).first(given);
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <span>
 #include <string_view>
 
 /// The program's arguments, by what each names, at their places on its
@@ -9,10 +7,9 @@
 enum class Argument { conferenceName = 1, conferencePath, dataPath, bulletin };
 inline constexpr int kArgumentCount = static_cast<int>(Argument::bulletin);
 
-/// The n-th argument (from 1) of a command-line text, cut by the DOS rule:
-/// every character from 0 to 32 separates, every other one belongs to an
-/// argument; quotes and backslashes mean nothing. Empty when there are
-/// fewer than n arguments.
+/// The n-th argument (from 1) of a command-line text, cut by the DOS rule
+/// (dos_screen/argument_separators.h). Empty when there are fewer than n
+/// arguments.
 std::string_view argumentOfText(std::string_view commandLineText, int n);
 
 /// The n-th argument of this program's command line. The text is the words
@@ -24,7 +21,3 @@ std::string_view commandArgument(Argument argument);
 
 /// Whether this program's command line holds every argument.
 bool holdsEveryArgument();
-
-/// The arguments that this program's command line holds, in their order
-/// (fewer than kArgumentCount when some are missing), kept in `room`.
-std::span<const std::string_view> givenArguments(std::array<std::string_view, kArgumentCount>& room);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "state/program_state.h"
 #include "top/top_run.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   if (const auto held = platform::holdClosedStandardStreams(); !held) {
     platform::endProcess(held.errorNumber());
   }
+  program.commandLineWords = platform::commandLineWords(argc, argv);
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   const std::vector<std::string_view> words(arguments.begin(), arguments.end());
   top::runTop(words);

@@ -3,7 +3,6 @@
 #include <array>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "bulletin/bulletin.h"
 #include "console/screen.h"
@@ -102,15 +101,6 @@ void takeAsQuelloxDoes(ParsedTopOptions& parsed) {
   }
 }
 
-// The words as names of files, as quellox takes its paths.
-std::vector<std::string> namesOf(std::span<const std::string_view> words) {
-  std::vector<std::string> names;
-  for (const std::string_view word : words) {
-    names.push_back(platform::dosTextOf(word));
-  }
-  return names;
-}
-
 }  // namespace
 
 void runTop(std::span<const std::string_view> words) {
@@ -118,14 +108,7 @@ void runTop(std::span<const std::string_view> words) {
   platform::installDeviceFaultHandling();
   ParsedTopOptions parsed = parseTopOptions(words);
   takeAsQuelloxDoes(parsed);
-  // Past --help, --version or a mistake the words may be read another way
-  // than the parse read them, so any of them may name an input.
-  if (parsed.help || parsed.version || parsed.mistake) {
-    const std::vector<std::string> names = namesOf(words);
-    checkStandardStreamsAgainst(std::vector<std::string_view>(names.begin(), names.end()));
-  } else {
-    checkStandardStreams(parsed.options.confpath, parsed.options.datapath);
-  }
+  checkStandardStreams();
   setupConsole();
   // The version alone, without clearing the screen for a banner.
   if (parsed.version) {

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <optional>
-#include <span>
 #include <string_view>
 
 #include "bulletin/bulletin.h"
@@ -14,33 +12,34 @@
 #include "state/halt.h"
 #include "state/program_state.h"
 #include "platform/standard_streams.h"
+#include "platform/user_file_streams.h"
 
 namespace {
 
-constexpr std::string_view kConferenceUserFileName = "\\users.cnf";
-constexpr std::string_view kMainUserFileName = "\\users.dat";
+constexpr char kDosSeparator = '\\';
 constexpr std::string_view kNameTooLong = "the name is longer than any system takes";
 constexpr std::string_view kTooManyRecords = "more records than the count of users can reach";
 
-// Names are built by plain concatenation: nothing is added, removed or
-// changed, so "c:\bbs\conf1\" gives a name with two backslashes. The
-// buffer is fixed, so that no name needs the heap; a name too long for it
-// is longer than any system takes, and is refused whole, never cut.
+// Names are built by plain concatenation, the path, a backslash and the
+// file's name: nothing else is added, removed or changed, so
+// "c:\bbs\conf1\" gives a name with two backslashes. The buffer is fixed,
+// so that no name needs the heap; a name too long for it is longer than any
+// system takes, and is refused whole, never cut.
 class FileNameIn {
  public:
   FileNameIn(std::string_view path, std::string_view fileName) {
-    fits_ = path.size() + fileName.size() <= name_.size();
+    length_ = path.size() + 1 + fileName.size();
+    fits_ = length_ <= name_.size();
     if (fits_) {
-      std::copy(fileName.begin(), fileName.end(), std::copy(path.begin(), path.end(), name_.begin()));
-      length_ = path.size() + fileName.size();
+      auto end = std::copy(path.begin(), path.end(), name_.begin());
+      *end++ = kDosSeparator;
+      std::copy(fileName.begin(), fileName.end(), end);
     }
   }
 
   platform::Result<void> openExisting(platform::File& file) const {
     return fits_ ? file.openExisting(name()) : platform::Failure::ofProgram(kNameTooLong, platform::kPathNotFound);
   }
-
-  bool isOpenAs(platform::StandardStream stream) const { return fits_ && platform::isFileNamed(stream, name()); }
 
  private:
   std::string_view name() const { return {name_.data(), length_}; }
@@ -74,56 +73,14 @@ platform::Result<void> readRecord(std::int32_t index) {
   return program.conferenceUserFile.readAt(offset, program.recordBuffer.bytes());
 }
 
-// Whether the stream is one of the inputs that the paths given so far name.
-bool isAnInput(platform::StandardStream stream, std::string_view confpath, std::string_view datapath) {
-  const auto isInput = [&](std::string_view path, std::string_view fileName) {
-    return !path.empty() && FileNameIn(path, fileName).isOpenAs(stream);
-  };
-  return isInput(confpath, kConferenceUserFileName) || isInput(datapath, kMainUserFileName);
-}
-
-// Whether the stream is an input of some reading of the words: any of them
-// may be either path.
-bool couldBeAnInput(platform::StandardStream stream, std::span<const std::string_view> words) {
-  return std::ranges::any_of(words, [&](std::string_view word) { return isAnInput(stream, word, word); });
-}
-
-// The stop when a stream is an input; the report goes to the other one,
-// output first, or nowhere.
-void stopIfAnInput(bool outputIsInput, bool errorIsInput) {
-  if (!outputIsInput && !errorIsInput) {
-    return;
-  }
-  std::optional<platform::StandardStream> reportTo;
-  if (!outputIsInput) {
-    reportTo = platform::StandardStream::output;
-  } else if (!errorIsInput) {
-    reportTo = platform::StandardStream::error;
-  }
-  stopBeforeConsole(platform::kAccessDenied, CheckPlace::standardStreamIsInput, reportTo);
-}
-
 }  // namespace
 
 void checkStandardStreams() {
-  if (holdsEveryArgument()) {
-    checkStandardStreams(commandArgument(Argument::conferencePath), commandArgument(Argument::dataPath));
-    return;
+  const platform::UserFileStreams streams = platform::userFileStreams(program.commandLineWords);
+  if (streams.any()) {
+    stopBeforeConsole(platform::kAccessDenied, CheckPlace::standardStreamIsInput,
+                      streams.reportStream(platform::StandardStream::output));
   }
-  // An argument is missing, and the usage text follows: the words may be
-  // meant otherwise than their places say (a conference name left out).
-  std::array<std::string_view, kArgumentCount> room;
-  checkStandardStreamsAgainst(givenArguments(room));
-}
-
-void checkStandardStreams(std::string_view confpath, std::string_view datapath) {
-  stopIfAnInput(isAnInput(platform::StandardStream::output, confpath, datapath),
-                isAnInput(platform::StandardStream::error, confpath, datapath));
-}
-
-void checkStandardStreamsAgainst(std::span<const std::string_view> words) {
-  stopIfAnInput(couldBeAnInput(platform::StandardStream::output, words),
-                couldBeAnInput(platform::StandardStream::error, words));
 }
 
 void openFiles() {
@@ -132,11 +89,11 @@ void openFiles() {
 }
 
 void openUserFiles(std::string_view confpath, std::string_view datapath) {
-  checkFileResult(FileNameIn(confpath, kConferenceUserFileName).openExisting(program.conferenceUserFile),
+  checkFileResult(FileNameIn(confpath, platform::kConferenceUserFileName).openExisting(program.conferenceUserFile),
                   CheckPlace::openConferenceUserFile);
   checkFileResult(readRecord(0), CheckPlace::readFirstRecord);
   checkFileResult(testRecordsCountable(program.conferenceUserFile.sizeWhenOpened()), CheckPlace::countUserFileRecords);
-  checkFileResult(FileNameIn(datapath, kMainUserFileName).openExisting(program.mainUserFile),
+  checkFileResult(FileNameIn(datapath, platform::kMainUserFileName).openExisting(program.mainUserFile),
                   CheckPlace::openMainUserFile);
 }
 

@@ -1,25 +1,16 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "records/conference_user_record.h"
 
 /// Stops the run with 5 before anything is written when standard output or
-/// standard error is users.cnf or users.dat (found as openFiles finds
-/// them, by whatever name or link): the console would write into an input.
-/// The report goes to whichever of the two is not an input, output first.
-/// With all four arguments the second and third are the paths; with one
-/// missing, any argument may be either path. It runs before the argument
-/// check.
+/// standard error is a users.cnf or users.dat, by the one rule of every
+/// program here (platform/user_file_streams.h) on the words of the command
+/// line, however they are meant: the console would write into a user file.
+/// The report goes to whichever of the two is not one, output first, or
+/// nowhere.
 void checkStandardStreams();
-/// The same for the paths given.
-void checkStandardStreams(std::string_view confpath, std::string_view datapath);
-/// The same when the paths cannot be told from the command line (a mistake
-/// in it, or --help before its end): each of `words` may be either path, so
-/// a stream that is users.cnf or users.dat in the directory any word names
-/// stops the run.
-void checkStandardStreamsAgainst(std::span<const std::string_view> words);
 
 /// Opens users.cnf in the conference path and reads its first record, opens
 /// users.dat in the data path (it must exist, and is never read), then

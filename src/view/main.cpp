@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
+#include "platform/user_file_streams.h"
 #include "view/caller_screen.h"
 #include "view/check_run.h"
 #include "view/console_file_view.h"
@@ -111,6 +112,18 @@ bool standardStreamIsAnInput(const view::ParsedOptions& parsed, std::span<const 
     writeAll(StandardStream::output, view::messageLine(*errorIsInput, refusal));
   }
   return outputIsInput || errorIsInput;
+}
+
+// No users.cnf or users.dat is written, whatever the command line: a
+// stream that is one stops the run before anything is read or written,
+// reported on the other stream, or nowhere.
+bool standardStreamIsAUserFile(std::span<char* const> words) {
+  const platform::UserFileStreams streams = platform::userFileStreams(words);
+  if (!streams.any()) {
+    return false;
+  }
+  streams.report(view::kProgramName);
+  return true;
 }
 
 // Feeds a file named to `showPart`, opening it first.
@@ -229,6 +242,9 @@ int main(int argc, char** argv) {
   }
   platform::failOnBrokenPipes();
   platform::endAtBreak(view::kEndedByBreak);
+  if (standardStreamIsAUserFile(platform::commandLineWords(argc, argv))) {
+    return view::kStreamIsAUserFile;
+  }
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   const std::vector<std::string_view> words(arguments.begin(), arguments.end());
   const view::ParsedOptions parsed = view::parseViewOptions(words);

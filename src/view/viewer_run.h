@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_numbers.h"
+#include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 
 /// What every run of quellox-view shares, whether it shows files or exports
@@ -12,12 +14,13 @@
 namespace view {
 
 inline constexpr std::string_view kProgramName = "quellox-view";
-inline constexpr std::string_view kStandardInputName = "standard input";
-inline constexpr std::string_view kStandardOutputName = "standard output";
+inline constexpr std::string_view kStandardInputName = platform::nameOf(platform::StandardStream::input);
+inline constexpr std::string_view kStandardOutputName = platform::nameOf(platform::StandardStream::output);
 
 inline constexpr int kAllShown = 0;
 inline constexpr int kSomethingFailed = 1;
 inline constexpr int kBadUsage = 2;
+inline constexpr int kStreamIsAUserFile = platform::kAccessDenied;  // as quellox's refusal
 inline constexpr std::uint8_t kEndedByBreak = 255;  // as quellox's break
 
 /// A message on a subject (a file's name, an option: the caller's, shown

@@ -4,7 +4,6 @@
 // with 5 before its banner, and the report goes only to a stream that is
 // no input.
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,17 @@
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/user_file_streams.h"
 
 namespace {
 
 using testing_support::Conference;
+using testing_support::filesBelow;
 using testing_support::readFile;
+using testing_support::ReportOn;
 using testing_support::TempDir;
 
 const std::string kReport = "Runtime error 005 at 0002:0009.\r\n";
-
-enum class ReportOn { output, error, nowhere };
 
 struct Case {
   std::string name;
@@ -35,17 +35,6 @@ struct Case {
 };
 
 void PrintTo(const Case& testCase, std::ostream* out) { *out << testCase.name; }
-
-// Every file below the directory, with its bytes.
-std::map<std::string, std::string> filesBelow(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    if (entry.is_regular_file()) {
-      files[std::filesystem::relative(entry.path(), directory).string()] = readFile(entry.path().string());
-    }
-  }
-  return files;
-}
 
 class StandardStreamOnAnInput : public testing::TestWithParam<Case> {};
 
@@ -113,7 +102,7 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
            {"--no-such-option c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
            {"c conf data 2>>conf/users.cnf", ReportOn::output},
            {"--help o/t_utils conf data top10.pcb 2>>conf/users.cnf", ReportOn::output},
-           {"-h 1<>data/users.dat", ReportOn::nowhere},  // no word names a path: nothing is an input
+           {"-h 1<>data/users.dat", ReportOn::error},  // no word names a path: users.dat all the same
            {"--help c conf data top.pcb >>link.dat", ReportOn::error},
            {"--version c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
            {"--help=x c conf data top.pcb 2>>conf/users.cnf", ReportOn::output},
@@ -132,13 +121,10 @@ TEST(StandardStreamOnAnInput, IsNeverWrittenByQuelloxTop) {
     const auto before = filesBelow(directory);
     const auto run = runInConference(testing_support::kQuelloxTop, testCase.words, directory);
 
-    const bool refused = !testCase.words.starts_with("-h ");
-    EXPECT_EQ(run.exitCode, refused ? 5 : 0);
+    EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(filesBelow(directory), before);  // the inputs' bytes, and no list
-    if (refused) {
-      EXPECT_EQ(run.standardOutput, testCase.reportOn == ReportOn::output ? kReport : "");
-      EXPECT_EQ(run.standardError, testCase.reportOn == ReportOn::error ? kReport : "");
-    }
+    EXPECT_EQ(run.standardOutput, testCase.reportOn == ReportOn::output ? kReport : "");
+    EXPECT_EQ(run.standardError, testCase.reportOn == ReportOn::error ? kReport : "");
   }
 }
 

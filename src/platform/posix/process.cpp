@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/host_files.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/standard_streams.h"
 
@@ -46,6 +47,12 @@ std::span<char* const> commandLineWords(int argc, char** argv) {
 std::vector<std::string> programArguments(int argc, char** argv) {
   const std::span<char* const> words = commandLineWords(argc, argv);
   return {words.begin(), words.end()};
+}
+
+void host::takeTypedWords(std::span<char* const> words, WordTaker& taker) {
+  for (const char* word : words) {
+    taker.take(word);
+  }
 }
 
 // The shell's words are the bytes that quellox takes too.

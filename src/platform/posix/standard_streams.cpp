@@ -1,13 +1,20 @@
 #include "platform/standard_streams.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 
 #include "platform/host_files.h"
@@ -63,6 +70,68 @@ std::optional<FileIdentity> diskFileIdentityOf(const struct stat& status) {
   return posix::identityOf(status);
 }
 
+constexpr std::string_view kCurrentDirectory = ".";
+
+bool equalsInAnyCase(std::string_view name, std::string_view other) {
+  return name.size() == other.size() && ::strncasecmp(name.data(), other.data(), name.size()) == 0;
+}
+
+// The path of the file open at the descriptor, as the system keeps it: the
+// name it was opened by, or where a rename took it.
+bool nameOpenAt(int descriptor, posix::HostPath& path) {
+#ifdef F_GETPATH
+  std::array<char, PATH_MAX> name{};
+  if (::fcntl(descriptor, F_GETPATH, name.data()) != 0) {
+    return false;
+  }
+  path.append(name.data());
+#else
+  constexpr std::string_view kOpenDescriptors = "/proc/self/fd/";
+  std::array<char, std::numeric_limits<int>::digits10 + 1> number{};
+  const auto written = std::to_chars(number.begin(), number.end(), descriptor);
+  posix::HostPath link;
+  link.append(kOpenDescriptors);
+  link.append(std::string_view(number.data(), static_cast<std::size_t>(written.ptr - number.data())));
+  std::array<char, PATH_MAX> name{};
+  const ssize_t length = ::readlink(link.c_str(), name.data(), name.size());
+  if (length <= 0 || static_cast<std::size_t>(length) == name.size()) {
+    return false;
+  }
+  path.append(std::string_view(name.data(), static_cast<std::size_t>(length)));
+#endif
+  return !path.tooLong();
+}
+
+// Whether the directory holds the file under one of the names in any case;
+// one that may be searched but not read, under the names as spelt.
+bool holdsIn(const posix::HostPath& directory, std::span<const std::string_view> fileNames, const FileIdentity& file) {
+  const auto holdsAs = [&](std::string_view name) {
+    posix::HostPath path = directory;
+    path.appendComponent(name);
+    return !path.tooLong() && posix::namesFile(path.c_str(), file);
+  };
+  if (directory.tooLong()) {
+    return false;
+  }
+  DIR* entries = ::opendir(directory.c_str());
+  if (entries == nullptr) {
+    return std::ranges::any_of(fileNames, holdsAs);
+  }
+  const auto isOneOfTheNames = [&](std::string_view name) {
+    return std::ranges::any_of(fileNames, [&](std::string_view fileName) { return equalsInAnyCase(name, fileName); });
+  };
+  bool holds = false;
+  while (!holds) {
+    const dirent* entry = ::readdir(entries);
+    if (entry == nullptr) {
+      break;
+    }
+    holds = isOneOfTheNames(entry->d_name) && holdsAs(entry->d_name);
+  }
+  ::closedir(entries);
+  return holds;
+}
+
 }  // namespace
 
 NativeHandle host::standardHandle(StandardStream stream) {
@@ -98,13 +167,24 @@ int terminalHeight(StandardStream stream) {
   return rows > 0 ? rows : kDefaultHeight;
 }
 
-bool isFileNamed(StandardStream stream, std::string_view dosName) {
+bool host::isOpenUnderName(NativeHandle handle, std::string_view fileName) {
   posix::HostPath path;
-  if (!posix::hostPathFor(dosName, path)) {
+  if (!nameOpenAt(static_cast<int>(handle), path)) {
     return false;
   }
-  const auto opened = diskFileOf(stream);
-  return opened && opened == diskFileAt(path.text());
+  const std::string_view name = path.text();
+  return equalsInAnyCase(name.substr(name.find_last_of('/') + 1), fileName);
+}
+
+bool host::holdsUnderName(std::string_view directory, std::span<const std::string_view> fileNames,
+                          const FileIdentity& file) {
+  posix::HostPath spelt;
+  spelt.append(directory.empty() ? kCurrentDirectory : directory);
+  posix::HostPath found;
+  if (directory.empty() || !posix::hostPathFor(directory, found)) {
+    found = spelt;
+  }
+  return holdsIn(found, fileNames, file) || (found.text() != spelt.text() && holdsIn(spelt, fileNames, file));
 }
 
 std::optional<FileIdentity> diskFileOf(StandardStream stream) {

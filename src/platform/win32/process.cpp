@@ -4,7 +4,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "platform/host_files.h"
 #include "platform/standard_streams.h"
 #include "platform/win32/command_tail.h"
 #include "platform/win32/control_handlers.h"
@@ -34,6 +36,19 @@ std::vector<std::string> programArguments(int, char**) {
     arguments.push_back(win32::utf8FromWide(argument));
   }
   return arguments;
+}
+
+// The command line is read afresh, in UTF-16: the narrow words may lack
+// characters of a name.
+void host::takeTypedWords(std::span<char* const>, WordTaker& taker) {
+  const std::wstring_view tail = win32::commandTailOf(::GetCommandLineW());
+  std::vector<std::string> typed{win32::utf8FromWide(tail)};
+  for (const std::wstring& argument : win32::argumentsOfTail(tail)) {
+    typed.push_back(win32::utf8FromWide(argument));
+  }
+  for (const std::string& word : typed) {
+    taker.take(word);
+  }
 }
 
 std::string dosTextOf(std::string_view argument) { return win32::dosFromWide(win32::wideFromUtf8(argument)); }

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/host_files.h"
 #include "platform/win32/dos_names.h"
@@ -79,6 +82,26 @@ std::optional<FileIdentity> diskFileAtHostPath(const std::wstring& path) {
   return identity;
 }
 
+// As the file system compares names.
+bool equalsInAnyCase(std::wstring_view name, std::wstring_view other) {
+  return ::CompareStringOrdinal(name.data(), static_cast<int>(name.size()), other.data(),
+                                static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+// What ends a directory's part of a name: a backslash, a slash, or the
+// colon after a drive letter.
+constexpr std::string_view kDirectoryEnds = "\\/:";
+
+// A file's name in a directory ("" the current one), joined as the system
+// joins them.
+std::string nameIn(std::string_view directory, std::string_view fileName) {
+  std::string name(directory);
+  if (!name.empty() && kDirectoryEnds.find(name.back()) == std::string_view::npos) {
+    name += '\\';
+  }
+  return name.append(fileName);
+}
+
 bool isBrokenPipe(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA; }
 
 // A write that took no byte, which no error code tells.
@@ -139,9 +162,26 @@ int terminalHeight(StandardStream stream) {
   return window.Bottom > 0 ? rows : kDefaultHeight;
 }
 
-bool isFileNamed(StandardStream stream, std::string_view dosName) {
-  const auto opened = diskFileOf(stream);
-  return opened && opened == diskFileAtHostPath(win32::hostPathFor(dosName));
+bool host::isOpenUnderName(NativeHandle handle, std::string_view fileName) {
+  const HANDLE file = reinterpret_cast<HANDLE>(handle);
+  const DWORD needed = ::GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED);
+  if (needed == 0) {
+    return false;
+  }
+  std::wstring path(needed, L'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), needed, FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= needed) {
+    return false;
+  }
+  const std::wstring_view name = std::wstring_view(path).substr(0, length);
+  return equalsInAnyCase(name.substr(name.find_last_of(L"\\/") + 1), win32::wideFromUtf8(fileName));
+}
+
+bool host::holdsUnderName(std::string_view directory, std::span<const std::string_view> fileNames,
+                          const FileIdentity& file) {
+  return std::ranges::any_of(fileNames, [&](std::string_view fileName) {
+    return diskFileAtHostPath(win32::hostPathOfArgument(nameIn(directory, fileName))) == file;
+  });
 }
 
 std::optional<FileIdentity> diskFileOf(StandardStream stream) { return win32::diskFileIdentityOf(handleOf(stream)); }

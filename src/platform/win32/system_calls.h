@@ -18,13 +18,14 @@ namespace platform::win32 {
 /// the system directly.
 ///
 /// The other rooms go to the system directly: the standard streams and
-/// the console (standard_streams.cpp, with its look at a named file's
-/// identity, console_*.cpp, attribute_console.cpp, saved_console.cpp),
-/// whose reports a fault of the table must not silence; the control
-/// handler's removal of the temporary file (control_handlers.cpp), which
-/// runs on the system's own thread at a break; and the rooms of names,
-/// text and the process (dos_names.cpp, wide_text.cpp, command_tail.cpp,
-/// process.cpp, error_numbers.cpp), which open no file.
+/// the console (standard_streams.cpp, with its looks at a named file's
+/// identity and at a stream's own name, console_*.cpp,
+/// attribute_console.cpp, saved_console.cpp), whose reports a fault of the
+/// table must not silence; the control handler's removal of the temporary
+/// file (control_handlers.cpp), which runs on the system's own thread at a
+/// break; and the rooms of names, text and the process (dos_names.cpp,
+/// wide_text.cpp, command_tail.cpp, process.cpp, error_numbers.cpp), which
+/// open no file.
 struct SystemCalls {
   decltype(&::CreateFileW) createFile;
   decltype(&::GetFileType) getFileType;

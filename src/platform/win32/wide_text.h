@@ -17,8 +17,9 @@ unsigned dosCodePage();
 /// Bytes of the DOS code page as UTF-16, the form the system's functions take.
 std::wstring wideFromDos(std::string_view bytes);
 
-/// UTF-16 text as bytes of the DOS code page; what the page lacks becomes
-/// its default character.
+/// UTF-16 text as bytes of the DOS code page; what the page lacks exactly
+/// becomes '?', never a look-alike, so that a name holding such a
+/// character names no file.
 std::string dosFromWide(std::wstring_view text);
 
 /// UTF-8 as UTF-16.
