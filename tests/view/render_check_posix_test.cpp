@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lagging_hosts.h"
+#include "support/fifo_feed.h"
 #include "support/needed_tool.h"
 #include "support/programs.h"
 #include "support/run_program.h"
@@ -202,6 +204,51 @@ TEST(RenderCheck, AProcessThatMayStartNoThreadFindsTheSame) {
   EXPECT_EQ(alone.standardError, "");
   EXPECT_EQ(alone.standardOutput, threaded.standardOutput);
 }
+
+struct ArrivalCase {
+  std::string name;
+  std::string fileName;
+  std::string bytes;
+};
+
+void PrintTo(const ArrivalCase& arrival, std::ostream* out) { *out << arrival.name; }
+
+class ChecksOfAFile : public testing::TestWithParam<ArrivalCase> {};
+
+// A disk hands the file over 64 KiB at a time, a pipe as few bytes as each
+// write gives: the reports are the same, byte for byte, as text and JSON.
+TEST_P(ChecksOfAFile, FindTheSameFromADiskAndThroughAPipeInSmallWrites) {
+  constexpr std::size_t kWriteSize = 1000;
+  const std::string& name = GetParam().fileName;
+  const auto checkIn = [&](const TempDir& dir, const std::string& format) {
+    RunOptions options = runOptionsWith({"--check", "--format", format, name});
+    options.workingDirectory = dir.path();
+    return runProgram(kViewer, options);
+  };
+  for (const std::string format : {"text", "json"}) {
+    SCOPED_TRACE(format);
+    const TempDir disk;
+    testing_support::writeFile(disk / name, GetParam().bytes);
+    const RunResult fromDisk = checkIn(disk, format);
+    const TempDir pipe;
+    RunResult throughPipe;
+    {
+      const testing_support::FifoFeed feed(pipe / name, GetParam().bytes, kWriteSize);
+      throughPipe = checkIn(pipe, format);
+    }
+    EXPECT_EQ(fromDisk.standardError, "");
+    EXPECT_EQ(throughPipe.standardError, "");
+    EXPECT_EQ(throughPipe.exitCode, fromDisk.exitCode);
+    EXPECT_EQ(throughPipe.standardOutput, fromDisk.standardOutput);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ChecksOfAFile,
+    testing::Values(
+        // Hosts far ahead of and behind the file's own screen.
+        ArrivalCase{"HostsThatLag", "long.pcb", testing_support::fileTheHostsLagBehindAndAhead()}),
+    [](const testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
 
 TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
   const TempDir dir;
