@@ -1,10 +1,12 @@
 #include "view/check_run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialects/dialect.h"
@@ -21,6 +23,10 @@ namespace view {
 namespace {
 
 using dialects::HostFinding;
+
+// The dialect is told from the file's first bytes: as many as a disk hands
+// over at once, however few a pipe hands over at a time.
+constexpr std::size_t kBytesThatTellTheDialect = 64 * 1024;
 
 // The hosts named, each once, in the order named; every host without one.
 std::vector<const dialects::Host*> hostsToCheck(const std::vector<std::string>& names) {
@@ -51,22 +57,25 @@ int checkFile(const ViewOptions& options) {
   platform::InputStream& input = *opened;
   std::unique_ptr<RenderCheck> check;
   dialects::Dialect dialect = dialects::Dialect::pcb;
-  const auto start = [&](std::string_view firstPart) {
-    dialect = dialectOfFile(options.from, path, firstPart);
+  std::string firstBytes;  // gathered until they tell the dialect
+  const auto start = [&] {
+    dialect = dialectOfFile(options.from, path, firstBytes);
     check = std::make_unique<RenderCheck>(hostsToCheck(options.hosts), dialect);
+    check->show(std::exchange(firstBytes, {}));
   };
   const bool read = readInParts(input, path, [&](std::string_view part) {
-    if (!check) {
-      start(part);
+    if (check) {
+      check->show(part);
+    } else if (firstBytes.append(part).size() >= kBytesThatTellTheDialect) {
+      start();
     }
-    check->show(part);
     return true;
   });
   if (!read) {
     return kSomethingFailed;
   }
   if (!check) {
-    start({});
+    start();
   }
   check->end();
   const CheckReport checkReport{nameOfInput(path), dialect, check->traps(), check->findings()};

@@ -247,7 +247,17 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ChecksOfAFile,
     testing::Values(
         // Hosts far ahead of and behind the file's own screen.
-        ArrivalCase{"HostsThatLag", "long.pcb", testing_support::fileTheHostsLagBehindAndAhead()}),
+        ArrivalCase{"HostsThatLag", "long.pcb", testing_support::fileTheHostsLagBehindAndAhead()},
+        // The first character of more than one byte comes after the first
+        // write: the dialect is told from more than that.
+        ArrivalCase{"Utf8AfterTheFirstWrite", "late.ans",
+                    [] {
+                      std::string rows;
+                      for (int row = 0; row < 30; ++row) {
+                        rows += std::string(60, 'x') + "\r\n";
+                      }
+                      return rows + "\x1b[1;33m\u2550\u2550\u2550\x1b[0m\r\n";
+                    }()}),
     [](const testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
 
 TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
