@@ -1,10 +1,12 @@
 // quellox-view --check on small fixtures, one for each trap of the scene's
 // display files: the trap it names and the hosts that show the file
-// otherwise, read from its JSON by Python's parser; its text, and its
-// exit codes.
+// otherwise, read from its JSON by Python's parser; its text, its exit
+// codes, and the same report however the file arrives.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 

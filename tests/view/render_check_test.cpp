@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,7 @@ class RenderCheckHandedOver : public testing::TestWithParam<Handing> {};
 TEST_P(RenderCheckHandedOver, FindsWhatItFindsInTheFileAsADiskHandsItOver) {
   const std::string file = testing_support::fileTheHostsLagBehindAndAhead();
   const std::string expected = reportOf(file, kAsFromADisk);
-  // The fixture does what it is for: hosts far ahead and far behind.
+  // As the fixture is made for: hosts that show the file in other rows.
   ASSERT_NE(expected.find("rows for"), std::string::npos) << expected;
   EXPECT_EQ(reportOf(file, GetParam()), expected);
 }
