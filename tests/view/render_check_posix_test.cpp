@@ -1,13 +1,17 @@
 // quellox-view --check on small fixtures, one for each trap of the scene's
 // display files: the trap it names and the hosts that show the file
-// otherwise, read from its JSON by Python's parser; its text, and its
-// exit codes.
+// otherwise, read from its JSON by Python's parser; its text, its exit
+// codes, and the same report however the file arrives.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "lagging_hosts.h"
+#include "support/fifo_feed.h"
 #include "support/needed_tool.h"
 #include "support/programs.h"
 #include "support/run_program.h"
@@ -202,6 +206,61 @@ TEST(RenderCheck, AProcessThatMayStartNoThreadFindsTheSame) {
   EXPECT_EQ(alone.standardError, "");
   EXPECT_EQ(alone.standardOutput, threaded.standardOutput);
 }
+
+struct ArrivalCase {
+  std::string name;
+  std::string fileName;
+  std::string bytes;
+};
+
+void PrintTo(const ArrivalCase& arrival, std::ostream* out) { *out << arrival.name; }
+
+class ChecksOfAFile : public testing::TestWithParam<ArrivalCase> {};
+
+// A disk hands the file over 64 KiB at a time, a pipe as few bytes as each
+// write gives: the reports are the same, byte for byte, as text and JSON.
+TEST_P(ChecksOfAFile, FindTheSameFromADiskAndThroughAPipeInSmallWrites) {
+  constexpr std::size_t kWriteSize = 1000;
+  const std::string& name = GetParam().fileName;
+  const auto checkIn = [&](const TempDir& dir, const std::string& format) {
+    RunOptions options = runOptionsWith({"--check", "--format", format, name});
+    options.workingDirectory = dir.path();
+    return runProgram(kViewer, options);
+  };
+  for (const std::string format : {"text", "json"}) {
+    SCOPED_TRACE(format);
+    const TempDir disk;
+    testing_support::writeFile(disk / name, GetParam().bytes);
+    const RunResult fromDisk = checkIn(disk, format);
+    const TempDir pipe;
+    RunResult throughPipe;
+    {
+      const testing_support::FifoFeed feed(pipe / name, GetParam().bytes, kWriteSize);
+      throughPipe = checkIn(pipe, format);
+    }
+    EXPECT_EQ(fromDisk.standardError, "");
+    EXPECT_EQ(throughPipe.standardError, "");
+    EXPECT_EQ(throughPipe.exitCode, fromDisk.exitCode);
+    EXPECT_EQ(throughPipe.standardOutput, fromDisk.standardOutput);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ChecksOfAFile,
+    testing::Values(
+        // Hosts far ahead of and behind the file's own screen.
+        ArrivalCase{"HostsThatLag", "long.pcb", testing_support::fileTheHostsLagBehindAndAhead()},
+        // The first character of more than one byte comes after the first
+        // write: the dialect is told from more than that.
+        ArrivalCase{"Utf8AfterTheFirstWrite", "late.ans",
+                    [] {
+                      std::string rows;
+                      for (int row = 0; row < 30; ++row) {
+                        rows += std::string(60, 'x') + "\r\n";
+                      }
+                      return rows + "\x1b[1;33m\u2550\u2550\u2550\x1b[0m\r\n";
+                    }()}),
+    [](const testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
 
 TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
   const TempDir dir;
