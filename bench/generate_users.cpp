@@ -5,12 +5,14 @@
 //   generate_users COUNT CONFDIR DATADIR
 
 #include <charconv>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "fixtures/user_records.h"
 #include "made_up_users.h"

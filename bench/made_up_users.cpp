@@ -1,6 +1,7 @@
 #include "made_up_users.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include "console/startup_screen.h"
 
+#include <cstddef>
+
 #include "console/screen.h"
 #include "state/command_line.h"
 #include "state/console_writes.h"

@@ -3,7 +3,14 @@
 // text, or UTF-8 text shown in the glyphs of code page 437.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "dialects/scanner.h"
 #include "dos_screen/code_page_437.h"

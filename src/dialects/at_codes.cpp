@@ -1,8 +1,12 @@
 // "@X" and two hexadecimal digits (the bulletin's own codes), Wildcat's "@"
 // two digits "@", and "@CLS@" in both.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "dialects/scanner.h"
 

@@ -1,6 +1,11 @@
 // Avatar/0 (FSC-0025): byte 12 clears, byte 25 repeats a glyph, byte 22
 // starts a command: a colour, blink, cursor moves, a clearing to the row's end.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "dialects/scanner.h"
 

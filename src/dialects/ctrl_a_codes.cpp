@@ -2,6 +2,12 @@
 // foreground and keep the bright bit, the digits the background and keep
 // bit 7; only "N" goes back from bright to dim.
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "dialects/scanner.h"
 

@@ -1,6 +1,7 @@
 #include "dialects/dialect.h"
 
 #include <array>
+#include <cstddef>
 
 namespace dialects {
 

@@ -1,6 +1,7 @@
 #include "dialects/dialect_writing.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "dos_screen/code_page_437.h"

@@ -3,6 +3,12 @@
 // caller's own colours.
 #include "dialects/scanner.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
 namespace dialects::detail {
 
 namespace {

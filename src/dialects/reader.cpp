@@ -1,7 +1,11 @@
 #include "dialects/reader.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "dialects/scanner.h"
 

@@ -1,5 +1,6 @@
 #include "dialects/shown_text.h"
 
+#include <memory>
 #include <variant>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "state/command_line.h"
 
+#include <cstddef>
+
 #include "dos_screen/argument_separators.h"
 #include "state/program_state.h"
 

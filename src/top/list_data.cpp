@@ -1,6 +1,8 @@
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dos_screen/html_text.h"
 #include "dialects/shown_text.h"

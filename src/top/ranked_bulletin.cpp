@@ -1,4 +1,8 @@
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "bulletin/bulletin.h"
 #include "bulletin/frame.h"

@@ -1,6 +1,7 @@
 #include "top/ranking.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "dialects/shown_text.h"

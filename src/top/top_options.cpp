@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <system_error>
+#include <utility>
 
 #include "command_options/option_reader.h"
 #include "state/command_line.h"

@@ -1,8 +1,11 @@
 #include "top/top_run.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "bulletin/bulletin.h"
 #include "console/screen.h"

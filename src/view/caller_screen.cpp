@@ -1,7 +1,9 @@
 #include "view/caller_screen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <variant>
 
 #include "dos_screen/code_page_437.h"
 #include "view/overloaded.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/message_text.h"

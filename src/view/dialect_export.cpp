@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "view/row_ends.h"
 #include "view/screen_exports.h"

@@ -1,5 +1,7 @@
 #include "view/display_file_screen.h"
 
+#include <variant>
+
 
 namespace view {
 

@@ -1,6 +1,8 @@
 #include "view/display_file_view.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"

@@ -1,6 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/html_text.h"

@@ -1,4 +1,7 @@
 #include "dos_screen/text_colours.h"
+
+#include <optional>
+#include <string>
 #include "view/png_picture.h"
 #include "view/screen_exports.h"
 

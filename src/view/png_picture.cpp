@@ -1,5 +1,8 @@
 #include "view/png_picture.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #ifdef QUELLOX_HAVE_ANSILOVE
 #include <ansilove.h>
 #endif

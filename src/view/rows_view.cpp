@@ -1,6 +1,8 @@
 #include "view/rows_view.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "dos_screen/code_page_437.h"
 

@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos_screen/code_page_437.h"

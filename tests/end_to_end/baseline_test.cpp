@@ -3,6 +3,7 @@
 // the lines of the sample conference's bulletin written on x86-64.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "support/programs.h"

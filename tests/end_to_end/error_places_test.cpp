@@ -3,8 +3,11 @@
 // fixed, so that a log line written by any build can be looked up.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "support/checked_calls.h"

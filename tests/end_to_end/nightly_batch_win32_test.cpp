@@ -2,8 +2,11 @@
 // Scheduler would: only a complete bulletin is ever put in place.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "support/checked_calls.h"
 #include "support/conference.h"

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fixtures/user_records.h"
 #include "support/manual.h"

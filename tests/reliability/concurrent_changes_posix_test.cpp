@@ -1,6 +1,7 @@
 // users.cnf changed by another process while the listing runs. The fault
 // library makes the change at a chosen read or size test, as another
 // process could between two of the run's calls.
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // The bulletin as a device: every write operation is handed over at its end.
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <numeric>
 #include <string>

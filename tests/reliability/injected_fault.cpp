@@ -1,6 +1,7 @@
 #include "injected_fault.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <sstream>
 #include <stdexcept>

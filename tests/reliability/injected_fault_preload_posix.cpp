@@ -1,5 +1,7 @@
 #include "injected_fault.h"
 
+#include <string>
+
 // The faults go in through the library that the run preloads.
 namespace testing_support {
 

@@ -3,6 +3,7 @@
 // on standard output, the console's last line, the inputs unchanged, and a
 // bulletin that is either untouched or exactly the blocks handed over.
 #include <cerrno>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Signals at chosen points of a run, raised by the fault library from inside
 // a file operation, so that the point is the same on every run.
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <set>
 #include <string>

@@ -2,6 +2,8 @@
 // in fixed buffers. Each heap allocation that is still made after start
 // (inside the C library) is failed in turn: none may abort the run or touch
 // an input, and each ends the run cleanly, with a report if it stops it.
+#include <cstddef>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>

@@ -2,9 +2,12 @@
 // does not fit its room in the record must stop it, not spill into the next;
 // a character that code page 437 cannot show must stop it, not come out as
 // other characters; and a stopped run writes nothing.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 

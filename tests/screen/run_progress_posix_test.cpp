@@ -3,6 +3,7 @@
 #include <csignal>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/checked_calls.h"

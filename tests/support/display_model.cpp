@@ -1,6 +1,7 @@
 #include "support/display_model.h"
 
 #include <cctype>
+#include <cstddef>
 
 namespace testing_support {
 

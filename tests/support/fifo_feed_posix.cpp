@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "support/checked_calls.h"

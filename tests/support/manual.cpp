@@ -1,5 +1,6 @@
 #include "support/manual.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <regex>
 #include <stdexcept>

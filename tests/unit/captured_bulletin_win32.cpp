@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "state/program_state.h"
 

@@ -3,6 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace testing_support {
 

@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+#include <cstddef>
+
 namespace platform {
 
 std::string_view nameWithoutDirectory(std::string_view path) {

@@ -1,6 +1,8 @@
 #include "platform/win32/console_screen_buffer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace platform::win32 {
 

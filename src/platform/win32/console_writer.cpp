@@ -1,6 +1,7 @@
 #include "platform/win32/console_writer.h"
 
 #include <array>
+#include <cstddef>
 
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/dos_cursor.h"

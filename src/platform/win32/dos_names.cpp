@@ -1,5 +1,7 @@
 #include "platform/win32/dos_names.h"
 
+#include <cstddef>
+
 #include <windows.h>
 
 #include "platform/win32/wide_text.h"

@@ -1,5 +1,7 @@
 #include "platform/loaded_library.h"
 
+#include <string_view>
+
 #include <windows.h>
 
 namespace platform {

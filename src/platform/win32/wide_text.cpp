@@ -1,5 +1,7 @@
 #include "platform/win32/wide_text.h"
 
+#include <cstddef>
+
 #include <windows.h>
 
 namespace platform::win32 {
