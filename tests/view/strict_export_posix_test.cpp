@@ -283,12 +283,12 @@ TEST(StrictExport, HoldsBackALongExportThatFailsAtItsEnd) {
     run.hangSeconds = 60;  // a FIFO whose reader takes nothing holds a writer for ever
     const RunResult result = testing_support::runProgram(kViewer, run);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardOutput.size(), 0U);
     EXPECT_EQ(result.standardError, "quellox-view: " + (dir / "long.pcb") +
                                         ": 1 cell changed by --format ctrla, the first at row " +
                                         std::to_string(kLongFileRows + 1) + ", column 8; nothing written (--strict)\n");
   }
-  EXPECT_EQ(fifo.readWaiting(), "");
+  EXPECT_EQ(fifo.readWaiting().size(), 0U);
   EXPECT_EQ(stateOf(output), before);
   EXPECT_EQ(testing_support::namesIn(dir.path()), (std::set<std::string>{"fifo", "long.pcb", "out"}));
 }
