@@ -168,6 +168,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       owned_(std::exchange(other.owned_, false)),
       isStandardOutput_(other.isStandardOutput_),
+      isConsole_(other.isConsole_),
       placing_(std::exchange(other.placing_, Placing::direct)),
       temporaryPath_(std::exchange(other.temporaryPath_, {})),
       finalPath_(std::move(other.finalPath_)),
@@ -180,6 +181,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     owned_ = std::exchange(other.owned_, false);
     isStandardOutput_ = other.isStandardOutput_;
+    isConsole_ = other.isConsole_;
     placing_ = std::exchange(other.placing_, Placing::direct);
     temporaryPath_ = std::exchange(other.temporaryPath_, {});
     finalPath_ = std::move(other.finalPath_);

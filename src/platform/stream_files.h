@@ -71,7 +71,11 @@ Result<void> refuseStandardOutputAsInput(const InputStream& input);
 /// - "-", a name of an open descriptor (/dev/stdout, /dev/fd/N), or a name
 ///   of the same open file as standard output: that stream, written
 ///   directly, appending where it appends;
-/// - a device or a FIFO: written directly;
+/// - a device or a FIFO: written directly; where the device is a console
+///   (on Windows, whatever name the system opens as the console's screen:
+///   CON, CONOUT$, in any case, and on systems that take them so with an
+///   extension or in any directory), text goes through the console's own
+///   writer (writeText);
 /// - a regular file or a new name: the bytes go to a temporary file in the
 ///   directory of the file named (through symbolic links, even one that
 ///   leads nowhere yet, so that a link stays a link), which replaces it on
@@ -128,6 +132,10 @@ class OutputFile {
   const std::optional<std::string>& notKept() const { return notKept_; }
 
   Result<void> write(std::string_view bytes);
+  /// Text for a terminal (UTF-8, escape sequences among it): to a console
+  /// through the console's own writer, as standard output on a console
+  /// takes it; anywhere else the bytes as they are.
+  Result<void> writeText(std::string_view text);
   /// Puts the file in place of the named one, its bytes on the disk first.
   /// A file put at the name meanwhile by another program is locked as the
   /// replaced one was, or refused with 5 while its writer holds it. A
@@ -159,6 +167,7 @@ class OutputFile {
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;
   bool isStandardOutput_ = false;
+  bool isConsole_ = false;  // a console device, which takes text through its own writer
   Placing placing_ = Placing::direct;
   std::string temporaryPath_;  // the named temporary file
   std::string finalPath_;      // the file replaced, as the system names it

@@ -247,11 +247,13 @@ class ExportRun {
     return written;
   }
 
+  // An export is text for a terminal: a console named as the output takes
+  // it through its own writer, as standard output on a console does.
   bool sendToOutput(std::string_view bytes) {
     if (output_->isStandardOutput()) {
       return writeOutput(bytes);
     }
-    if (const auto written = output_->write(bytes); !written) {
+    if (const auto written = output_->writeText(bytes); !written) {
       report(outputName_, written.failure().words());
       return false;
     }

@@ -535,6 +535,9 @@ void OutputFile::abandon() {
 
 Result<void> OutputFile::write(std::string_view bytes) { return writeAll(descriptorOf(handle_), bytes); }
 
+// A terminal takes text as the bytes it is.
+Result<void> OutputFile::writeText(std::string_view text) { return write(text); }
+
 Result<void> OutputFile::complete() {
   const int descriptor = descriptorOf(handle_);
   const bool close = owned_;

@@ -9,6 +9,7 @@
 
 #include "platform/host_files.h"
 #include "platform/standard_streams.h"
+#include "platform/win32/console_text.h"
 #include "platform/win32/control_handlers.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
@@ -352,13 +353,26 @@ Result<void> ScratchFile::readBack(std::string& piece) {
   return {};
 }
 
-// A device (NUL, a printer port) cannot be replaced, and must not be.
+// A device (NUL, a printer port, the console) cannot be replaced, and must
+// not be. The console, by whichever name the system opened it, is held as
+// the console's screen that a standard stream on it is, whose mode can be
+// read and set while text is written.
 Result<OutputFile> OutputFile::openDevice(const std::string& target) {
-  const HANDLE handle = openToWrite(win32::wideFromUtf8(target), OPEN_EXISTING);
+  HANDLE handle = openToWrite(win32::wideFromUtf8(target), OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
     return lastFailure();
   }
-  return OutputFile(nativeHandleOf(handle), true, false);
+  if (!win32::isConsoleScreen(handle)) {
+    return OutputFile(nativeHandleOf(handle), true, false);
+  }
+  systemCalls.closeHandle(handle);
+  handle = win32::openConsoleScreen();
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastFailure();
+  }
+  OutputFile console(nativeHandleOf(handle), true, false);
+  console.isConsole_ = true;
+  return console;
 }
 
 // The temporary file's path stays wide, in `temporaryFilePath`, from start
@@ -401,6 +415,10 @@ void OutputFile::abandon() {
 }
 
 Result<void> OutputFile::write(std::string_view bytes) { return writeAll(windowsHandleOf(handle_), bytes); }
+
+Result<void> OutputFile::writeText(std::string_view text) {
+  return isConsole_ ? win32::writeConsoleText(windowsHandleOf(handle_), text) : write(text);
+}
 
 Result<void> OutputFile::complete() {
   if (placing_ == Placing::direct) {
