@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos_screen/utf8.h"
 #include "platform/console_device.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
@@ -191,20 +192,25 @@ class ExportRun {
     report(outputName_, std::string(kHoldingBack) + failure.words());
   }
 
-  // The scratch file's bytes, all of them, to the output.
+  // The scratch file's bytes, all of them, to the output, each part ending
+  // after a whole character: a console reads each part as text of its own.
   bool handOnHeldBack() {
     if (!heldBack_) {
       return true;
     }
+    std::string cut;  // the start of a character that the part before cut short
     for (std::string piece;;) {
       if (const auto read = heldBack_->readBack(piece); !read) {
         reportHoldingBack(read.failure());
         return false;
       }
       if (piece.empty()) {
-        return true;
+        return cut.empty() || sendToOutput(cut);
       }
-      if (!sendToOutput(piece)) {
+      piece.insert(0, cut);
+      const std::size_t whole = dos_screen::lengthOfWholeCharacters(piece);
+      cut.assign(piece, whole);
+      if (!sendToOutput(std::string_view(piece).substr(0, whole))) {
         return false;
       }
     }

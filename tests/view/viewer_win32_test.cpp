@@ -149,6 +149,34 @@ TEST_P(WineConsoleOutput, ShowsTheExportAsStandardOutputOnTheConsoleDoes) {
   EXPECT_FALSE(testing_support::fileExists(GetParam().name));
 }
 
+// A strict export waits whole in a scratch file, then goes to the console
+// a part at a time: a character that a part's end cuts in two is shown
+// whole all the same.
+TEST(WineConsoleOutput, ShowsAHeldBackExportWholeWhereAPartEndsInsideACharacter) {
+  constexpr int kFullRows = 819;          // 80 bytes of text each
+  constexpr std::size_t kPartSize = 65536;  // how much is read back at a time
+  const std::string fullRow = std::string(79, 'a');
+  std::string file;
+  for (int row = 0; row < kFullRows; ++row) {
+    file += fullRow + "\r\n";
+  }
+  const std::size_t untilThePart = kPartSize - 1 - kFullRows * (fullRow.size() + 1);
+  file += std::string(untilThePart - 1, 'b') + "\r\n" + "\x84 ok\r\n";  // the two bytes of \u00e4 across the end
+  const testing_support::TempDir directory;
+  fixtures::writeFile(directory / "long.pcb", file);
+  for (const std::string output : {"-", "CON"}) {
+    SCOPED_TRACE(output);
+    TerminalOptions options;
+    options.arguments = {"--strict", "--format", "text", "-o", output, directory / "long.pcb"};
+    options.standardErrorApart = true;
+    const testing_support::FinishedTerminalRun run(testing_support::kViewer, options);
+    ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
+    const int row = run.screen.rowShowing("ok");
+    ASSERT_NE(row, 0) << run.screen.screenText();
+    EXPECT_EQ(run.screen.row(row), "\u00e4 ok");
+  }
+}
+
 // CON and CONOUT$ in any case; CON with an extension, and in any
 // directory, as Wine takes it, with Windows 10 and earlier.
 INSTANTIATE_TEST_SUITE_P(
