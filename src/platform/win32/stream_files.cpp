@@ -106,9 +106,10 @@ std::wstring temporaryPathFor(std::wstring_view outputPath, DWORD attempt) {
 // The user's folder for temporary files, as the system names it (TMP,
 // TEMP, or the Windows folder's own), with its closing backslash.
 std::wstring temporaryDirectory() {
-  std::wstring directory(MAX_PATH + 1, L'\0');
-  const DWORD length = ::GetTempPathW(static_cast<DWORD>(directory.size()), directory.data());
-  directory.resize(length < directory.size() ? length : 0);
+  const DWORD needed = ::GetTempPathW(0, nullptr);
+  std::wstring directory(needed, L'\0');
+  const DWORD length = needed == 0 ? 0 : ::GetTempPathW(needed, directory.data());
+  directory.resize(length < needed ? length : 0);
   return directory;
 }
 
