@@ -180,12 +180,15 @@ FileState stateOf(const std::string& path) {
   return {readFile(path), status.st_ino, status.st_mode & 07777, status.st_uid, status.st_gid};
 }
 
-// An old output that is not the user's own, with a mode of its own.
+// An old output with a mode of its own, and, where root runs the tests, an
+// owner other than the user.
 std::string oldOutputIn(const TempDir& dir) {
   const std::string output = dir / "out";
   writeFile(output, kOldOutput);
   testing_support::changeMode(output, kOldMode);
-  testing_support::changeOwner(output, testing_support::kUnprivilegedId, testing_support::kUnprivilegedId);
+  if (::geteuid() == 0) {
+    testing_support::changeOwner(output, testing_support::kUnprivilegedId, testing_support::kUnprivilegedId);
+  }
   return output;
 }
 
