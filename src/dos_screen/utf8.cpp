@@ -73,4 +73,18 @@ Utf8Character firstCharacterOf(std::string_view utf8) {
   return {codePoint, range->length};
 }
 
+// The last lead byte among the bytes that a sequence cut short can leave,
+// with fewer bytes after it than its sequence takes.
+std::size_t lengthOfWholeCharacters(std::string_view utf8) {
+  constexpr std::size_t kLongestSequence = 4;
+  for (std::size_t back = 1; back < kLongestSequence && back <= utf8.size(); ++back) {
+    const auto byte = static_cast<std::uint8_t>(utf8[utf8.size() - back]);
+    if (byte < kContinuationLowest || byte > kContinuationHighest) {
+      const LeadRange* const range = leadRangeOf(byte);
+      return range != nullptr && range->length > back ? utf8.size() - back : utf8.size();
+    }
+  }
+  return utf8.size();
+}
+
 }  // namespace dos_screen

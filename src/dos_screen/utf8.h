@@ -19,6 +19,10 @@ struct Utf8Character {
 /// be replaced by one character and the text after it is read unharmed.
 Utf8Character firstCharacterOf(std::string_view utf8);
 
+/// How much of the text is whole: all of it but a character cut short at
+/// its end, whose other bytes come in the next part of the text.
+std::size_t lengthOfWholeCharacters(std::string_view utf8);
+
 /// U+FFFD, the character that stands for a byte that is not UTF-8.
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 

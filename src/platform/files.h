@@ -24,6 +24,16 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+/// How a disk file's content stood at one moment: its size, and the time of
+/// its last change as the file system keeps it. A write, a cut or growth
+/// between two moments gives them different stamps (as finely as the file
+/// system's clock tells).
+struct ContentStamp {
+  std::int64_t size = 0;
+  std::int64_t lastChange = 0;  // in the system's own units
+  bool operator==(const ContentStamp&) const = default;
+};
+
 /// The longest DOS name the program builds: longer than any system's own
 /// limit, so that the system, not a cut, refuses a name too long (3).
 inline constexpr std::size_t kLongestName = 4096;

@@ -30,6 +30,10 @@ Result<FileIdentity> identityOpenAt(NativeHandle handle);
 /// The disk file a handle is open on; nothing for a pipe or a device.
 Result<std::optional<FileIdentity>> diskFileOpenAt(NativeHandle handle);
 
+/// How the content of the disk file a handle is open on stands now; nothing
+/// for a pipe, a terminal or a device, whose bytes are read but once.
+Result<std::optional<ContentStamp>> contentStampOpenAt(NativeHandle handle);
+
 /// A file opened for reading by name, the name taken as the system takes it.
 Result<NativeHandle> openToRead(const std::string& path);
 

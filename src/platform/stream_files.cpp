@@ -59,7 +59,23 @@ Result<InputStream> InputStream::open(const std::string& path) {
     return identity.failure();
   }
   input.identity_ = *identity;
+  const Result<std::optional<ContentStamp>> stamp = host::contentStampOpenAt(*handle);
+  if (!stamp) {
+    return stamp.failure();
+  }
+  input.openedAs_ = *stamp;
   return input;
+}
+
+Result<bool> InputStream::changedSinceOpened() const {
+  if (!openedAs_) {
+    return false;
+  }
+  const Result<std::optional<ContentStamp>> now = host::contentStampOpenAt(handle_);
+  if (!now) {
+    return now.failure();
+  }
+  return *now != openedAs_;
 }
 
 // Only a disk file is read while it is written, as cat(1) sees it: a
@@ -126,7 +142,8 @@ Result<OutputFile> OutputFile::open(const std::string& path, std::span<const Fil
 InputStream::InputStream(InputStream&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       owned_(std::exchange(other.owned_, false)),
-      identity_(other.identity_) {}
+      identity_(other.identity_),
+      openedAs_(other.openedAs_) {}
 
 InputStream& InputStream::operator=(InputStream&& other) noexcept {
   if (this != &other) {
@@ -136,6 +153,7 @@ InputStream& InputStream::operator=(InputStream&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     owned_ = std::exchange(other.owned_, false);
     identity_ = other.identity_;
+    openedAs_ = other.openedAs_;
   }
   return *this;
 }
@@ -150,6 +168,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       owned_(std::exchange(other.owned_, false)),
       isStandardOutput_(other.isStandardOutput_),
+      isConsole_(other.isConsole_),
       placing_(std::exchange(other.placing_, Placing::direct)),
       temporaryPath_(std::exchange(other.temporaryPath_, {})),
       finalPath_(std::move(other.finalPath_)),
@@ -162,6 +181,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     owned_ = std::exchange(other.owned_, false);
     isStandardOutput_ = other.isStandardOutput_;
+    isConsole_ = other.isConsole_;
     placing_ = std::exchange(other.placing_, Placing::direct);
     temporaryPath_ = std::exchange(other.temporaryPath_, {});
     finalPath_ = std::move(other.finalPath_);
@@ -172,5 +192,19 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 OutputFile::~OutputFile() { abandon(); }
+
+ScratchFile::ScratchFile(ScratchFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)), readFrom_(std::exchange(other.readFrom_, 0)) {}
+
+ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    readFrom_ = std::exchange(other.readFrom_, 0);
+  }
+  return *this;
+}
+
+ScratchFile::~ScratchFile() { close(); }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,11 @@ class InputStream {
   /// can refuse to be it.
   const FileIdentity& identity() const { return identity_; }
 
+  /// Whether the file was written, cut or grown since it was opened, so that
+  /// what was read of it may be no one state of it. A pipe, a terminal or a
+  /// device never was: what is read of it is all there is.
+  Result<bool> changedSinceOpened() const;
+
  private:
   InputStream(NativeHandle handle, bool owned) : handle_(handle), owned_(owned) {}
   /// Closes the handle this stream owns; each system's layer does it its own way.
@@ -48,6 +54,7 @@ class InputStream {
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;
   FileIdentity identity_;
+  std::optional<ContentStamp> openedAs_;  // a disk file's content when opened
 };
 
 /// The refusal of an output that is an input: "input file is output file",
@@ -64,7 +71,11 @@ Result<void> refuseStandardOutputAsInput(const InputStream& input);
 /// - "-", a name of an open descriptor (/dev/stdout, /dev/fd/N), or a name
 ///   of the same open file as standard output: that stream, written
 ///   directly, appending where it appends;
-/// - a device or a FIFO: written directly;
+/// - a device or a FIFO: written directly; where the device is a console
+///   (on Windows, whatever name the system opens as the console's screen:
+///   CON, CONOUT$, in any case, and on systems that take them so with an
+///   extension or in any directory), text goes through the console's own
+///   writer (writeText);
 /// - a regular file or a new name: the bytes go to a temporary file in the
 ///   directory of the file named (through symbolic links, even one that
 ///   leads nowhere yet, so that a link stays a link), which replaces it on
@@ -111,12 +122,20 @@ class OutputFile {
 
   /// Whether the bytes go to standard output itself.
   bool isStandardOutput() const { return isStandardOutput_; }
+  /// Whether the bytes written wait in the temporary file, where nobody
+  /// sees them before complete(); standard output, a device and a FIFO
+  /// take them as they come.
+  bool holdsBytesUntilComplete() const { return placing_ != Placing::direct; }
   /// What the new file does not keep of the one it replaces, in words
   /// ("owner and group not kept: Operation not permitted"); nothing when it
   /// keeps all that the system lets it.
   const std::optional<std::string>& notKept() const { return notKept_; }
 
   Result<void> write(std::string_view bytes);
+  /// Text for a terminal (UTF-8, escape sequences among it): to a console
+  /// through the console's own writer, as standard output on a console
+  /// takes it; anywhere else the bytes as they are.
+  Result<void> writeText(std::string_view text);
   /// Puts the file in place of the named one, its bytes on the disk first.
   /// A file put at the name meanwhile by another program is locked as the
   /// replaced one was, or refused with 5 while its writer holds it. A
@@ -148,11 +167,44 @@ class OutputFile {
   NativeHandle handle_ = kNoHandle;
   bool owned_ = false;
   bool isStandardOutput_ = false;
+  bool isConsole_ = false;  // a console device, which takes text through its own writer
   Placing placing_ = Placing::direct;
   std::string temporaryPath_;  // the named temporary file
   std::string finalPath_;      // the file replaced, as the system names it
   NativeHandle lock_ = kNoHandle;  // the replaced file, open to hold its lock
   std::optional<std::string> notKept_;
+};
+
+/// Bytes held back until they are known to be wanted, then read back from
+/// the first: in a file of the system's temporary directory ($TMPDIR, else
+/// /tmp; on Windows the user's temporary folder), so that memory stays flat
+/// however many there are. The file has no name from the start (Linux's
+/// O_TMPFILE), loses it at once, or on Windows goes at its last close, so
+/// nothing is left behind whatever ends the process. While it is open, the
+/// file-size limit fails a write instead of ending the process.
+class ScratchFile {
+ public:
+  static Result<ScratchFile> open();
+
+  ScratchFile(ScratchFile&& other) noexcept;
+  ScratchFile& operator=(ScratchFile&& other) noexcept;
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile();
+
+  /// Adds the bytes after those written before.
+  Result<void> write(std::string_view bytes);
+  /// Replaces `piece` with the next of the bytes written, from the first;
+  /// empty after the last.
+  Result<void> readBack(std::string& piece);
+
+ private:
+  explicit ScratchFile(NativeHandle handle) : handle_(handle) {}
+  /// Closes the file, which goes with it; each system's layer does it its own way.
+  void close();
+
+  NativeHandle handle_ = kNoHandle;
+  std::int64_t readFrom_ = 0;
 };
 
 }  // namespace platform

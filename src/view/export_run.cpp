@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos_screen/utf8.h"
 #include "platform/console_device.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
@@ -25,6 +26,9 @@ using platform::kStandardStreamName;
 using platform::StandardStream;
 
 constexpr std::size_t kOutputFlushSize = 64 * 1024;
+constexpr std::string_view kNothingWritten = "; nothing written (--strict)";
+constexpr std::string_view kChangedWhileRead = "changed while it was read";
+constexpr std::string_view kHoldingBack = "the export held back in a temporary file: ";
 
 // What a message says of the cells an export changed.
 std::string changedCellsWords(const ChangedCells& changed, std::string_view option) {
@@ -43,7 +47,12 @@ std::string defaultTitle(const std::string& path) {
 // Writes the export as the screen's rows come; the output takes the named
 // file's place only when complete. The file is opened before the output,
 // so that neither a standard input that cannot be read nor an output that
-// is the file itself touches the output.
+// is the file itself touches the output. The file is read once, whatever
+// it is (a pipe or a FIFO can be read but once): a strict export holds its
+// bytes back until the whole file has been read and no cell changed, in
+// the temporary file that is to replace the output, or in a scratch file
+// for an output that takes its bytes as they come (standard output, a
+// device, a FIFO).
 class ExportRun {
  public:
   ExportRun(const ViewOptions& options, const ExportKind& kind, std::unique_ptr<ScreenExport> screenExport)
@@ -60,7 +69,7 @@ class ExportRun {
       return kSomethingFailed;
     }
     platform::InputStream& input = *opened;
-    if (!openOutput(input.identity())) {
+    if (!openOutput(input.identity()) || (options_.strict && !holdBack())) {
       return kSomethingFailed;
     }
     export_->begin(out_);
@@ -70,7 +79,9 @@ class ExportRun {
     if (!fitsInRows() || !endExport() || !writeOut(0)) {
       return kSomethingFailed;
     }
-    reportChangedCells("");
+    if (!letOut(input)) {
+      return kSomethingFailed;
+    }
     // A break before this point ends the export, the old output kept; from
     // here on it is held off, and the export completes.
     platform::holdBreakToTheEnd();
@@ -82,27 +93,6 @@ class ExportRun {
       report(outputName_, "warning: " + *notKept);
     }
     return kAllShown;
-  }
-
-  /// Makes the export, writing nothing, and answers whether it changed no
-  /// cell; the changed ones are reported.
-  std::optional<bool> changesNoCell() {
-    platform::Result<platform::InputStream> opened = openInput();
-    if (!opened) {
-      return std::nullopt;
-    }
-    platform::InputStream& input = *opened;
-    export_->begin(out_);
-    const bool shown = showFile(input, [&] {
-      out_.clear();
-      return fitsInRows();
-    });
-    if (!shown || !fitsInRows() || !endExport()) {
-      return std::nullopt;
-    }
-    out_.clear();
-    reportChangedCells("; nothing written (--strict)");
-    return export_->changedCells().count == 0;
   }
 
  private:
@@ -146,6 +136,33 @@ class ExportRun {
     }
   }
 
+  // Whether the export, complete, may go out: with its changed cells
+  // reported, or, strict, once it has passed and what it held back is out.
+  bool letOut(const platform::InputStream& input) {
+    if (!options_.strict) {
+      reportChangedCells("");
+      return true;
+    }
+    return passesStrict(input) && handOnHeldBack();
+  }
+
+  // Whether a strict export may go out: the file read is one state of it,
+  // and the export changed no cell of it; each refusal is reported.
+  bool passesStrict(const platform::InputStream& input) {
+    const std::string name = nameOfInput(options_.files.front());
+    const platform::Result<bool> changed = input.changedSinceOpened();
+    if (!changed) {
+      report(name, changed.failure().words());
+      return false;
+    }
+    if (*changed) {
+      report(name, std::string(kChangedWhileRead) + std::string(kNothingWritten));
+      return false;
+    }
+    reportChangedCells(kNothingWritten);
+    return export_->changedCells().count == 0;
+  }
+
   bool openOutput(const platform::FileIdentity& input) {
     platform::Result<platform::OutputFile> opened = platform::OutputFile::open(outputPath_, std::span(&input, 1));
     if (!opened) {
@@ -154,6 +171,49 @@ class ExportRun {
     }
     output_ = std::move(*opened);
     return true;
+  }
+
+  // An output that takes its bytes as they come gets them only once the
+  // export has passed: until then they wait in a scratch file.
+  bool holdBack() {
+    if (output_->holdsBytesUntilComplete()) {
+      return true;
+    }
+    platform::Result<platform::ScratchFile> opened = platform::ScratchFile::open();
+    if (!opened) {
+      reportHoldingBack(opened.failure());
+      return false;
+    }
+    heldBack_ = std::move(*opened);
+    return true;
+  }
+
+  void reportHoldingBack(const platform::Failure& failure) {
+    report(outputName_, std::string(kHoldingBack) + failure.words());
+  }
+
+  // The scratch file's bytes, all of them, to the output, each part ending
+  // after a whole character: a console reads each part as text of its own.
+  bool handOnHeldBack() {
+    if (!heldBack_) {
+      return true;
+    }
+    std::string cut;  // the start of a character that the part before cut short
+    for (std::string piece;;) {
+      if (const auto read = heldBack_->readBack(piece); !read) {
+        reportHoldingBack(read.failure());
+        return false;
+      }
+      if (piece.empty()) {
+        return cut.empty() || sendToOutput(cut);
+      }
+      piece.insert(0, cut);
+      const std::size_t whole = dos_screen::lengthOfWholeCharacters(piece);
+      cut.assign(piece, whole);
+      if (!sendToOutput(std::string_view(piece).substr(0, whole))) {
+        return false;
+      }
+    }
   }
 
   // The screen is stopped as soon as it has more rows than the format takes.
@@ -174,21 +234,35 @@ class ExportRun {
     return true;
   }
 
-  // Hands on what the export has made once there is `atLeast` of it.
+  // Hands on what the export has made once there is `atLeast` of it: held
+  // back, or to the output.
   bool writeOut(std::size_t atLeast) {
     if (out_.empty() || out_.size() < atLeast) {
       return true;
     }
-    if (output_->isStandardOutput()) {
-      const bool written = writeOutput(out_);
-      out_.clear();
-      return written;
+    bool written = true;
+    if (heldBack_) {
+      if (const auto held = heldBack_->write(out_); !held) {
+        reportHoldingBack(held.failure());
+        written = false;
+      }
+    } else {
+      written = sendToOutput(out_);
     }
-    if (const auto written = output_->write(out_); !written) {
+    out_.clear();
+    return written;
+  }
+
+  // An export is text for a terminal: a console named as the output takes
+  // it through its own writer, as standard output on a console does.
+  bool sendToOutput(std::string_view bytes) {
+    if (output_->isStandardOutput()) {
+      return writeOutput(bytes);
+    }
+    if (const auto written = output_->writeText(bytes); !written) {
       report(outputName_, written.failure().words());
       return false;
     }
-    out_.clear();
     return true;
   }
 
@@ -200,6 +274,8 @@ class ExportRun {
   std::string out_;
   CallerScreen screen_;
   std::optional<platform::OutputFile> output_;
+  // A strict export's bytes, for an output that takes them as they come.
+  std::optional<platform::ScratchFile> heldBack_;
 };
 
 }  // namespace
@@ -224,14 +300,6 @@ int exportFile(const ViewOptions& options) {
       return kBadUsage;
     }
     words.sauce.iceColours = options.ice;
-  }
-  // A strict export is made first without writing, so that an export that
-  // would change a cell leaves every kind of output as it was.
-  if (options.strict) {
-    const std::optional<bool> unchanged = ExportRun(options, kind, kind.make(words)).changesNoCell();
-    if (unchanged != true) {
-      return kSomethingFailed;
-    }
   }
   // ANSI art sent to a terminal draws there as the view does: a signal that
   // cuts it off gives the terminal back the same way.

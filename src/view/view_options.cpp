@@ -5,7 +5,6 @@
 
 #include "command_options/option_reader.h"
 #include "dialects/hosts.h"
-#include "platform/stream_files.h"
 
 namespace view {
 
@@ -157,10 +156,6 @@ std::optional<std::string> checkExport(const ViewOptions& options, bool exportOp
   }
   if (options.files.size() != 1) {
     return "--format exports exactly one file";
-  }
-  // A strict export is made once to count its changed cells, then written.
-  if (options.strict && options.files.front() == platform::kStandardStreamName) {
-    return "--strict reads FILE twice: name a file, not -";
   }
   return std::nullopt;
 }

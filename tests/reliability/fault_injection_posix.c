@@ -4,8 +4,8 @@
  * reach. Set by the environment; without QUELLOX_FAULT_CALL it only passes
  * calls on.
  *
- *   QUELLOX_FAULT_CALL    open, pread, fstat, ftruncate, write, close, or
- *                         tcsetattr, which counts calls on any terminal, or
+ *   QUELLOX_FAULT_CALL    open, read, pread, fstat, ftruncate, write, close,
+ *                         or tcsetattr, which counts calls on any terminal, or
  *                         rename, which counts the renames onto the path,
  *                         or dlopen, which counts the loads of a library
  *                         by that file name (errno=N: it is not found)
@@ -14,12 +14,17 @@
  *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
  *   QUELLOX_FAULT_EFFECT  errno=N     fails with errno N, the call not made
  *                         eintr       fails with EINTR once
- *                         short       passes on half the byte count (pread, write)
- *                         nothing     returns 0, nothing done (pread, write)
+ *                         short       passes on half the byte count (read, pread, write)
+ *                         nothing     returns 0, nothing done (read, pread, write)
  *                         signal=N    raises signal N, then makes the call
  *                         signal-after=N  makes the call, then raises signal N
  *                         truncate=N  cuts the file to N bytes, then makes the call
  *                         append=P    appends the bytes of file P, then makes the call
+ *                         overwrite=P cuts the file to nothing and writes the bytes of
+ *                                     file P into it, as "cat P > file" would, then
+ *                                     makes the call
+ *                         rename=P    renames file P over the file's name, as
+ *                                     "mv P file" would, then makes the call
  *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
  *                         the number of bytes that the write took
  *
@@ -64,6 +69,7 @@ static long callsSeen;
 
 static int (*realOpen)(const char*, int, ...);
 static int (*realOpenat)(int, const char*, int, ...);
+static ssize_t (*realRead)(int, void*, size_t);
 static ssize_t (*realPread)(int, void*, size_t, off_t);
 static ssize_t (*realPread64)(int, void*, size_t, off64_t);
 static int (*realFstat)(int, struct stat*);
@@ -88,6 +94,7 @@ static void* nextSymbol(const char* name) {
 __attribute__((constructor)) static void findRealCalls(void) {
   realOpen = (int (*)(const char*, int, ...))nextSymbol("open");
   realOpenat = (int (*)(int, const char*, int, ...))nextSymbol("openat");
+  realRead = (ssize_t(*)(int, void*, size_t))nextSymbol("read");
   realPread = (ssize_t(*)(int, void*, size_t, off_t))nextSymbol("pread");
   realPread64 = (ssize_t(*)(int, void*, size_t, off64_t))nextSymbol("pread64");
   realFstat = (int (*)(int, struct stat*))nextSymbol("fstat");
@@ -150,7 +157,7 @@ static void appendFile(const char* source) {
   const int to = realOpen(watchedPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_LARGEFILE);
   char chunk[kCopyChunk];
   ssize_t got = 0;
-  while (from >= 0 && to >= 0 && (got = read(from, chunk, sizeof chunk)) > 0) {
+  while (from >= 0 && to >= 0 && (got = realRead(from, chunk, sizeof chunk)) > 0) {
     if (realWrite(to, chunk, (size_t)got) != got) {
       abort();
     }
@@ -179,6 +186,15 @@ static int applyEffect(void) {
     }
   } else if (effectIs("append")) {
     appendFile(argument);
+  } else if (effectIs("overwrite")) {
+    if (truncate64(watchedPath, 0) != 0) {
+      abort();
+    }
+    appendFile(argument);
+  } else if (effectIs("rename")) {
+    if (realRename(argument, watchedPath) != 0) {
+      abort();
+    }
   }
   return 1;
 }
@@ -250,6 +266,18 @@ static ssize_t preadWatching(int descriptor, void* buffer, size_t count, off64_t
 
 static int isFailedCall(int descriptor, const char* call) {
   return isWatched(descriptor) && isChosenCall(call) && !applyEffect();
+}
+
+/* A read of a stream file, front to back. */
+ssize_t read(int descriptor, void* buffer, size_t count) {
+  if (!isWatched(descriptor) || !isChosenCall("read")) {
+    return realRead(descriptor, buffer, count);
+  }
+  if (!applyEffect()) {
+    return -1;
+  }
+  const size_t passed = countToPassOn(count);
+  return passed == 0 ? 0 : realRead(descriptor, buffer, passed);
 }
 
 static ssize_t callPread(int descriptor, void* buffer, size_t count, off64_t offset) {

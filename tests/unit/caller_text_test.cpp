@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos_screen/html_text.h"
@@ -45,6 +46,27 @@ TEST(Utf8, EachWellFormedSequenceIsOneCharacterAndEachOtherByteOneOfItsOwn) {
     const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(testCase.text);
     EXPECT_EQ(character.codePoint, testCase.codePoint);
     EXPECT_EQ(character.length, testCase.length);
+  }
+}
+
+// Text given a part at a time, a part ending inside a character: that
+// character waits for the next part; every other byte goes with its own.
+TEST(Utf8, APartEndingInsideACharacterIsWholeBeforeIt) {
+  const std::vector<std::pair<std::string, std::size_t>> cases{
+      {"", 0},
+      {"abc", 3},
+      {"a\xC3\xA4", 3},          // whole
+      {"a\xC3", 1},               // two bytes, one there
+      {"a\xE2\x98", 1},           // three bytes, two there
+      {"a\xF0\x9F\x98", 1},       // four bytes, three there
+      {"a\xF0\x9F\x98\x80", 5},   // whole
+      {"\xC3\xA4\x80", 3},        // a continuation byte on its own: no character waits for it
+      {"a\x84", 2},               // code page 437, not UTF-8
+      {"a\xFF", 2},
+  };
+  for (const auto& [text, whole] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(dos_screen::lengthOfWholeCharacters(text), whole);
   }
 }
 

@@ -589,9 +589,6 @@ INSTANTIATE_TEST_SUITE_P(
                          "-o, --title, --author, --group, --ice and --strict go with --format" + kHint},
         FailedExportCase{"StrictWithoutFormat", {"--strict", "-o", "OUT", "IN"}, 2,
                          "-o, --title, --author, --group, --ice and --strict go with --format" + kHint},
-        // A strict export reads its file twice, which standard input cannot be.
-        FailedExportCase{"StrictFromStandardInput", {"--format", "pcb", "--strict", "-o", "OUT", "-"}, 2,
-                         "--strict reads FILE twice: name a file, not -" + kHint},
         FailedExportCase{"TitleTooLongForSauce", {"--format", "ansi", "--title", std::string(36, 't'), "-o", "OUT", "IN"},
                          2, "--title has room for 35 characters in the SAUCE record" + kHint},
         FailedExportCase{"GroupTooLongForSauce", {"--format", "ansi", "--group", std::string(21, 'g'), "-o", "OUT", "IN"},
@@ -705,11 +702,14 @@ TEST(Export, PeakMemoryStaysFlatWhateverTheFilesSize) {
       "exec \"$0\" --format html -o \"$1.out\" \"$1\"",
       "exec \"$0\" \"$1\" > /dev/null",
   };
-  // Each host's dialect, and a strict export, which reads the file twice.
+  // Each host's dialect; and strict exports, which hold their bytes back
+  // until the file has been read: in the output's temporary file, or in a
+  // scratch file for standard output, the file read from a pipe.
   for (const std::string dialect : {"pcb", "wildcat", "ctrla", "pipe", "mystic", "wwiv", "avatar", "ansi-utf8"}) {
     commands.push_back("exec \"$0\" --format " + dialect + " -o \"$1.out\" \"$1\"");
   }
   commands.push_back("exec \"$0\" --format pipe --strict -o \"$1.out\" \"$1\"");
+  commands.push_back("cat \"$1\" | \"$0\" --format ansi --strict - > /dev/null");
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     std::vector<long> peaks;

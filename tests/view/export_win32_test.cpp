@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/checked_calls.h"
@@ -319,6 +322,114 @@ TEST(WindowsExport, TheInputAsOutputIsRefused) {
     }
     EXPECT_EQ(entries, 2);
   }
+}
+
+// A named pipe that hands the bytes to its first client and closes: a file
+// that can be read but once, as a FIFO is on POSIX.
+class OneReadPipe {
+ public:
+  explicit OneReadPipe(std::string bytes)
+      : name_("\\\\.\\pipe\\quellox-strict-" + std::to_string(::GetCurrentProcessId()) + "-" +
+              std::to_string(++made_)),
+        pipe_(::CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, kPipeSize,
+                                 kPipeSize, 0, nullptr)),
+        server_([this, bytes = std::move(bytes)] { serve(bytes); }) {}
+  ~OneReadPipe() {
+    // A run that never opened it lets the server go all the same.
+    const HANDLE client = served_ ? INVALID_HANDLE_VALUE
+                                  : ::CreateFileA(name_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    server_.join();
+    if (client != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(client);
+    }
+  }
+  OneReadPipe(const OneReadPipe&) = delete;
+  OneReadPipe& operator=(const OneReadPipe&) = delete;
+
+  const std::string& name() const { return name_; }
+
+ private:
+  static constexpr DWORD kPipeSize = 64 * 1024;
+
+  // The client reads what is left after the close, then finds the pipe's end.
+  void serve(std::string_view bytes) {
+    if (::ConnectNamedPipe(pipe_, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+      served_ = true;
+      DWORD written = 0;
+      ::WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    ::CloseHandle(pipe_);
+  }
+
+  static inline int made_ = 0;
+  std::string name_;
+  HANDLE pipe_;
+  std::atomic<bool> served_ = false;
+  std::thread server_;
+};
+
+// The scratch files in the user's temporary folder, where a strict export
+// to standard output holds its bytes back.
+std::set<std::wstring> scratchFiles() {
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  folder.resize(::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()));
+  std::set<std::wstring> names;
+  for (const std::wstring& name : namesIn(folder)) {
+    if (name.starts_with(L"qxv")) {
+      names.insert(name);
+    }
+  }
+  return names;
+}
+
+// A strict export reads its file once: a named pipe, which can be read but
+// once, is taken whole and exported as the same bytes by name are. A
+// changed cell, known only once the file is read, leaves the old output
+// and standard output as they were, and nothing in the temporary folder.
+TEST(WindowsExport, AStrictExportReadsItsFileOnceAndHoldsItsBytesBack) {
+  const TempDir directory;
+  const std::string output = directory / "out.txt";
+  const std::set<std::wstring> scratchBefore = scratchFiles();
+  for (const std::string& format : {std::string("text"), std::string("pipe")}) {
+    SCOPED_TRACE(format);
+    RunOptions byName;
+    byName.arguments = {"-f", format, kSample};
+    const auto expected = testing_support::runProgram(testing_support::kViewer, byName);
+    ASSERT_EQ(expected.exitCode, 0);
+    testing_support::writeFile(output, "the old export");
+    {
+      const OneReadPipe pipe(readFile(kSample));
+      RunOptions toFile;
+      toFile.arguments = {"--strict", "-f", format, "--from", "pcb", "-o", output, pipe.name()};
+      const auto result = testing_support::runProgram(testing_support::kViewer, toFile);
+      EXPECT_EQ(result.exitCode, 0) << result.standardError;
+      EXPECT_EQ(readFile(output), expected.standardOutput);
+    }
+    {
+      const OneReadPipe pipe(readFile(kSample));
+      RunOptions toStandardOutput;
+      toStandardOutput.arguments = {"--strict", "-f", format, "--from", "pcb", pipe.name()};
+      const auto result = testing_support::runProgram(testing_support::kViewer, toStandardOutput);
+      EXPECT_EQ(result.exitCode, 0) << result.standardError;
+      EXPECT_EQ(result.standardOutput, expected.standardOutput);
+    }
+  }
+  testing_support::writeFile(output, "the old export");
+  for (const std::vector<std::string>& toOutput : std::vector<std::vector<std::string>>{{"-o", output}, {}}) {
+    const OneReadPipe pipe(readFile(kSample));  // Ctrl-A's own byte in its footer
+    RunOptions options;
+    options.arguments = {"--strict", "-f", "ctrla", "--from", "pcb"};
+    options.arguments.insert(options.arguments.end(), toOutput.begin(), toOutput.end());
+    options.arguments.push_back(pipe.name());
+    const auto result = testing_support::runProgram(testing_support::kViewer, options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.standardError.find("1 cell changed by --format ctrla"), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardOutput, "");
+  }
+  EXPECT_EQ(readFile(output), "the old export");
+  EXPECT_EQ(namesIn(directory.path()), std::set<std::wstring>{L"out.txt"});
+  EXPECT_EQ(scratchFiles(), scratchBefore);
 }
 
 // The caller's name in a message shows its control characters escaped, so

@@ -3,6 +3,9 @@
 // and held against the caller's screen as data.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,5 +98,93 @@ TEST_P(WineViewer, ShowsBellsAndLoneLineFeedsAsTheCallersScreen) {
 INSTANTIATE_TEST_SUITE_P(Consoles, WineViewer,
                          testing::Values(ConsoleSize{"EightyColumns", 80}, ConsoleSize{"HundredColumns", 100}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A name of the console as an export's output, as Windows takes it.
+struct ConsoleName {
+  const char* label;
+  std::string name;
+  bool inADirectory = false;  // below a directory of the test's own
+};
+
+void PrintTo(const ConsoleName& console, std::ostream* out) { *out << console.label; }
+
+// "Käyttäjä" in code page 437, in light green, then light grey.
+const std::string kFinnishWord = "@X0AK\x84ytt\x84j\x84@X07 ok\r\n";
+const std::string kFinnishWordShown = "K\u00e4ytt\u00e4j\u00e4 ok";
+constexpr int kLightGreen = 10;
+
+// The export of the file to `output`, on a console of its own, run to its end.
+std::unique_ptr<testing_support::FinishedTerminalRun> exportOnAConsole(const std::string& format,
+                                                                      const std::string& output,
+                                                                      const std::string& file) {
+  TerminalOptions options;
+  options.arguments = {"--format", format, "-o", output, file};
+  options.standardErrorApart = true;
+  return std::make_unique<testing_support::FinishedTerminalRun>(testing_support::kViewer, options);
+}
+
+class WineConsoleOutput : public testing::TestWithParam<ConsoleName> {};
+
+// The export's text goes through the console's own writer, as with -o -:
+// the glyphs shown, not its UTF-8 bytes read in the console's code page,
+// and its escape sequences drawn, not shown; no file of the name is made.
+TEST_P(WineConsoleOutput, ShowsTheExportAsStandardOutputOnTheConsoleDoes) {
+  const testing_support::TempDir directory;
+  const std::string file = directory / "word.pcb";
+  fixtures::writeFile(file, kFinnishWord);
+  const std::string output = GetParam().inADirectory ? directory / GetParam().name : GetParam().name;
+  for (const std::string format : {"text", "ansi-utf8"}) {
+    SCOPED_TRACE(format);
+    const auto toStandardOutput = exportOnAConsole(format, "-", file);
+    const auto toTheConsole = exportOnAConsole(format, output, file);
+    ASSERT_EQ(toTheConsole->exitCode, 0) << toTheConsole->screen.standardError();
+    const TerminalSession& screen = toTheConsole->screen;
+    const int row = screen.rowShowing("ok");
+    ASSERT_NE(row, 0) << screen.screenText();
+    EXPECT_EQ(screen.row(row), kFinnishWordShown);
+    EXPECT_EQ(screen.foreground(row, 1), format == "text" ? ScreenColour() : ScreenColour(kLightGreen));
+    EXPECT_EQ(screen.screenText(), toStandardOutput->screen.screenText());
+  }
+  EXPECT_EQ(testing_support::namesIn(directory.path()), std::set<std::string>{"word.pcb"});
+  EXPECT_FALSE(testing_support::fileExists(GetParam().name));
+}
+
+// A strict export waits whole in a scratch file, then goes to the console
+// a part at a time: a character that a part's end cuts in two is shown
+// whole all the same.
+TEST(WineConsoleOutput, ShowsAHeldBackExportWholeWhereAPartEndsInsideACharacter) {
+  constexpr int kFullRows = 819;          // 80 bytes of text each
+  constexpr std::size_t kPartSize = 65536;  // how much is read back at a time
+  const std::string fullRow = std::string(79, 'a');
+  std::string file;
+  for (int row = 0; row < kFullRows; ++row) {
+    file += fullRow + "\r\n";
+  }
+  const std::size_t untilThePart = kPartSize - 1 - kFullRows * (fullRow.size() + 1);
+  file += std::string(untilThePart - 1, 'b') + "\r\n" + "\x84 ok\r\n";  // the two bytes of \u00e4 across the end
+  const testing_support::TempDir directory;
+  fixtures::writeFile(directory / "long.pcb", file);
+  for (const std::string output : {"-", "CON"}) {
+    SCOPED_TRACE(output);
+    TerminalOptions options;
+    options.arguments = {"--strict", "--format", "text", "-o", output, directory / "long.pcb"};
+    options.standardErrorApart = true;
+    const testing_support::FinishedTerminalRun run(testing_support::kViewer, options);
+    ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
+    const int row = run.screen.rowShowing("ok");
+    ASSERT_NE(row, 0) << run.screen.screenText();
+    EXPECT_EQ(run.screen.row(row), "\u00e4 ok");
+  }
+}
+
+// CON and CONOUT$ in any case; CON with an extension, and in any
+// directory, as Wine takes it, with Windows 10 and earlier.
+INSTANTIATE_TEST_SUITE_P(
+    Names, WineConsoleOutput,
+    testing::Values(ConsoleName{"Con", "CON"}, ConsoleName{"ConInSmallLetters", "con"},
+                    ConsoleName{"ConWithAnExtension", "Con.txt"}, ConsoleName{"ConOut", "CONOUT$"},
+                    ConsoleName{"ConOutInSmallLetters", "conout$"},
+                    ConsoleName{"ConInADirectory", "CON", true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

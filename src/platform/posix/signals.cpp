@@ -119,6 +119,7 @@ extern "C" void removeTemporaryFileAndEnd(int signalNumber) {
 }
 
 struct sigaction fileSizeActionBefore;
+int fileSizeHolds = 0;
 
 void restoreTerminalAtOtherEndingSignals() {
   for (const int signalNumber : kOtherEndingSignals) {
@@ -208,13 +209,22 @@ void restoreTerminalAtEndingSignals() {
   restoreTerminalAtOtherEndingSignals();
 }
 
+// The first hold sets it aside and the last release puts it back, so that
+// an output and a scratch file may each hold it.
 void holdFileSizeSignal() {
+  if (fileSizeHolds++ > 0) {
+    return;
+  }
   struct sigaction ignoring {};
   ignoring.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignoring, &fileSizeActionBefore);
 }
 
-void releaseFileSizeSignal() { ::sigaction(SIGXFSZ, &fileSizeActionBefore, nullptr); }
+void releaseFileSizeSignal() {
+  if (fileSizeHolds > 0 && --fileSizeHolds == 0) {
+    ::sigaction(SIGXFSZ, &fileSizeActionBefore, nullptr);
+  }
+}
 
 }  // namespace posix
 

@@ -21,7 +21,8 @@ void releaseTemporaryName();
 void restoreTerminalAtEndingSignals();
 
 /// Until releaseFileSizeSignal, the file-size limit fails the write that
-/// meets it (EFBIG) instead of ending the process.
+/// meets it (EFBIG) instead of ending the process. Holds nest: the signal
+/// is back as it was once each has been released.
 void holdFileSizeSignal();
 void releaseFileSizeSignal();
 

@@ -34,6 +34,8 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as the shell's ">" makes it
+constexpr mode_t kScratchFileMode = 0600;  // the user's alone, as mkstemp makes it
+constexpr const char* kSystemTemporaryDirectory = "/tmp";
 constexpr mode_t kKeptModeBits = 01777;  // never set-user-ID or set-group-ID
 constexpr mode_t kWriteBits = 0222;
 constexpr int kMostLinksFollowed = 40;  // the kernel's own limit
@@ -110,6 +112,20 @@ Result<std::optional<FileIdentity>> host::diskFileOpenAt(NativeHandle handle) {
     return failureOf(errno);
   }
   return S_ISREG(status.st_mode) ? std::optional(posix::identityOf(status)) : std::nullopt;
+}
+
+Result<std::optional<ContentStamp>> host::contentStampOpenAt(NativeHandle handle) {
+  struct stat status {};
+  if (::fstat(descriptorOf(handle), &status) != 0) {
+    return posix::failureOf(errno, posix::FileOperation::read);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return std::optional<ContentStamp>();
+  }
+  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+  return std::optional(ContentStamp{static_cast<std::int64_t>(status.st_size),
+                                    static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
+                                        status.st_mtim.tv_nsec});
 }
 
 Result<NativeHandle> host::openToRead(const std::string& path) {
@@ -262,9 +278,10 @@ Result<void> keepOwnerAndMode(int descriptor, const struct stat& replaced, std::
 }
 
 #ifdef O_TMPFILE
-// A file without a name in the directory, which nothing can leave behind.
-int openUnnamedFile(const std::string& directory) {
-  return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+// A file without a name in the directory, which nothing can leave behind;
+// `access` is O_WRONLY or O_RDWR, with O_EXCL for one never to be named.
+int openUnnamedFile(const std::string& directory, int access, mode_t mode) {
+  return ::open(directory.c_str(), O_TMPFILE | access | O_CLOEXEC, mode);
 }
 
 // The answers of a system or a file system without unnamed files.
@@ -280,7 +297,7 @@ bool linkUnnamedFile(int descriptor, const std::string& name) {
   return errno == ENOENT && ::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 #else
-int openUnnamedFile(const std::string&) {
+int openUnnamedFile(const std::string&, int, mode_t) {
   errno = EOPNOTSUPP;
   return -1;
 }
@@ -290,6 +307,54 @@ bool linkUnnamedFile(int, const std::string&) {
   return false;
 }
 #endif
+
+// Hands every byte to the file; one that takes none is full.
+Result<void> writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put < 0) {
+      return failureOf(errno);
+    }
+    if (put == 0) {
+      return failureOf(ENOSPC);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+// The system's directory for temporary files, as the user's TMPDIR names it.
+std::string temporaryDirectory() {
+  const char* const named = std::getenv("TMPDIR");
+  return named != nullptr && *named != '\0' ? named : kSystemTemporaryDirectory;
+}
+
+// A file for reading and writing in the directory that nothing can reach by
+// a name: unnamed from the start where the system can, else named and
+// unlinked at once, with every signal that can be held held between the
+// two, so that the name cannot be left behind.
+int openNamelessFile(const std::string& directory) {
+  const int unnamed = openUnnamedFile(directory, O_RDWR | O_EXCL, kScratchFileMode);
+  if (unnamed >= 0 || !lacksUnnamedFiles(errno)) {
+    return unnamed;
+  }
+  std::string path = pathIn(directory, kTemporaryName);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+  const int error = errno;
+  if (descriptor >= 0) {
+    ::unlink(path.c_str());
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return descriptor;
+}
 
 // A temporary name in the directory, new for each try.
 std::string temporaryNameIn(const std::string& directory, int attempt) {
@@ -341,6 +406,41 @@ Result<void> linkAndRename(int descriptor, const std::string& finalPath) {
 
 void InputStream::closeHandle() { ::close(descriptorOf(handle_)); }
 
+Result<ScratchFile> ScratchFile::open() {
+  const int descriptor = openNamelessFile(temporaryDirectory());
+  if (descriptor < 0) {
+    return failureOf(errno);
+  }
+  holdFileSizeSignal();
+  return ScratchFile(descriptor);
+}
+
+void ScratchFile::close() {
+  if (handle_ != kNoHandle) {
+    ::close(descriptorOf(std::exchange(handle_, kNoHandle)));
+    releaseFileSizeSignal();
+  }
+}
+
+Result<void> ScratchFile::write(std::string_view bytes) { return writeAll(descriptorOf(handle_), bytes); }
+
+Result<void> ScratchFile::readBack(std::string& piece) {
+  piece.resize(kPieceSize);
+  for (;;) {
+    const ssize_t got = ::pread(descriptorOf(handle_), piece.data(), piece.size(), static_cast<off_t>(readFrom_));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      piece.clear();
+      return posix::failureOf(errno, posix::FileOperation::read);
+    }
+    piece.resize(static_cast<std::size_t>(got));
+    readFrom_ += got;
+    return {};
+  }
+}
+
 Result<void> InputStream::read(std::string& piece) {
   piece.resize(kPieceSize);
   for (;;) {
@@ -381,7 +481,7 @@ Result<void> OutputFile::openTemporaryFile(const std::string& target) {
   const std::string directory = directoryOf(target);
   Placing placing = Placing::linkedAndRenamed;
   std::string temporaryPath;
-  int descriptor = openUnnamedFile(directory);
+  int descriptor = openUnnamedFile(directory, O_WRONLY, kNewFileMode);
   if (descriptor < 0 && lacksUnnamedFiles(errno)) {
     placing = Placing::renamed;
     temporaryPath = pathIn(directory, kTemporaryName);
@@ -435,22 +535,10 @@ void OutputFile::abandon() {
   handle_ = kNoHandle;
 }
 
-Result<void> OutputFile::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(descriptorOf(handle_), bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (put < 0) {
-      return failureOf(errno);
-    }
-    if (put == 0) {
-      return failureOf(ENOSPC);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return {};
-}
+Result<void> OutputFile::write(std::string_view bytes) { return writeAll(descriptorOf(handle_), bytes); }
+
+// A terminal takes text as the bytes it is.
+Result<void> OutputFile::writeText(std::string_view text) { return write(text); }
 
 Result<void> OutputFile::complete() {
   const int descriptor = descriptorOf(handle_);

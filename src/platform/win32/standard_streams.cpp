@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/host_files.h"
+#include "platform/win32/console_text.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
 #include "platform/win32/file_identity.h"
@@ -37,37 +38,12 @@ SMALL_RECT consoleWindow(StandardStream stream) {
   return info.srWindow;
 }
 
-constexpr char kEscape = '\x1b';
-
-// UTF-8 text to the console, all of it, as UTF-16.
-Result<Delivery> writeWide(HANDLE handle, std::string_view bytes) {
-  const std::wstring text = win32::wideFromUtf8(bytes);
-  std::wstring_view left = text;
-  while (!left.empty()) {
-    DWORD put = 0;
-    if (!::WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &put, nullptr) || put == 0) {
-      return win32::lastFailure();
-    }
-    left.remove_prefix(put);
+// A console takes text through its own writer.
+Result<Delivery> writeToConsole(HANDLE handle, std::string_view bytes) {
+  if (const Result<void> written = win32::writeConsoleText(handle, bytes); !written) {
+    return written.failure();
   }
   return Delivery::complete;
-}
-
-// Text for a terminal is UTF-8, with escape sequences from the viewer; a
-// console takes it as UTF-16, and escape sequences while it is told to.
-// Its mode is then put back, so that the next program's text, and this
-// one's console in attributes, find the console as it was.
-Result<Delivery> writeToConsole(HANDLE handle, std::string_view bytes) {
-  DWORD mode = 0;
-  const bool withEscapes = bytes.find(kEscape) != std::string_view::npos && ::GetConsoleMode(handle, &mode);
-  if (withEscapes) {
-    ::SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
-  const Result<Delivery> written = writeWide(handle, bytes);
-  if (withEscapes) {
-    ::SetConsoleMode(handle, mode);
-  }
-  return written;
 }
 
 // Opened for its attributes alone, so that nobody's sharing is disturbed.

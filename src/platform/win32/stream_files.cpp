@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "platform/host_files.h"
 #include "platform/standard_streams.h"
+#include "platform/win32/console_text.h"
 #include "platform/win32/control_handlers.h"
 #include "platform/win32/dos_names.h"
 #include "platform/win32/error_numbers.h"
@@ -87,12 +89,46 @@ std::wstring hexOf(DWORD number) {
   return digits;
 }
 
-// A temporary file's path in the output's directory (GetTempFileNameW
-// would make one, but takes no directory longer than MAX_PATH).
+// A temporary file's path in a directory, given with its closing
+// separator (GetTempFileNameW would make one, but takes no directory
+// longer than MAX_PATH).
+std::wstring temporaryPathIn(std::wstring_view directory, DWORD attempt) {
+  return win32::withoutLengthLimit(std::wstring(directory) + std::wstring(kTemporaryPrefix) +
+                                   hexOf(::GetCurrentProcessId()) + L"-" + hexOf(attempt) +
+                                   std::wstring(kTemporarySuffix));
+}
+
+// ... in the output's directory.
 std::wstring temporaryPathFor(std::wstring_view outputPath, DWORD attempt) {
-  const std::wstring directory(outputPath.substr(0, win32::directoryLength(outputPath)));
-  return win32::withoutLengthLimit(directory + std::wstring(kTemporaryPrefix) + hexOf(::GetCurrentProcessId()) +
-                                   L"-" + hexOf(attempt) + std::wstring(kTemporarySuffix));
+  return temporaryPathIn(outputPath.substr(0, win32::directoryLength(outputPath)), attempt);
+}
+
+// The user's folder for temporary files, as the system names it (TMP,
+// TEMP, or the Windows folder's own), with its closing backslash.
+std::wstring temporaryDirectory() {
+  const DWORD needed = ::GetTempPathW(0, nullptr);
+  std::wstring directory(needed, L'\0');
+  const DWORD length = needed == 0 ? 0 : ::GetTempPathW(needed, directory.data());
+  directory.resize(length < needed ? length : 0);
+  return directory;
+}
+
+// A new file in the temporary folder for reading and writing, which the
+// system removes at its last close, however the process ends.
+HANDLE createScratchFile() {
+  const std::wstring directory = temporaryDirectory();
+  if (directory.empty()) {
+    return INVALID_HANDLE_VALUE;
+  }
+  for (DWORD attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const HANDLE handle = systemCalls.createFile(temporaryPathIn(directory, attempt).c_str(),
+                                                 GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) {
+      return handle;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 // Makes a new temporary file, never one that is there already, and guards
@@ -129,6 +165,21 @@ void markForDeletion(HANDLE handle, bool marked) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = marked ? TRUE : FALSE;
   systemCalls.setFileInformation(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Hands every byte to the file; one that takes none is full.
+Result<void> writeAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!systemCalls.writeFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+      return lastFailure();
+    }
+    if (put == 0) {
+      return failureOf(ERROR_DISK_FULL);
+    }
+    bytes.remove_prefix(put);
+  }
+  return {};
 }
 
 // Lets go of the replaced file held open as its lock.
@@ -184,6 +235,23 @@ Result<FileIdentity> host::identityOpenAt(NativeHandle handle) { return identity
 
 Result<std::optional<FileIdentity>> host::diskFileOpenAt(NativeHandle handle) {
   return win32::diskFileIdentityOf(windowsHandleOf(handle));
+}
+
+Result<std::optional<ContentStamp>> host::contentStampOpenAt(NativeHandle handle) {
+  const HANDLE file = windowsHandleOf(handle);
+  if (systemCalls.getFileType(file) != FILE_TYPE_DISK) {
+    return std::optional<ContentStamp>();
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!systemCalls.getFileInformation(file, &information)) {
+    return lastFailure();
+  }
+  const auto joined = [](DWORD high, DWORD low) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+  };
+  return std::optional(
+      ContentStamp{joined(information.nFileSizeHigh, information.nFileSizeLow),
+                   joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime)});
 }
 
 Result<NativeHandle> host::openToRead(const std::string& path) {
@@ -254,13 +322,58 @@ Result<void> InputStream::read(std::string& piece) {
   return {};
 }
 
-// A device (NUL, a printer port) cannot be replaced, and must not be.
-Result<OutputFile> OutputFile::openDevice(const std::string& target) {
-  const HANDLE handle = openToWrite(win32::wideFromUtf8(target), OPEN_EXISTING);
+Result<ScratchFile> ScratchFile::open() {
+  const HANDLE handle = createScratchFile();
   if (handle == INVALID_HANDLE_VALUE) {
     return lastFailure();
   }
-  return OutputFile(nativeHandleOf(handle), true, false);
+  return ScratchFile(nativeHandleOf(handle));
+}
+
+void ScratchFile::close() {
+  if (handle_ != kNoHandle) {
+    systemCalls.closeHandle(windowsHandleOf(std::exchange(handle_, kNoHandle)));
+  }
+}
+
+Result<void> ScratchFile::write(std::string_view bytes) { return writeAll(windowsHandleOf(handle_), bytes); }
+
+Result<void> ScratchFile::readBack(std::string& piece) {
+  piece.resize(kPieceSize);
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(readFrom_);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(readFrom_) >> 32);
+  DWORD got = 0;
+  if (!systemCalls.readFile(windowsHandleOf(handle_), piece.data(), static_cast<DWORD>(piece.size()), &got, &at) &&
+      ::GetLastError() != ERROR_HANDLE_EOF) {
+    piece.clear();
+    return lastFailure();
+  }
+  piece.resize(got);
+  readFrom_ += got;
+  return {};
+}
+
+// A device (NUL, a printer port, the console) cannot be replaced, and must
+// not be. The console, by whichever name the system opened it, is held as
+// the console's screen that a standard stream on it is, whose mode can be
+// read and set while text is written.
+Result<OutputFile> OutputFile::openDevice(const std::string& target) {
+  HANDLE handle = openToWrite(win32::wideFromUtf8(target), OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastFailure();
+  }
+  if (!win32::isConsoleScreen(handle)) {
+    return OutputFile(nativeHandleOf(handle), true, false);
+  }
+  systemCalls.closeHandle(handle);
+  handle = win32::openConsoleScreen();
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastFailure();
+  }
+  OutputFile console(nativeHandleOf(handle), true, false);
+  console.isConsole_ = true;
+  return console;
 }
 
 // The temporary file's path stays wide, in `temporaryFilePath`, from start
@@ -302,19 +415,10 @@ void OutputFile::abandon() {
   handle_ = kNoHandle;
 }
 
-Result<void> OutputFile::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    if (!systemCalls.writeFile(windowsHandleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
-                               nullptr)) {
-      return lastFailure();
-    }
-    if (put == 0) {
-      return failureOf(ERROR_DISK_FULL);
-    }
-    bytes.remove_prefix(put);
-  }
-  return {};
+Result<void> OutputFile::write(std::string_view bytes) { return writeAll(windowsHandleOf(handle_), bytes); }
+
+Result<void> OutputFile::writeText(std::string_view text) {
+  return isConsole_ ? win32::writeConsoleText(windowsHandleOf(handle_), text) : write(text);
 }
 
 Result<void> OutputFile::complete() {

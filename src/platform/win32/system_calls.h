@@ -12,10 +12,10 @@ namespace platform::win32 {
 ///
 /// Every call on a file in these rooms goes through it: files.cpp
 /// (quellox's three files), stream_files.cpp (the viewer's and
-/// quellox-top's inputs and outputs, their temporary file and its swap),
-/// file_identity.cpp and file_locks.cpp. Calls there that touch no file
-/// (GetLastError, SetLastError, GetStdHandle, GetCurrentProcessId) go to
-/// the system directly.
+/// quellox-top's inputs and outputs, their temporary file and its swap, the
+/// scratch file), file_identity.cpp and file_locks.cpp. Calls there that
+/// touch no file (GetLastError, SetLastError, GetStdHandle,
+/// GetCurrentProcessId, GetTempPathW) go to the system directly.
 ///
 /// The other rooms go to the system directly: the standard streams and
 /// the console (standard_streams.cpp, with its looks at a named file's
