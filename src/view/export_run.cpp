@@ -1,10 +1,12 @@
 #include "view/export_run.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dos_screen/utf8.h"
 #include "platform/console_device.h"

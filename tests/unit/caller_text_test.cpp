@@ -1,8 +1,10 @@
 // The caller's text read as UTF-8, and as a message and a web page show it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

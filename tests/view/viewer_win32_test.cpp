@@ -3,7 +3,9 @@
 // and held against the caller's screen as data.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/console_device.h"
 #include "platform/process.h"
