@@ -110,10 +110,10 @@ WITH steps AS (
 )";
 
 constexpr std::string_view kRankingEnd = R"(
-SELECT u.name, u.location, sum(c.posted) AS posted, sum(c.files) AS files, sum(c.upk) AS upk, max(c.fell), u.id
+SELECT u.name, u.location, sum(c.posted), sum(c.files), sum(c.upk), max(c.fell), u.id
 FROM changes c JOIN user u ON u.id = c.user
-GROUP BY c.user HAVING @ > 0
-ORDER BY @ DESC, u.id
+GROUP BY c.user HAVING sum(c.@) > 0
+ORDER BY sum(c.@) DESC, u.id
 LIMIT ?5
 )";
 
@@ -278,7 +278,7 @@ StoreResult<Store> Store::open(const std::string& path, std::span<const platform
   }
   for (const platform::FileIdentity& input : inputs) {
     if (input == *file) {
-      return StoreFailure{StoreProblem::inputOrOutput, platform::kAccessDenied, "it is one of the run's files"};
+      return StoreFailure{StoreProblem::inputOrOutput, platform::kAccessDenied, "it is a file that the run reads (by another name or link)"};
     }
   }
   StoreResult<Connection> connection = Connection::open(path, kBusyWaitMilliseconds);
