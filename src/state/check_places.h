@@ -126,4 +126,8 @@ struct CheckPlaceEntry {
 inline constexpr std::array kCheckPlaces{QUELLOX_CHECK_PLACES(QUELLOX_PLACE_ENTRY)};
 #undef QUELLOX_PLACE_ENTRY
 
+/// Whether quellox itself makes the checks of the area; the others are
+/// quellox-top's own (its output, its history store).
+constexpr bool isQuelloxArea(CheckArea area) { return area != CheckArea::top && area != CheckArea::history; }
+
 constexpr const CheckPlaceEntry& entryOf(CheckPlace place) { return kCheckPlaces[static_cast<std::size_t>(place)]; }
