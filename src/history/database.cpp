@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <utility>
 
 namespace history::database {
@@ -117,7 +118,7 @@ bool Statement::isNullAt(int column) const { return sqlite3_column_type(statemen
 StoreResult<Connection> Connection::open(const std::string& path, int busyMilliseconds) {
   sqlite3* handle = nullptr;
   const int code = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  Connection connection(handle);
+  Connection connection(handle, busyMilliseconds);
   if (code != SQLITE_OK) {
     return connection.failureOf(handle ? sqlite3_extended_errcode(handle) : code, StoreProblem::open);
   }
@@ -127,7 +128,9 @@ StoreResult<Connection> Connection::open(const std::string& path, int busyMillis
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), activity_(other.activity_) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      busyMilliseconds_(other.busyMilliseconds_),
+      activity_(other.activity_) {}
 
 // An open transaction is rolled back here: a night that did not commit
 // leaves nothing.
@@ -163,8 +166,14 @@ StoreResult<std::int64_t> Connection::integer(const char* sql) {
 }
 
 StoreFailure Connection::failureOf(int code, StoreProblem during) const {
-  const char* words = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
-  return {problemOf(code, during), errorNumberOf(code), words};
+  const std::string words = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
+  const StoreProblem problem = problemOf(code, during);
+  if (problem == StoreProblem::busy) {
+    return {problem, errorNumberOf(code),
+            "another run kept it locked for the whole wait of " + std::to_string(busyMilliseconds_ / 1000) +
+                " seconds (" + words + ")"};
+  }
+  return {problem, errorNumberOf(code), words};
 }
 
 }  // namespace history::database

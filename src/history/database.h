@@ -70,9 +70,10 @@ class Connection {
   StoreProblem activity() const { return activity_; }
 
  private:
-  explicit Connection(sqlite3* handle) : handle_(handle) {}
+  Connection(sqlite3* handle, int busyMilliseconds) : handle_(handle), busyMilliseconds_(busyMilliseconds) {}
 
   sqlite3* handle_;
+  int busyMilliseconds_;
   StoreProblem activity_ = StoreProblem::open;
 };
 

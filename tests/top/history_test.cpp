@@ -436,6 +436,26 @@ INSTANTIATE_TEST_SUITE_P(
                      3, CheckPlace::openStore, "No such file or directory"}),
     [](const auto& info) { return info.param.what; });
 
+// Another run holds the store's write lock for longer than the wait.
+TEST(Store, AStoreThatAnotherRunKeepsWritingIsWaitedForThenRefusedWith5) {
+  QUELLOX_NEEDS_MAN();
+  Board board;
+  board.record("2027-03-01", {poster("Ann", 10)});
+  const std::string before = readFile(board.store());
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(board.store().c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; DELETE FROM reading;", nullptr, nullptr, nullptr), SQLITE_OK);
+  writeFile(board.conference().conferenceUserFile(), fixtures::encodeConference({poster("Ann", 12)}));
+  const RunResult result = board.run({"--night", "2027-03-02"}, board.conference().directory() / "top.pcb");
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.standardOutput, testing_support::reportInText(topManual(), 5, CheckPlace::storeBusy));
+  EXPECT_NE(result.standardError.find("database is locked"), std::string::npos) << result.standardError;
+  EXPECT_EQ(readFile(board.store()), before);
+  EXPECT_EQ(storeInteger(board.store(), "SELECT count(*) FROM night"), 1);
+}
+
 TEST(CommandLine, AWindowANightOrNoRecordNeedAStore) {
   const Conference conference;
   const std::string output = conference.directory() / "top.pcb";
