@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "dos_screen/html_text.h"
@@ -106,9 +107,13 @@ class CsvData final : public ListData {
                        csvField(dialects::shownText(user.location)) + "," + std::to_string(user.monthFiles) + "," +
                        std::to_string(user.monthUploadK) + "," + std::to_string(user.posted);
     if (const auto& window = list.window) {
-      text += "," + history::textOf(window->nights.first()) + "," + history::textOf(window->nights.last) + "," +
-              std::to_string(window->recorded()) + "," + std::to_string(window->nights.length) + "," +
-              (user.postedFell ? "true" : "false") + "," + seriesText(*window, user);
+      for (const std::string& field :
+           {history::textOf(window->nights.first()), history::textOf(window->nights.last),
+            std::to_string(window->recorded()), std::to_string(window->nights.length),
+            std::string(user.postedFell ? "true" : "false"), seriesText(*window, user)}) {
+        text += ',';
+        text += field;
+      }
     }
     return text + std::string(kCsvLineEnd);
   }
