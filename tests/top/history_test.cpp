@@ -346,6 +346,13 @@ TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
   EXPECT_EQ(rankingOf(board.list("night", "2026-03-02"), "posted"), "Ann=7 Bob=3");
 }
 
+// How the system says that a directory on the way is missing.
+#ifdef _WIN32
+constexpr const char* kNoSuchDirectory = "Path not found";
+#else
+constexpr const char* kNoSuchDirectory = "No such file or directory";
+#endif
+
 // What a store refuses: the words on the console, the report of its place
 // from quellox-top(1) on standard output, and the store's bytes as they were.
 struct StoreRefusal {
@@ -433,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                      5, CheckPlace::createOutput, ""},
         StoreRefusal{"InAMissingDirectory",
                      [](Board& b, RunOptions&, std::string&) { b.setStore(b.conference().directory() / "missing/history.db"); },
-                     3, CheckPlace::openStore, "No such file or directory"}),
+                     3, CheckPlace::openStore, kNoSuchDirectory}),
     [](const auto& info) { return info.param.what; });
 
 // Another run holds the store's write lock for longer than the wait.
@@ -467,10 +474,10 @@ TEST(CommandLine, AWindowANightOrNoRecordNeedAStore) {
            {{"--night", "2027-02-30"}, "--night takes a date as YYYY-MM-DD, not 2027-02-30"},
            {{"--night", "27-01-01"}, "--night takes a date as YYYY-MM-DD, not 27-01-01"},
            {{"--history="}, "--history needs the name of a file"}}) {
-    std::vector<std::string> arguments = options;
-    arguments.insert(arguments.end(), {"c", conference.confPath(), conference.dataPath(), output});
-    const RunResult result = testing_support::runProgram(testing_support::kQuelloxTop,
-                                                         testing_support::runOptionsWith(arguments));
+    RunOptions run;
+    run.arguments = options;
+    run.arguments.insert(run.arguments.end(), {"c", conference.confPath(), conference.dataPath(), output});
+    const RunResult result = testing_support::runProgram(testing_support::kQuelloxTop, run);
     EXPECT_EQ(result.exitCode, 2) << line;
     EXPECT_NE(result.standardError.find("\nquellox-top: " + line + "\n"), std::string::npos) << result.standardError;
     EXPECT_FALSE(testing_support::fileExists(output));
