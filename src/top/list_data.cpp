@@ -1,10 +1,14 @@
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dos_screen/html_text.h"
 #include "dialects/shown_text.h"
+#include "top/activity_charts.h"
 #include "top/ranked_list.h"
 
 namespace top {
@@ -83,6 +87,16 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
+// What a chart of the ranked figure shows, in words.
+std::string_view figureWordsOf(RankedField by) {
+  switch (by) {
+    case RankedField::posted: return "messages posted";
+    case RankedField::files: return "files uploaded";
+    case RankedField::uploadK: return "kilobytes uploaded";
+  }
+  return "messages posted";
+}
+
 class CsvData final : public ListData {
  public:
   std::string begin(const RankedList& list) const override {
@@ -157,18 +171,73 @@ class HtmlData final : public ListData {
     for (const FieldTitle& field : kFields) {
       page += "<th scope=\"col\">" + std::string(field.heading) + "</th>";
     }
+    if (list.window) {
+      page += "<th scope=\"col\">Night by night</th>";
+    }
     return page + "</tr>\n</thead>\n<tbody>\n";
   }
 
   // The name heads its row: a screen reader says whose figures they are.
-  std::string row(const RankedList&, const RankedUser& user, std::size_t rank, bool) const override {
-    return "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" + dos_screen::htmlText(dialects::shownText(user.name)) +
-           "</th><td>" + dos_screen::htmlText(dialects::shownText(user.location)) + "</td><td>" + std::to_string(user.monthFiles) +
-           "</td><td>" + std::to_string(user.monthUploadK) + "</td><td>" + std::to_string(user.posted) +
-           "</td></tr>\n";
+  std::string row(const RankedList& list, const RankedUser& user, std::size_t rank, bool) const override {
+    std::string text = "<tr><td>" + std::to_string(rank) + "</td><th scope=\"row\">" +
+                       dos_screen::htmlText(dialects::shownText(user.name)) + "</th><td>" +
+                       dos_screen::htmlText(dialects::shownText(user.location)) + "</td><td>" +
+                       std::to_string(user.monthFiles) + "</td><td>" + std::to_string(user.monthUploadK) + "</td><td>" +
+                       std::to_string(user.posted) + "</td>";
+    if (list.window) {
+      const std::string label = dialects::shownText(user.name) + "'s " + std::string(figureWordsOf(list.by)) +
+                                " night by night: " + spokenValues(user.series);
+      text += "<td>" + sparklineSvg(user.series, label) + "</td>";
+    }
+    return text + "</tr>\n";
   }
 
-  std::string end(const RankedList&) const override { return "</tbody>\n</table>\n</body>\n</html>\n"; }
+  // Over a window, the charts' numbers follow the list: the conference's
+  // totals drawn and tabled, and each listed user's night by night.
+  std::string end(const RankedList& list) const override {
+    std::string page = "</tbody>\n</table>\n";
+    if (list.window) {
+      page += totalsSection(list) + usersNightsTable(list);
+    }
+    return page + "</body>\n</html>\n";
+  }
+
+ private:
+  static std::string nightHeadings(const ListWindow& window) {
+    std::string row;
+    for (const history::Night night : window.recordedNights) {
+      row += "<th scope=\"col\">" + history::textOf(night) + "</th>";
+    }
+    return row;
+  }
+
+  static std::string valueCells(const std::vector<std::int64_t>& values) {
+    std::string cells;
+    for (const std::int64_t value : values) {
+      cells += "<td>" + std::to_string(value) + "</td>";
+    }
+    return cells;
+  }
+
+  static std::string totalsSection(const RankedList& list) {
+    const ListWindow& window = *list.window;
+    const std::string caption = "The conference's " + std::string(figureWordsOf(list.by)) + " night by night";
+    return "<figure>\n" + barChartSvg(window.totals, caption + ": " + spokenValues(window.totals)) +
+           "\n<table>\n<caption>" + caption + "</caption>\n<thead>\n<tr><td></td>" + nightHeadings(window) +
+           "</tr>\n</thead>\n<tbody>\n<tr><th scope=\"row\">All users</th>" + valueCells(window.totals) +
+           "</tr>\n</tbody>\n</table>\n</figure>\n";
+  }
+
+  static std::string usersNightsTable(const RankedList& list) {
+    std::string table = "<table>\n<caption>Each listed user's " + std::string(figureWordsOf(list.by)) +
+                        " night by night</caption>\n<thead>\n<tr><th scope=\"col\">User</th>" +
+                        nightHeadings(*list.window) + "</tr>\n</thead>\n<tbody>\n";
+    for (const RankedUser& user : list.users) {
+      table += "<tr><th scope=\"row\">" + dos_screen::htmlText(dialects::shownText(user.name)) + "</th>" +
+               valueCells(user.series) + "</tr>\n";
+    }
+    return table + "</tbody>\n</table>\n";
+  }
 };
 
 std::string_view windowTitleOf(history::Span span) {
