@@ -386,8 +386,9 @@ static int isFakedFileSystem(const char* path) {
   return isWatchedPath(path) && isChosenCall("statfs") && effectIs("fstype");
 }
 
-static long fakedFileSystemType(void) {
-  return strtol(effectArgument(setting("QUELLOX_FAULT_EFFECT")), NULL, 0);
+/* Unsigned: a type such as CIFS's 0xFF534D42 is past a 32-bit long. */
+static unsigned long fakedFileSystemType(void) {
+  return strtoul(effectArgument(setting("QUELLOX_FAULT_EFFECT")), NULL, 0);
 }
 
 int statfs(const char* path, struct statfs* facts) {
