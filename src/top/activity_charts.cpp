@@ -39,7 +39,10 @@ std::string svgStart(ChartSize size, std::string_view label) {
 std::string spokenValues(const std::vector<std::int64_t>& values) {
   std::string text;
   for (const std::int64_t value : values) {
-    text += (text.empty() ? "" : ", ") + std::to_string(value);
+    if (!text.empty()) {
+      text += ", ";
+    }
+    text += std::to_string(value);
   }
   return text;
 }
@@ -48,12 +51,20 @@ std::string sparklineSvg(const std::vector<std::int64_t>& values, std::string_vi
   const std::int64_t largest = largestOf(values);
   const std::size_t steps = values.size() > 1 ? values.size() - 1 : 1;
   std::string points;
+  const auto addPoint = [&points](std::size_t x, std::int64_t y) {
+    if (!points.empty()) {
+      points += ' ';
+    }
+    points += std::to_string(x);
+    points += ',';
+    points += std::to_string(y);
+  };
   for (std::size_t at = 0; at < values.size(); ++at) {
-    const std::int64_t y = kSparkline.height - 1 - heightOf(values[at], largest, kSparkline.height - 2);
-    points += (points.empty() ? "" : " ") + std::to_string(at * (kSparkline.width - 1) / steps) + "," + std::to_string(y);
+    addPoint(at * (kSparkline.width - 1) / steps,
+             kSparkline.height - 1 - heightOf(values[at], largest, kSparkline.height - 2));
   }
   if (values.size() == 1) {  // one night: a level line across
-    points += " " + std::to_string(kSparkline.width - 1) + points.substr(points.find(','));
+    addPoint(kSparkline.width - 1, kSparkline.height - 1 - heightOf(values[0], largest, kSparkline.height - 2));
   }
   return svgStart(kSparkline, label) + "<polyline fill=\"none\" stroke=\"" + std::string(kInk) +
          "\" stroke-width=\"2\" points=\"" + points + "\"/></svg>";
