@@ -33,7 +33,10 @@ if(NOT sqlite_download_code EQUAL 0)
   message(FATAL_ERROR "SQLite's source: ${QUELLOX_SQLITE_TARBALL_URL}: ${sqlite_download_message}")
 endif()
 
-if(NOT EXISTS ${sqlite_amalgamation}/sqlite3.c)
+# The stamp is written last, so that a generation cut short is done again.
+set(sqlite_generated ${sqlite_amalgamation}/generated.stamp)
+if(NOT EXISTS ${sqlite_generated})
+  file(REMOVE_RECURSE ${sqlite_source} ${sqlite_amalgamation})
   file(ARCHIVE_EXTRACT INPUT ${sqlite_tarball} DESTINATION ${sqlite_dir})
   file(MAKE_DIRECTORY ${sqlite_amalgamation})
   message(STATUS "Generating SQLite ${sqlite_version}'s amalgamation")
@@ -49,6 +52,7 @@ if(NOT EXISTS ${sqlite_amalgamation}/sqlite3.c)
     WORKING_DIRECTORY ${sqlite_amalgamation}
     OUTPUT_QUIET
     COMMAND_ERROR_IS_FATAL ANY)
+  file(TOUCH ${sqlite_generated})
 endif()
 
 enable_language(C)
