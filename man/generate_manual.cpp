@@ -44,7 +44,7 @@ std::string hex4(unsigned value) {
 
 using PlaceShown = std::function<bool(const CheckPlaceEntry&)>;
 
-bool isQuelloxPlace(const CheckPlaceEntry& entry) { return entry.area != CheckArea::top; }
+bool isQuelloxPlace(const CheckPlaceEntry& entry) { return isQuelloxArea(entry.area); }
 
 bool isReachedByTop(const CheckPlaceEntry& entry) {
   return std::ranges::any_of(top::kReachedPlaces, [&](CheckPlace place) { return &entryOf(place) == &entry; });

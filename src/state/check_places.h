@@ -69,7 +69,18 @@
   PLACE(writeRankedHeaderEnd, top, 0x0103, "writing the empty line after the ranked bulletin's column titles") \
   PLACE(writeRankedLineStart, top, 0x0201, "writing the start of a ranked user line")                         \
   PLACE(writeRankedLineEnd, top, 0x0202, "writing the line end of a ranked user line")                        \
-  PLACE(writeRankedCountLine, top, 0x0301, "writing the footer's line of how many were ranked of how many users")
+  PLACE(writeRankedCountLine, top, 0x0301, "writing the footer's line of how many were ranked of how many users") \
+  PLACE(writeRankedWindowLine, top, 0x0104, "writing the ranked bulletin's line of the window's nights")          \
+  PLACE(openStore, history, 0x0001, "opening the history store, or making it where it is missing")             \
+  PLACE(storeIsInput, history, 0x0002, "finding that the history store is users.cnf or users.dat")            \
+  PLACE(storeOnNetwork, history, 0x0003, "finding that the history store lies on a network file system")      \
+  PLACE(storeNotQuellox, history, 0x0004, "finding that the history store is not a quellox store")             \
+  PLACE(storeFromNewerVersion, history, 0x0005, "finding that the history store comes from a newer quellox")  \
+  PLACE(storeCorrupt, history, 0x0006, "finding the history store damaged")                                    \
+  PLACE(storeBusy, history, 0x0007, "waiting for another run that is writing the history store")              \
+  PLACE(upgradeStore, history, 0x0008, "upgrading a history store of an older layout")                        \
+  PLACE(recordNight, history, 0x0009, "writing the night's numbers to the history store")                    \
+  PLACE(readWindow, history, 0x000A, "reading what changed in a window of time from the history store")
 
 /// The first half of a place: the part of the program that makes the check.
 /// The run sequence and the console make no check that can fail (console
@@ -80,6 +91,7 @@ enum class CheckArea : std::uint16_t {
   bulletin = 0x0003,
   console = 0x0004,
   top = 0x0005,
+  history = 0x0006,
 };
 
 struct CheckAreaEntry {
@@ -94,6 +106,7 @@ inline constexpr std::array kCheckAreas{
     CheckAreaEntry{CheckArea::bulletin, "writing the bulletin, pcbfile"},
     CheckAreaEntry{CheckArea::console, "the console"},
     CheckAreaEntry{CheckArea::top, "quellox-top's output, and its ranked bulletin"},
+    CheckAreaEntry{CheckArea::history, "the history store (--history)"},
 };
 
 #define QUELLOX_PLACE_NAME(name, area, check, operation) name,
@@ -112,5 +125,9 @@ struct CheckPlaceEntry {
   CheckPlaceEntry{#name, CheckArea::area, check, operation},
 inline constexpr std::array kCheckPlaces{QUELLOX_CHECK_PLACES(QUELLOX_PLACE_ENTRY)};
 #undef QUELLOX_PLACE_ENTRY
+
+/// Whether quellox itself makes the checks of the area; the others are
+/// quellox-top's own (its output, its history store).
+constexpr bool isQuelloxArea(CheckArea area) { return area != CheckArea::top && area != CheckArea::history; }
 
 constexpr const CheckPlaceEntry& entryOf(CheckPlace place) { return kCheckPlaces[static_cast<std::size_t>(place)]; }

@@ -14,6 +14,7 @@ namespace top {
 namespace {
 
 constexpr std::string_view kTitleColour = "@X05";
+constexpr std::string_view kWindowColour = "@X03";
 constexpr std::string_view kRankedFigureColour = "@X0E";  // yellow: the figure the list is ranked by
 constexpr std::size_t kLineWidth = 79;
 
@@ -35,12 +36,18 @@ std::string_view colourFor(RankedField column, RankedField rankedBy) {
   return column == rankedBy ? kRankedFigureColour : std::string_view{};
 }
 
-// Centred under the header's box.
+std::string_view indentFor(const std::string& text) {
+  return kSpaces.substr(0, text.size() < kLineWidth ? (kLineWidth - text.size()) / 2 : 0);
+}
+
+// Centred under the header's box; over a window, its nights below.
 void writeTitle(const RankedList& list) {
   const std::string title = titleOf(list);
-  const std::size_t indent = title.size() < kLineWidth ? (kLineWidth - title.size()) / 2 : 0;
-  writeToBulletin({kTitleColour, kSpaces.substr(0, indent), title, kPlainColour, kLineEnd},
-                  CheckPlace::writeRankedTitle);
+  writeToBulletin({kTitleColour, indentFor(title), title, kPlainColour, kLineEnd}, CheckPlace::writeRankedTitle);
+  if (list.window) {
+    const std::string line = windowLineOf(*list.window);
+    writeToBulletin({kWindowColour, indentFor(line), line, kPlainColour, kLineEnd}, CheckPlace::writeRankedWindowLine);
+  }
 }
 
 void writeRankedLine(const RankedUser& user, std::size_t rank, RankedField by) {

@@ -78,12 +78,14 @@ std::vector<RankedUser> Ranking::takeList() {
   return std::move(users_);
 }
 
-bool Ranking::isSkipped(const ConferenceUserRecord& record) const {
-  if (skips_.empty()) {
+bool isSkippedName(std::string_view storedName, const std::vector<std::string>& skips) {
+  if (skips.empty()) {
     return false;
   }
-  const std::string name = dialects::shownText(record.name());
-  return std::ranges::any_of(skips_, [&](const std::string& skip) { return equalIgnoringAsciiCase(name, skip); });
+  const std::string name = dialects::shownText(storedName);
+  return std::ranges::any_of(skips, [&](const std::string& skip) { return equalIgnoringAsciiCase(name, skip); });
 }
+
+bool Ranking::isSkipped(const ConferenceUserRecord& record) const { return isSkippedName(record.name(), skips_); }
 
 }  // namespace top

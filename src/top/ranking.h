@@ -21,6 +21,8 @@ struct RankedUser {
   std::int32_t monthFiles = 0;
   std::int32_t monthUploadK = 0;
   std::int32_t posted = 0;
+  bool postedFell = false;            // over a window: the messages posted went down on some night
+  std::vector<std::int64_t> series;   // over a window: the ranked figure's change on each recorded night
 };
 
 /// The figure of the record that `by` names.
@@ -28,6 +30,10 @@ std::int32_t rankedValueOf(const ConferenceUserRecord& record, RankedField by);
 
 /// Whether two texts are the same but for the case of ASCII letters.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+/// Whether a user's name as stored shows, colour codes removed, as one of
+/// `skips` without regard to ASCII case.
+bool isSkippedName(std::string_view storedName, const std::vector<std::string>& skips);
 
 /// The users ranked as records come, highest figure first, ties in file
 /// order. With a count, it keeps only that many at a time (a heap of them),

@@ -48,6 +48,17 @@ inline constexpr std::array kReachedPlaces{
     CheckPlace::writeRankedLineStart,
     CheckPlace::writeRankedLineEnd,
     CheckPlace::writeRankedCountLine,
+    CheckPlace::writeRankedWindowLine,
+    CheckPlace::openStore,
+    CheckPlace::storeIsInput,
+    CheckPlace::storeOnNetwork,
+    CheckPlace::storeNotQuellox,
+    CheckPlace::storeFromNewerVersion,
+    CheckPlace::storeCorrupt,
+    CheckPlace::storeBusy,
+    CheckPlace::upgradeStore,
+    CheckPlace::recordNight,
+    CheckPlace::readWindow,
 };
 
 }  // namespace top

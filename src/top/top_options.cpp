@@ -58,15 +58,19 @@ std::optional<std::size_t> countOf(std::string_view text) {
   return count;
 }
 
-enum class TopOption { help, version, by, count, skip, format };
+enum class TopOption { help, version, by, count, skip, format, history, over, night, noRecord };
 
-constexpr std::array<command_options::Option<TopOption>, 6> kTopOptions{{
+constexpr std::array<command_options::Option<TopOption>, 10> kTopOptions{{
     {TopOption::help, "help", 'h', Takes::noValue},
     {TopOption::version, "version", '\0', Takes::noValue},
     {TopOption::by, "by", '\0', Takes::value},
     {TopOption::count, "count", '\0', Takes::value},
     {TopOption::skip, "skip", '\0', Takes::value},
     {TopOption::format, "format", '\0', Takes::value},
+    {TopOption::history, "history", '\0', Takes::value},
+    {TopOption::over, "over", '\0', Takes::value},
+    {TopOption::night, "night", '\0', Takes::value},
+    {TopOption::noRecord, "no-record", '\0', Takes::noValue},
 }};
 
 using ReadWord = command_options::ReadWord<TopOption>;
@@ -131,6 +135,42 @@ class Parser {
       case TopOption::count:
         setOrComplain(options.count, countOf(value), "--count takes a whole number from 0 up (0: every user)", value);
         break;
+      case TopOption::history:
+        if (value.empty()) {
+          parsed_.mistake = "--history needs the name of a file";
+        } else {
+          options.history = std::string(value);
+        }
+        break;
+      case TopOption::over:
+        setOrComplain(options.over, history::spanNamed(value),
+                      "--over takes night, week, month, 30days, year or all", value);
+        break;
+      case TopOption::night:
+        if (const std::optional<history::Night> night = history::nightFromText(value)) {
+          options.night = night;
+        } else {
+          parsed_.mistake = "--night takes a date as YYYY-MM-DD, not " + std::string(value);
+        }
+        break;
+      case TopOption::noRecord:
+        options.record = false;
+        break;
+    }
+  }
+
+  // What reads or writes the store needs one.
+  void checkStoreOptions() {
+    const TopOptions& options = parsed_.options;
+    if (options.history) {
+      return;
+    }
+    if (options.over != history::Span::all) {
+      parsed_.mistake = "--over needs --history";
+    } else if (options.night) {
+      parsed_.mistake = "--night needs --history";
+    } else if (!options.record) {
+      parsed_.mistake = "--no-record needs --history";
     }
   }
 
@@ -161,6 +201,7 @@ class Parser {
     options.confpath = at(Argument::conferencePath);
     options.datapath = at(Argument::dataPath);
     options.output = at(Argument::bulletin);
+    checkStoreOptions();
   }
 
   command_options::OptionReader<TopOption> reader_;

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "history/nights.h"
+#include "history/time_windows.h"
+
 namespace top {
 
 /// The figure that users are ranked by: messages posted, files or
@@ -27,6 +30,10 @@ struct TopOptions {
   std::string confpath;
   std::string datapath;
   std::string output;
+  std::optional<std::string> history;   // the store, named as the system names files
+  history::Span over = history::Span::all;
+  std::optional<history::Night> night;  // none: today's local date
+  bool record = true;                   // with a store: the night's numbers are kept
 };
 
 struct ParsedTopOptions {
@@ -38,7 +45,8 @@ struct ParsedTopOptions {
 
 /// Reads the words after the program's name: options first or among the
 /// four arguments, an option's value after "=" or as the next word; "--"
-/// ends the options. Further arguments are a mistake, as is a missing one.
+/// ends the options. Further arguments are a mistake, as is a missing one,
+/// and so are a window, a night or --no-record without a store.
 ParsedTopOptions parseTopOptions(std::span<const std::string_view> words);
 
 }  // namespace top

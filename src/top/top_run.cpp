@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "state/console_writes.h"
 #include "state/halt.h"
 #include "state/program_state.h"
+#include "top/kept_history.h"
 #include "top/ranked_list.h"
 #include "top/top_options.h"
 #include "users/user_files.h"
@@ -29,15 +31,23 @@ constexpr std::string_view kNameLine =
 
 constexpr std::string_view kVersionLine = "quellox-top " QUELLOX_VERSION;
 
-constexpr std::array<std::string_view, 9> kUsage{
+constexpr std::array<std::string_view, 17> kUsage{
     "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
-    "                     [--format pcb|csv|json|html] confname confpath datapath output",
+    "                     [--format pcb|csv|json|html] [--history FILE [--no-record]",
+    "                     [--over night|week|month|30days|year|all] [--night YYYY-MM-DD]]",
+    "                     confname confpath datapath output",
     "Example: quellox-top --skip Sysop --skip Guest o/t_utils c:\\bbs\\conf1 c:\\bbs\\data top10.pcb",
     "  --by       what users are ranked by: messages posted (the default), files",
     "             or kilobytes uploaded this month",
     "  --count N  how many are listed (10 without it; 0 lists every user)",
     "  --skip     leaves the user of that name out (any case); may be repeated",
     "  --format   a pcb bulletin (the default), csv, json or an html page",
+    "  --history  the board's history store (SQLite), made when missing: each run",
+    "             keeps the night's numbers of every user",
+    "  --over     ranks by what changed in the window that ends at the night:",
+    "             night, week, month, 30days, year; all (the default): users.cnf",
+    "  --night    the night to record and rank up to (today without it)",
+    "  --no-record  ranks from the store without recording the night",
     "output is replaced only once the list is complete.",
 };
 
@@ -45,6 +55,7 @@ constexpr std::uint8_t kBadUsage = 2;
 
 // The progress texts are 20 characters, as quellox's, so that "Done"
 // stands in the same columns.
+constexpr std::string_view kRecordingText = "Recording Night.....";
 constexpr std::string_view kRankingText = "Ranking Users.......";
 constexpr std::string_view kWritingText = "Writing List........";
 constexpr std::string_view kPhaseDone = "Done";
@@ -65,10 +76,46 @@ class RankingTaker final : public RecordTaker {
   Ranking& ranking_;
 };
 
+// Each record into the night's transaction, and into the all-time ranking
+// when the list is one: users.cnf is read once.
+class NightTaker final : public RecordTaker {
+ public:
+  NightTaker(history::NightRecording& night, Ranking* ranking, const std::string& storePath)
+      : night_(night), ranking_(ranking), storePath_(storePath) {}
+  void take(const ConferenceUserRecord& record) override {
+    const history::StoreResult<void> taken = night_.take(
+        {record.name(), record.location(), record.posted(), record.monthFiles(), record.monthUploadK()});
+    if (!taken) {
+      stopAtStoreFailure(taken.failure(), storePath_);
+    }
+    if (ranking_) {
+      ranking_->take(record, program.recordNumber);
+    }
+  }
+
+ private:
+  history::NightRecording& night_;
+  Ranking* ranking_;
+  const std::string& storePath_;
+};
+
+// The night's numbers, committed before anything ranks from them.
+void recordNight(history::Store& store, const TopOptions& options, Ranking* ranking) {
+  history::StoreResult<history::NightRecording> night = store.beginNight(options.confname, nightOfRun(options));
+  if (!night) {
+    stopAtStoreFailure(night.failure(), *options.history);
+  }
+  NightTaker taker(*night, ranking, *options.history);
+  listUserRecords(taker);
+  if (const history::StoreResult<void> committed = night->commit(); !committed) {
+    stopAtStoreFailure(committed.failure(), *options.history);
+  }
+}
+
 void writeListData(const RankedList& list, const ListData& data) {
   writeToBulletin({data.begin(list)}, CheckPlace::writeListRow);
   for (std::size_t at = 0; at < list.users.size(); ++at) {
-    writeToBulletin({data.row(list.users[at], at + 1, at == 0)}, CheckPlace::writeListRow);
+    writeToBulletin({data.row(list, list.users[at], at + 1, at == 0)}, CheckPlace::writeListRow);
   }
   writeToBulletin({data.end(list)}, CheckPlace::writeListRow);
 }
@@ -129,7 +176,12 @@ void runTop(std::span<const std::string_view> words) {
   TopOptions& options = parsed.options;
 
   openUserFiles(options.confpath, options.datapath);
-  const std::array inputs{program.conferenceUserFile.identity(), program.mainUserFile.identity()};
+  std::vector inputs{program.conferenceUserFile.identity(), program.mainUserFile.identity()};
+  std::optional<history::Store> store;
+  if (options.history) {
+    store.emplace(openStoreOrStop(*options.history, inputs));
+    inputs.push_back(store->identity());
+  }
   // Looked up as quellox looks up its bulletin, by the rules of the
   // viewer's -o: written to a new file that takes the named one's place
   // only once complete.
@@ -138,14 +190,31 @@ void runTop(std::span<const std::string_view> words) {
   platform::OutputFile& output = *created;
   program.bulletin = Bulletin(output);
 
+  const bool overAllTime = options.over == history::Span::all;
+  Ranking ranking(options.by, options.count, options.skips);
+  const bool recording = store && options.record;
+  if (recording) {
+    writeConsole(kRecordingText);
+    recordNight(*store, options, overAllTime ? &ranking : nullptr);
+    writeConsoleLine(kPhaseDone);
+  }
   writeConsole(kRankingText);
-  Ranking ranking(options.by, options.count, std::move(options.skips));
-  RankingTaker taker(ranking);
-  listUserRecords(taker);
+  RankedList list;
+  if (overAllTime) {
+    if (!recording) {
+      RankingTaker taker(ranking);
+      listUserRecords(taker);
+    }
+    list = RankedList{options.confname, options.by, options.count, ranking.takeList(), program.recordNumber, {}};
+  } else {
+    list = windowList(*store, options, options.format != ListFormat::pcb);
+  }
+  // Closed here, so that the night is in the store's own file, its
+  // write-ahead log folded in, before the list is written.
+  store.reset();
   writeConsoleLine(kPhaseDone);
 
   writeConsole(kWritingText);
-  const RankedList list{options.confname, options.by, options.count, ranking.takeList(), program.recordNumber};
   writeList(list, options.format);
   checkFileResult(program.bulletin.finish(), CheckPlace::finishOutput);
   // The break is looked at last before the swap, and held off from there

@@ -37,7 +37,7 @@ TEST(ErrorPlaces, EveryCheckHasAPlaceOfItsOwn) {
 TEST(ErrorPlaces, EveryPlaceIsInTheManualWithItsOperation) {
   QUELLOX_NEEDS_MAN();
   for (const CheckPlaceEntry& entry : kCheckPlaces) {
-    if (entry.area == CheckArea::top) {
+    if (!isQuelloxArea(entry.area)) {
       EXPECT_EQ(placeInManual(entry.operation), "") << entry.name;
       continue;
     }

@@ -4,11 +4,15 @@
  * reach. Set by the environment; without QUELLOX_FAULT_CALL it only passes
  * calls on.
  *
- *   QUELLOX_FAULT_CALL    open, read, pread, fstat, ftruncate, write, close,
- *                         or tcsetattr, which counts calls on any terminal, or
+ *   QUELLOX_FAULT_CALL    open, read, pread, fstat, ftruncate, write, pwrite,
+ *                         fsync (fsync and fdatasync), close, or
+ *                         tcsetattr, which counts calls on any terminal, or
  *                         rename, which counts the renames onto the path,
  *                         or dlopen, which counts the loads of a library
- *                         by that file name (errno=N: it is not found)
+ *                         by that file name (errno=N: it is not found),
+ *                         or statfs, which counts the looks at the file
+ *                         system of the path (fstype=N: the call is made,
+ *                         and its answer names file system type N)
  *   QUELLOX_FAULT_PATH    the end of the file's path, e.g. "/users.cnf";
  *                         only calls on that file count
  *   QUELLOX_FAULT_NTH     which of those calls (from 1) misbehaves
@@ -25,8 +29,8 @@
  *                                     makes the call
  *                         rename=P    renames file P over the file's name, as
  *                                     "mv P file" would, then makes the call
- *   QUELLOX_FAULT_LOG     a file that gets one line per write on the file:
- *                         the number of bytes that the write took
+ *   QUELLOX_FAULT_LOG     a file that gets one line per write or pwrite on
+ *                         the file: the number of bytes that it took
  *
  * Heap allocations made after start (once this library is set up: malloc,
  * calloc, realloc, posix_memalign, aligned_alloc, memalign) are calls too:
@@ -51,6 +55,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -82,6 +87,12 @@ static int (*realClose)(int);
 static int (*realTcsetattr)(int, int, const struct termios*);
 static int (*realRename)(const char*, const char*);
 static void* (*realDlopen)(const char*, int);
+static ssize_t (*realPwrite)(int, const void*, size_t, off_t);
+static ssize_t (*realPwrite64)(int, const void*, size_t, off64_t);
+static int (*realFsync)(int);
+static int (*realFdatasync)(int);
+static int (*realStatfs)(const char*, struct statfs*);
+static int (*realStatfs64)(const char*, struct statfs64*);
 
 static void* nextSymbol(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -108,6 +119,12 @@ __attribute__((constructor)) static void findRealCalls(void) {
   realTcsetattr = (int (*)(int, int, const struct termios*))nextSymbol("tcsetattr");
   realRename = (int (*)(const char*, const char*))nextSymbol("rename");
   realDlopen = (void* (*)(const char*, int))nextSymbol("dlopen");
+  realPwrite = (ssize_t(*)(int, const void*, size_t, off_t))nextSymbol("pwrite");
+  realPwrite64 = (ssize_t(*)(int, const void*, size_t, off64_t))nextSymbol("pwrite64");
+  realFsync = (int (*)(int))nextSymbol("fsync");
+  realFdatasync = (int (*)(int))nextSymbol("fdatasync");
+  realStatfs = (int (*)(const char*, struct statfs*))nextSymbol("statfs");
+  realStatfs64 = (int (*)(const char*, struct statfs64*))nextSymbol("statfs64");
   started = 1;
 }
 
@@ -354,6 +371,70 @@ void* dlopen(const char* file, int mode) {
     return NULL;
   }
   return realDlopen(file, mode);
+}
+
+/* The writes of a database engine, which writes at offsets; one call
+ * name for both. */
+static ssize_t pwriteWatching(int descriptor, const void* bytes, size_t count, off64_t offset,
+                              ssize_t (*real)(int, const void*, size_t, off64_t)) {
+  if (!isWatched(descriptor)) {
+    return real(descriptor, bytes, count, offset);
+  }
+  ssize_t taken = 0;
+  if (!isChosenCall("pwrite")) {
+    taken = real(descriptor, bytes, count, offset);
+  } else if (!applyEffect()) {
+    return -1;
+  } else {
+    const size_t passed = countToPassOn(count);
+    taken = passed == 0 ? 0 : real(descriptor, bytes, passed, offset);
+  }
+  logWrite(taken);
+  return taken;
+}
+
+static ssize_t callPwrite(int descriptor, const void* bytes, size_t count, off64_t offset) {
+  return realPwrite(descriptor, bytes, count, (off_t)offset);
+}
+
+ssize_t pwrite(int descriptor, const void* bytes, size_t count, off_t offset) {
+  return pwriteWatching(descriptor, bytes, count, offset, callPwrite);
+}
+
+ssize_t pwrite64(int descriptor, const void* bytes, size_t count, off64_t offset) {
+  return pwriteWatching(descriptor, bytes, count, offset, realPwrite64);
+}
+
+int fsync(int descriptor) { return isFailedCall(descriptor, "fsync") ? -1 : realFsync(descriptor); }
+
+int fdatasync(int descriptor) { return isFailedCall(descriptor, "fsync") ? -1 : realFdatasync(descriptor); }
+
+/* A file system as another kind: a network one, say, that no test machine mounts. */
+static int isFakedFileSystem(const char* path) {
+  return isWatchedPath(path) && isChosenCall("statfs") && effectIs("fstype");
+}
+
+/* Unsigned: a type such as CIFS's 0xFF534D42 is past a 32-bit long. */
+static unsigned long fakedFileSystemType(void) {
+  return strtoul(effectArgument(setting("QUELLOX_FAULT_EFFECT")), NULL, 0);
+}
+
+int statfs(const char* path, struct statfs* facts) {
+  const int faked = isFakedFileSystem(path);
+  const int result = realStatfs(path, facts);
+  if (result == 0 && faked) {
+    facts->f_type = fakedFileSystemType();
+  }
+  return result;
+}
+
+int statfs64(const char* path, struct statfs64* facts) {
+  const int faked = isFakedFileSystem(path);
+  const int result = realStatfs64(path, facts);
+  if (result == 0 && faked) {
+    facts->f_type = fakedFileSystemType();
+  }
+  return result;
 }
 
 static void logAllocation(void) {

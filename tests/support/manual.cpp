@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <stdexcept>
 
@@ -15,10 +16,11 @@ namespace {
 std::string withSingleBlanks(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
 
 std::string renderManual(const std::string& page) {
-#ifdef QUELLOX_MANUAL_TEXT
+#ifdef QUELLOX_RENDERED_MANUALS
   // A Windows build's tests cannot run man: the build rendered the page.
-  static_cast<void>(page);
-  return withSingleBlanks(readFile(QUELLOX_MANUAL_TEXT));
+  const std::filesystem::path rendered =
+      std::filesystem::path(QUELLOX_RENDERED_MANUALS) / (std::filesystem::path(page).filename().string() + ".txt");
+  return withSingleBlanks(readFile(rendered.string()));
 #else
   RunOptions options;
   options.arguments = {"-l", page};
@@ -36,7 +38,7 @@ std::string renderManual(const std::string& page) {
 }  // namespace
 
 bool manIsInstalled() {
-#ifdef QUELLOX_MANUAL_TEXT
+#ifdef QUELLOX_RENDERED_MANUALS
   return true;
 #else
   return isInstalled(QUELLOX_MAN);

@@ -1,0 +1,456 @@
+#include "history/store.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "history/database.h"
+#include "history/schema.h"
+#include "platform/store_files.h"
+
+namespace history {
+
+namespace {
+
+using database::Connection;
+using database::Statement;
+
+// No row is kept for a user whose numbers are those of their last reading;
+// a user who first appears after the conference's first night reads as 0
+// before it.
+constexpr std::string_view kTakeRecord =
+    "INSERT INTO temp.tonight (name, location, posted, files, upk) VALUES (?1, ?2, ?3, ?4, ?5)";
+
+// Records of one name are told apart by their order in the file.
+constexpr const char* kNumberTonight = R"(
+CREATE TEMP TABLE numbered AS
+SELECT position, name, row_number() OVER (PARTITION BY name ORDER BY position) - 1 AS ordinal,
+       location, posted, files, upk
+FROM temp.tonight;
+)";
+
+constexpr std::string_view kAddUsers = R"(
+INSERT INTO user (conference, name, ordinal, location)
+SELECT ?1, name, ordinal, location FROM temp.numbered WHERE true ORDER BY position
+ON CONFLICT (conference, name, ordinal) DO UPDATE SET location = excluded.location
+WHERE ?2 AND location IS NOT excluded.location
+)";
+
+constexpr std::string_view kAddReadings = R"(
+INSERT INTO reading (user, night, posted, files, upk)
+SELECT u.id, ?2, t.posted, t.files, t.upk
+FROM temp.numbered t
+JOIN user u ON u.conference = ?1 AND u.name = t.name AND u.ordinal = t.ordinal
+LEFT JOIN reading p ON p.user = u.id
+  AND p.night = (SELECT max(night) FROM reading WHERE user = u.id AND night < ?2)
+WHERE p.user IS NULL OR p.posted IS NOT t.posted OR p.files IS NOT t.files OR p.upk IS NOT t.upk
+)";
+
+constexpr std::string_view kNightAfter = "SELECT min(night) FROM night WHERE conference = ?1 AND night > ?2";
+constexpr std::string_view kNightKept = "SELECT count(*) FROM night WHERE conference = ?1 AND night = ?2";
+
+// Before a night is written between two recorded ones, the next night's
+// numbers are made explicit for each user, so that it reads the same
+// afterwards; readings that then repeat the one before go again.
+constexpr std::string_view kPinNightAfter = R"(
+INSERT INTO reading (user, night, posted, files, upk)
+SELECT u.id, ?2, p.posted, p.files, p.upk
+FROM user u
+JOIN reading p ON p.user = u.id AND p.night = (SELECT max(night) FROM reading WHERE user = u.id AND night < ?2)
+WHERE u.conference = ?1 AND NOT EXISTS (SELECT 1 FROM reading WHERE user = u.id AND night = ?2)
+)";
+constexpr std::string_view kUnpinNightAfter = R"(
+DELETE FROM reading
+WHERE night = ?2 AND user IN (SELECT id FROM user WHERE conference = ?1)
+  AND EXISTS (SELECT 1 FROM reading p
+              WHERE p.user = reading.user
+                AND p.night = (SELECT max(night) FROM reading WHERE user = reading.user AND night < ?2)
+                AND p.posted = reading.posted AND p.files = reading.files AND p.upk = reading.upk)
+)";
+
+constexpr std::string_view kForgetNight =
+    "DELETE FROM reading WHERE night = ?2 AND user IN (SELECT id FROM user WHERE conference = ?1)";
+constexpr std::string_view kForgetUnreadUsers =
+    "DELETE FROM user WHERE conference = ?1 AND NOT EXISTS (SELECT 1 FROM reading WHERE reading.user = user.id)";
+constexpr std::string_view kKeepNight =
+    "INSERT INTO night (conference, night, users) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (conference, night) DO UPDATE SET users = excluded.users";
+
+constexpr std::string_view kAddConference =
+    "INSERT INTO conference (name) VALUES (?1) ON CONFLICT (name) DO NOTHING";
+constexpr std::string_view kConferenceId = "SELECT id FROM conference WHERE name = ?1";
+
+constexpr const char* kTonight =
+    "CREATE TEMP TABLE IF NOT EXISTS tonight (position INTEGER PRIMARY KEY, name BLOB NOT NULL, "
+    "location BLOB NOT NULL, posted INTEGER NOT NULL, files INTEGER NOT NULL, upk INTEGER NOT NULL);"
+    "DELETE FROM temp.tonight;";
+
+// A window's changes: every reading after the window's baseline night ?2
+// up to its last ?3, against the user's reading before it. Between two
+// recorded nights a monthly counter (files, upk) that went down was reset
+// at the month's start, so its new value is the change; messages posted
+// that went down count as 0, and say so.
+constexpr std::string_view kChanges = R"(
+WITH steps AS (
+  SELECT r.user AS user, r.night AS night, r.posted AS posted, r.files AS files, r.upk AS upk,
+         coalesce(p.posted, 0) AS was_posted, coalesce(p.files, 0) AS was_files, coalesce(p.upk, 0) AS was_upk
+  FROM user u
+  JOIN reading r ON r.user = u.id AND r.night > ?2 AND r.night <= ?3
+  LEFT JOIN reading p ON p.user = r.user
+    AND p.night = (SELECT max(night) FROM reading WHERE user = r.user AND night < r.night)
+  WHERE u.conference = ?1 AND (?4 IS NULL OR u.id = ?4)
+), changes AS (
+  SELECT user, night,
+         CASE WHEN posted < was_posted THEN 0 ELSE posted - was_posted END AS posted,
+         posted < was_posted AS fell,
+         CASE WHEN files < was_files THEN files ELSE files - was_files END AS files,
+         CASE WHEN upk < was_upk THEN upk ELSE upk - was_upk END AS upk
+  FROM steps
+)
+)";
+
+constexpr std::string_view kRankingEnd = R"(
+SELECT u.name, u.location, sum(c.posted), sum(c.files), sum(c.upk), max(c.fell), u.id
+FROM changes c JOIN user u ON u.id = c.user
+GROUP BY c.user HAVING sum(c.@) > 0
+ORDER BY sum(c.@) DESC, u.id
+LIMIT ?5
+)";
+
+constexpr std::string_view kSeriesEnd = "SELECT night, sum(@) FROM changes GROUP BY night ORDER BY night";
+
+constexpr std::string_view kBaselineNight =
+    "SELECT min(night) FROM night WHERE conference = ?1 AND night >= ?2 AND night <= ?3";
+constexpr std::string_view kRecordedNights =
+    "SELECT night FROM night WHERE conference = ?1 AND night > ?2 AND night <= ?3 ORDER BY night";
+constexpr std::string_view kUserCount =
+    "SELECT users FROM night WHERE conference = ?1 AND night <= ?2 ORDER BY night DESC LIMIT 1";
+
+std::string_view columnOf(Figure figure) {
+  switch (figure) {
+    case Figure::posted:
+      return "posted";
+    case Figure::files:
+      return "files";
+    case Figure::uploadK:
+      return "upk";
+  }
+  return "posted";
+}
+
+// The statement's text with each @ as the ranked figure's column.
+std::string withFigure(std::string_view text, Figure figure) {
+  std::string sql;
+  for (const char character : text) {
+    if (character == '@') {
+      sql += columnOf(figure);
+    } else {
+      sql += character;
+    }
+  }
+  return sql;
+}
+
+StoreResult<std::int64_t> singleInteger(Statement& statement, std::int64_t otherwise) {
+  StoreResult<bool> row = statement.step();
+  if (!row) {
+    return row.failure();
+  }
+  const std::int64_t value = *row && !statement.isNullAt(0) ? statement.integerAt(0) : otherwise;
+  statement.reset();
+  return value;
+}
+
+constexpr std::int64_t kNoNight = -1;
+
+}  // namespace
+
+struct NightRecording::Statements {
+  Statement takeRecord;
+};
+
+NightRecording::NightRecording(database::Connection& connection, std::int64_t conference, Night night,
+                               std::unique_ptr<Statements> statements)
+    : connection_(&connection), conference_(conference), night_(night), statements_(std::move(statements)) {}
+
+NightRecording::NightRecording(NightRecording&& other) noexcept
+    : connection_(other.connection_),
+      conference_(other.conference_),
+      night_(other.night_),
+      users_(other.users_),
+      statements_(std::move(other.statements_)),
+      open_(std::exchange(other.open_, false)) {}
+
+NightRecording::~NightRecording() {
+  if (open_) {
+    (void)connection_->execute("ROLLBACK");
+  }
+}
+
+StoreResult<void> NightRecording::take(const UserNumbers& user) {
+  ++users_;
+  return statements_->takeRecord.bindBlob(1, user.name)
+      .bindBlob(2, user.location)
+      .bind(3, user.posted)
+      .bind(4, user.files)
+      .bind(5, user.uploadK)
+      .run();
+}
+
+StoreResult<void> NightRecording::commit() {
+  Connection& connection = *connection_;
+  const auto prepared = [&](std::string_view sql) { return connection.prepare(sql); };
+  // Each step in turn; the first failure ends the night, rolled back.
+  const auto runWith = [&](std::string_view sql, std::int64_t second, std::int64_t third = 0) -> StoreResult<void> {
+    StoreResult<Statement> statement = prepared(sql);
+    if (!statement) {
+      return statement.failure();
+    }
+    return statement->bind(1, conference_).bind(2, second).bind(3, third).run();
+  };
+  const auto integerWith = [&](std::string_view sql, std::int64_t second) -> StoreResult<std::int64_t> {
+    StoreResult<Statement> statement = prepared(sql);
+    if (!statement) {
+      return statement.failure();
+    }
+    statement->bind(1, conference_).bind(2, second);
+    return singleInteger(*statement, kNoNight);
+  };
+
+  StoreResult<std::int64_t> after = integerWith(kNightAfter, night_);
+  StoreResult<std::int64_t> kept = after ? integerWith(kNightKept, night_) : StoreResult<std::int64_t>(after.failure());
+  if (!kept) {
+    return kept.failure();
+  }
+  const bool isNewest = *after == kNoNight;
+  const bool replaces = *kept > 0;
+  StoreResult<void> done;
+  if (!isNewest) {
+    done = runWith(kPinNightAfter, *after);
+  }
+  if (done && replaces) {
+    done = runWith(kForgetNight, night_);
+  }
+  if (done) {
+    done = runWith(kKeepNight, night_, users_);
+  }
+  if (done) {
+    done = connection.execute(kNumberTonight);
+  }
+  if (done) {
+    done = runWith(kAddUsers, isNewest ? 1 : 0);
+  }
+  if (done) {
+    done = runWith(kAddReadings, night_);
+  }
+  if (done && !isNewest) {
+    done = runWith(kUnpinNightAfter, *after);
+  }
+  if (done && replaces) {
+    done = runWith(kForgetUnreadUsers, 0);
+  }
+  if (done) {
+    done = connection.execute("DROP TABLE temp.numbered; DELETE FROM temp.tonight; COMMIT");
+  }
+  if (!done) {
+    return done;
+  }
+  open_ = false;
+  return {};
+}
+
+Store::Store(std::unique_ptr<database::Connection> connection, const platform::FileIdentity& identity)
+    : connection_(std::move(connection)), identity_(identity) {}
+
+Store::Store(Store&&) noexcept = default;
+Store& Store::operator=(Store&&) noexcept = default;
+Store::~Store() = default;
+
+StoreResult<Store> Store::open(const std::string& path, std::span<const platform::FileIdentity> inputs) {
+  if (const std::optional<std::string> network = platform::networkFileSystemAt(path)) {
+    return StoreFailure{StoreProblem::networkFileSystem, platform::kAccessDenied,
+                        "on a network file system (" + *network +
+                            "), where SQLite's write-ahead log does not work: keep it on a local disk"};
+  }
+  platform::Result<platform::FileIdentity> file = platform::openOrCreateStoreFile(path);
+  if (!file) {
+    return StoreFailure{StoreProblem::open, file.failure().errorNumber(), file.failure().words()};
+  }
+  for (const platform::FileIdentity& input : inputs) {
+    if (input == *file) {
+      return StoreFailure{StoreProblem::inputOrOutput, platform::kAccessDenied, "it is a file that the run reads (by another name or link)"};
+    }
+  }
+  StoreResult<Connection> connection = Connection::open(path, kBusyWaitMilliseconds);
+  if (!connection) {
+    return connection.failure();
+  }
+  auto kept = std::make_unique<Connection>(std::move(*connection));
+  if (StoreResult<void> schema = prepareSchema(*kept); !schema) {
+    return schema.failure();
+  }
+  return Store(std::move(kept), *file);
+}
+
+StoreResult<NightRecording> Store::beginNight(std::string_view conference, Night night) {
+  Connection& connection = *connection_;
+  connection.setActivity(StoreProblem::recordNight);
+  if (StoreResult<void> begun = connection.execute("BEGIN IMMEDIATE"); !begun) {
+    return begun.failure();
+  }
+  // From here a failure rolls back as the recording goes.
+  NightRecording recording(connection, 0, night, nullptr);
+  StoreResult<Statement> add = connection.prepare(kAddConference);
+  if (!add) {
+    return add.failure();
+  }
+  if (StoreResult<void> added = add->bindBlob(1, conference).run(); !added) {
+    return added.failure();
+  }
+  StoreResult<Statement> id = connection.prepare(kConferenceId);
+  if (!id) {
+    return id.failure();
+  }
+  id->bindBlob(1, conference);
+  StoreResult<std::int64_t> conferenceId = singleInteger(*id, 0);
+  if (!conferenceId) {
+    return conferenceId.failure();
+  }
+  if (StoreResult<void> tonight = connection.execute(kTonight); !tonight) {
+    return tonight.failure();
+  }
+  StoreResult<Statement> take = connection.prepare(kTakeRecord);
+  if (!take) {
+    return take.failure();
+  }
+  recording.conference_ = *conferenceId;
+  recording.statements_ = std::make_unique<NightRecording::Statements>(NightRecording::Statements{std::move(*take)});
+  return recording;
+}
+
+StoreResult<WindowRanking> Store::rank(const WindowQuery& query) {
+  Connection& connection = *connection_;
+  connection.setActivity(StoreProblem::readWindow);
+  WindowRanking ranking;
+  ranking.window = windowNights(query.span, query.last);
+  const WindowNights& window = ranking.window;
+
+  StoreResult<Statement> id = connection.prepare(kConferenceId);
+  if (!id) {
+    return id.failure();
+  }
+  id->bindBlob(1, query.conference);
+  StoreResult<std::int64_t> conference = singleInteger(*id, kNoNight);
+  if (!conference) {
+    return conference.failure();
+  }
+  if (*conference == kNoNight) {
+    return ranking;
+  }
+  const auto integerOf = [&](std::string_view sql, std::int64_t second, std::int64_t third) -> StoreResult<std::int64_t> {
+    StoreResult<Statement> statement = connection.prepare(sql);
+    if (!statement) {
+      return statement.failure();
+    }
+    statement->bind(1, *conference).bind(2, second).bind(3, third);
+    return singleInteger(*statement, kNoNight);
+  };
+  StoreResult<std::int64_t> baseline = integerOf(kBaselineNight, window.before, window.last);
+  StoreResult<std::int64_t> users = baseline ? integerOf(kUserCount, window.last, 0) : baseline;
+  if (!users) {
+    return users.failure();
+  }
+  ranking.userCount = *users == kNoNight ? 0 : *users;
+  if (*baseline == kNoNight) {
+    return ranking;
+  }
+
+  StoreResult<Statement> nights = connection.prepare(kRecordedNights);
+  if (!nights) {
+    return nights.failure();
+  }
+  nights->bind(1, *conference).bind(2, window.before).bind(3, window.last);
+  for (;;) {
+    StoreResult<bool> row = nights->step();
+    if (!row) {
+      return row.failure();
+    }
+    if (!*row) {
+      break;
+    }
+    ranking.recordedNights.push_back(static_cast<Night>(nights->integerAt(0)));
+  }
+
+  const std::string changes(kChanges);
+  StoreResult<Statement> ranked = connection.prepare(changes + withFigure(kRankingEnd, query.by));
+  if (!ranked) {
+    return ranked.failure();
+  }
+  const bool limited = query.count != 0 && !query.isSkipped;
+  ranked->bind(1, *conference).bind(2, *baseline).bind(3, window.last).bind(5, limited ? static_cast<std::int64_t>(query.count) : -1);
+  std::vector<std::int64_t> userIds;
+  while (query.count == 0 || ranking.users.size() < query.count) {
+    StoreResult<bool> row = ranked->step();
+    if (!row) {
+      return row.failure();
+    }
+    if (!*row) {
+      break;
+    }
+    UserChange user{ranked->blobAt(0), ranked->blobAt(1), ranked->integerAt(2), ranked->integerAt(3),
+                    ranked->integerAt(4), ranked->integerAt(5) != 0, {}};
+    if (query.isSkipped && query.isSkipped(user.name)) {
+      continue;
+    }
+    ranking.users.push_back(std::move(user));
+    userIds.push_back(ranked->integerAt(6));
+  }
+  ranked->reset();
+  if (!query.withSeries) {
+    return ranking;
+  }
+
+  StoreResult<Statement> series = connection.prepare(changes + withFigure(kSeriesEnd, query.by));
+  if (!series) {
+    return series.failure();
+  }
+  // Each night's figure in the order of the recorded nights; a night
+  // without a change is 0.
+  const auto seriesOf = [&](std::optional<std::int64_t> user, std::vector<std::int64_t>& into) -> StoreResult<void> {
+    into.assign(ranking.recordedNights.size(), 0);
+    series->bind(1, *conference).bind(2, *baseline).bind(3, window.last);
+    if (user) {
+      series->bind(4, *user);
+    }
+    std::size_t at = 0;
+    for (;;) {
+      StoreResult<bool> row = series->step();
+      if (!row) {
+        return row.failure();
+      }
+      if (!*row) {
+        break;
+      }
+      const auto night = static_cast<Night>(series->integerAt(0));
+      while (at < ranking.recordedNights.size() && ranking.recordedNights[at] < night) {
+        ++at;
+      }
+      if (at < ranking.recordedNights.size()) {
+        into[at] = series->integerAt(1);
+      }
+    }
+    series->reset();
+    return {};
+  };
+  for (std::size_t at = 0; at < ranking.users.size(); ++at) {
+    if (StoreResult<void> done = seriesOf(userIds[at], ranking.users[at].series); !done) {
+      return done.failure();
+    }
+  }
+  if (StoreResult<void> done = seriesOf(std::nullopt, ranking.totals); !done) {
+    return done.failure();
+  }
+  return ranking;
+}
+
+}  // namespace history
