@@ -1,7 +1,10 @@
 #include "history/schema.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace history {
 

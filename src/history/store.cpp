@@ -1,6 +1,7 @@
 #include "history/store.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 

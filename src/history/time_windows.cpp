@@ -1,6 +1,7 @@
 #include "history/time_windows.h"
 
 #include <array>
+#include <cstddef>
 
 namespace history {
 

@@ -1,6 +1,7 @@
 #include "top/activity_charts.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "dos_screen/html_text.h"
 

@@ -1,8 +1,11 @@
 #include "top/kept_history.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "dos_screen/message_text.h"
 #include "platform/process.h"

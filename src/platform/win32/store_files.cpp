@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 
 #include "platform/win32/error_numbers.h"
