@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "injected_fault.h"
+#include "support/export_formats.h"
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -39,15 +40,6 @@ const std::string kOldOutput = "the old export\n";
 constexpr unsigned kOldMode = 0640;
 // The read after the one that took the whole small file in.
 constexpr int kReadAfterTheFirstPart = 2;
-
-std::vector<std::string> everyFormat() {
-  std::vector<std::string> formats{"text", "ansi", "html", "pcb", "wildcat", "ctrla",
-                                   "pipe", "mystic", "wwiv", "avatar", "ansi-utf8"};
-#ifdef QUELLOX_PICTURES
-  formats.push_back("png");
-#endif
-  return formats;
-}
 
 struct OutputState {
   std::string bytes;
@@ -126,7 +118,7 @@ TEST_P(ChangedStrictInput, WrittenOverInPlaceFailsTheExport) {
   EXPECT_EQ(testing_support::namesIn(dir.path()), (std::set<std::string>{"in.pcb", "other.pcb", "out"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, ChangedStrictInput, testing::ValuesIn(everyFormat()),
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ChangedStrictInput, testing::ValuesIn(testing_support::everyExportFormat()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            std::erase(name, '-');

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/checked_calls.h"
+#include "support/export_formats.h"
 #include "support/fifo_bulletin.h"
 #include "support/programs.h"
 #include "support/run_program.h"
@@ -45,15 +46,6 @@ const std::string kCleanFile = "@X07Hello, @X0Acaller@X07!\r\nSecond row\r\n";
 const std::string kFileWithActingGlyphs = "A\x1b" "B\x01" "C\x7f" "D\r\n";
 const std::string kOldOutput = "the old export\n";
 constexpr unsigned kOldMode = 0640;
-
-std::vector<std::string> everyFormat() {
-  std::vector<std::string> formats{"text", "ansi", "html", "pcb", "wildcat", "ctrla",
-                                   "pipe", "mystic", "wwiv", "avatar", "ansi-utf8"};
-#ifdef QUELLOX_PICTURES
-  formats.push_back("png");
-#endif
-  return formats;
-}
 
 // The formats that write kFileWithActingGlyphs otherwise than it shows.
 const std::vector<std::string> kFormatsThatChangeActingGlyphs{"ansi", "pcb",  "wildcat", "ctrla",
@@ -230,7 +222,7 @@ TEST_P(StrictExportOfAStream, WritesItsExportToStandardOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, StrictExportOfAStream,
-                         testing::Combine(testing::ValuesIn(everyFormat()), testing::ValuesIn(kArrivals)), nameOf);
+                         testing::Combine(testing::ValuesIn(testing_support::everyExportFormat()), testing::ValuesIn(kArrivals)), nameOf);
 
 class StrictRefusalOfAStream : public testing::TestWithParam<FormatAndArrival> {};
 
