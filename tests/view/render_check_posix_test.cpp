@@ -135,7 +135,8 @@ TEST(RenderCheck, NamesTheFirstDifferenceOfEachRowAsMeantAndAsShown) {
   const RunResult run = check({"--host", "libansilove", file});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardOutput, file + " (pcb):\n"
-                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ\n"
+                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ; --format ansi "
+                                       "writes one in its own codes\n"
                                        "    row 2, column 1: meant 'H' light red on black, blinking, shown 'H' "
                                        "light red on dark grey\n");
 }
@@ -151,15 +152,18 @@ TEST(RenderCheck, AHostThatSharedTheFilesScreenShowsItsOwnFromWhereTheFilePartsT
   };
   const std::vector<Case> cases{
       {"save code", "@X1Fab@X00cd\r\n",
-       "  synchronet (reads it as pcb): shows it as meant\n"
-       "  libansilove (reads it as pcb): shows it otherwise, 2 cells differ\n"
+       "  synchronet, with @X codes turned on (reads it as pcb): shows it as meant\n"
+       "  libansilove (reads it as pcb): shows it otherwise, 2 cells differ; --format ansi writes one in its own "
+       "codes\n"
        "    row 20001, column 3: meant 'c' white on blue, shown 'c' black on black\n"},
       {"lone at", "@X1Fmail sysop@board\r\n",
-       "  synchronet (reads it as pcb): shows it as meant\n"
-       "  libansilove (reads it as pcb): shows it otherwise, 6 cells differ\n"
+       "  synchronet, with @X codes turned on (reads it as pcb): shows it as meant\n"
+       "  libansilove (reads it as pcb): shows it otherwise, 6 cells differ; --format ansi writes one in its own "
+       "codes\n"
        "    row 20001, column 11: meant '@' white on blue, shown 'b' white on blue\n"},
       {"full row", "@X1F" + kFullRow + "\r\nnext\r\n",
-       "  synchronet (reads it as pcb): shows it otherwise, 8 cells differ, 20002 rows for 20003\n"
+       "  synchronet, with @X codes turned on (reads it as pcb): shows it otherwise, 8 cells differ, shows 20002 "
+       "rows where 20003 are meant; --format ctrla writes one in its own codes\n"
        "    row 20002, column 1: meant ' ' light grey on black, shown 'n' white on blue\n"
        "    row 20003, column 1: meant 'n' white on blue, shown ' ' light grey on black\n"
        "  libansilove (reads it as pcb): shows it as meant\n"},
