@@ -231,8 +231,8 @@ TEST(RenderCheck, NamesTheFirstDifferenceOfEachRowAsMeantAndAsShown) {
   const RunResult run = check({"--host", "libansilove", file});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardOutput, file + " (pcb):\n"
-                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ; --format ansi "
-                                       "writes one in its own codes\n"
+                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ; "
+                                       "--format ansi writes one in its own codes\n"
                                        "    row 2, column 1: meant 'H' light red on black, blinking, shown 'H' "
                                        "light red on dark grey\n");
 }
