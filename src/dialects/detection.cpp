@@ -14,6 +14,9 @@ namespace {
 bool isUpperHex(char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F'); }
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
+// Mystic 1.10 reads |00-|23 as colours.
+constexpr int kHighestMysticPipe = 23;
+
 // Whether `code` starts somewhere in the bytes and `follows` holds for
 // the bytes after it.
 template <class Follows>
@@ -71,6 +74,23 @@ bool holdsCodesOf(Dialect dialect, std::string_view bytes) {
   return false;
 }
 
+// How many codes of the pipe family a dialect would leave as text: "|"
+// and two capitals (Mystic's own codes, such as |CL) under plain pipe,
+// pipe codes past |23 under Mystic's.
+std::size_t pipeCodesShownAsText(Dialect dialect, std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find('|'); at != std::string_view::npos && at + 2 < bytes.size();
+       at = bytes.find('|', at + 1)) {
+    const char first = bytes[at + 1];
+    const char second = bytes[at + 2];
+    const bool ownCode = first >= 'A' && first <= 'Z' && ((second >= 'A' && second <= 'Z') || isDigit(second));
+    const bool pastMystic =
+        isDigit(first) && isDigit(second) && (first - '0') * 10 + (second - '0') > kHighestMysticPipe;
+    count += dialect == Dialect::mystic ? pastMystic : ownCode;
+  }
+  return count;
+}
+
 struct Extension {
   std::string_view ending;
   std::span<const Dialect> candidates;
@@ -78,7 +98,7 @@ struct Extension {
 
 constexpr std::array kPcb{Dialect::pcb};
 constexpr std::array kBbs{Dialect::pcb, Dialect::wildcat};
-constexpr std::array kAsc{Dialect::ctrlA, Dialect::pipe};
+constexpr std::array kAsc{Dialect::ctrlA, Dialect::pipe, Dialect::mystic};
 constexpr std::array kMsg{Dialect::ctrlA, Dialect::wwiv};
 constexpr std::array kAns{Dialect::ansiUtf8, Dialect::ansi};
 constexpr std::array kAvt{Dialect::avatar};
@@ -96,6 +116,17 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
                             [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) == b; });
 }
 
+// Of the pipe family's dialects among the candidates, the one that leaves
+// the fewest of the file's codes as text; plain pipe where both leave as
+// many.
+Dialect bestPipeOf(std::span<const Dialect> candidates, std::string_view bytes) {
+  if (std::ranges::find(candidates, Dialect::mystic) == candidates.end()) {
+    return Dialect::pipe;
+  }
+  return pipeCodesShownAsText(Dialect::mystic, bytes) < pipeCodesShownAsText(Dialect::pipe, bytes) ? Dialect::mystic
+                                                                                                    : Dialect::pipe;
+}
+
 }  // namespace
 
 Dialect detectedDialect(std::string_view fileName, std::string_view firstBytes) {
@@ -107,7 +138,7 @@ Dialect detectedDialect(std::string_view fileName, std::string_view firstBytes) 
   }
   for (const Dialect dialect : candidates) {
     if (holdsCodesOf(dialect, firstBytes)) {
-      return dialect;
+      return dialect == Dialect::pipe ? bestPipeOf(candidates, firstBytes) : dialect;
     }
   }
   // No code at all: one the extension names, and for ANSI code page 437.

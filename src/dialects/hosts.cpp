@@ -1,5 +1,6 @@
 #include "dialects/hosts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace dialects {
@@ -32,10 +33,13 @@ constexpr std::array kSynchronetReadings{
     HostReading{Dialect::ctrlA, with(kSynchronet, [](ReadingRules& rules) { rules.bit7 = Bit7::asTheFileSays; })},
     HostReading{Dialect::ansi, kSynchronet},
     HostReading{Dialect::ansiUtf8, kSynchronet},
-    HostReading{Dialect::pcb, kSynchronet},
-    HostReading{Dialect::wildcat, kSynchronet},
+    // Ctrl-A and ANSI natively; @X, Wildcat and pipe codes only where the
+    // sysop turns them on (putmsg.cpp; wiki.synchro.net custom:colors).
+    HostReading{Dialect::pcb, kSynchronet, Support::onceTurnedOn, "with @X codes turned on"},
+    HostReading{Dialect::wildcat, kSynchronet, Support::onceTurnedOn, "with Wildcat codes turned on"},
     HostReading{Dialect::pipe,
-                with(kSynchronet, [](ReadingRules& rules) { rules.newlineReset = NewlineReset::atEveryLineFeed; })},
+                with(kSynchronet, [](ReadingRules& rules) { rules.newlineReset = NewlineReset::atEveryLineFeed; }),
+                Support::onceTurnedOn, "with pipe codes turned on"},
 };
 
 // Mystic 1.10: mystic/bbs_io.pas; wiki.mysticbbs.com display_files and
@@ -62,8 +66,9 @@ constexpr ReadingRules kEnigmaUnconverted = with(kEnigma, [](ReadingRules& rules
 constexpr std::array kEnigmaReadings{
     HostReading{Dialect::ansi, kEnigma},
     HostReading{Dialect::ansiUtf8, kEnigma},
-    HostReading{Dialect::pcb, kEnigmaUnconverted},
-    HostReading{Dialect::wildcat, kEnigmaUnconverted},
+    // art.js takes .pcb and .bbs files but does not convert their codes.
+    HostReading{Dialect::pcb, kEnigmaUnconverted, Support::notConverted},
+    HostReading{Dialect::wildcat, kEnigmaUnconverted, Support::notConverted},
 };
 
 // WWIV: common/output.cpp, common/printfile.cpp; docs.wwivbbs.org
@@ -103,26 +108,42 @@ constexpr std::array kLibansiloveReadings{
 
 const std::array kHosts{
     Host{"synchronet", "Synchronet: src/sbbs3/con_out.cpp, putmsg.cpp, prntfile.cpp; wiki.synchro.net custom:ctrl-a_codes",
-         kSynchronetReadings, kSynchronet},
+         kSynchronetReadings, kSynchronet, Dialect::ctrlA},
     Host{"mystic", "Mystic 1.10: mystic/bbs_io.pas; wiki.mysticbbs.com display_files, whats_new_112", kMysticReadings,
-         kMystic},
+         kMystic, Dialect::mystic},
+    // .utf8ans is the art ENiGMA½ prefers for a UTF-8 terminal (art.js).
     Host{"enigma", "ENiGMA½: core/art.js; docs/_docs/configuration/colour-codes.md; issues 146, 239, 48",
-         kEnigmaReadings, kEnigma},
+         kEnigmaReadings, kEnigma, Dialect::ansiUtf8},
     Host{"wwiv", "WWIV: common/output.cpp, common/printfile.cpp; docs.wwivbbs.org \"Displaying Text\"", kWwivReadings,
-         kTerminal},
-    Host{"talisman", "Talisman: its display files (ANSI, ASCII, pipe codes)", kTalismanReadings, kTerminal},
-    Host{"libansilove", "libansilove: src/loaders/pcboard.c", kLibansiloveReadings, kLibansilove},
+         kTerminal, Dialect::wwiv},
+    Host{"talisman", "Talisman: its display files (ANSI, ASCII, pipe codes)", kTalismanReadings, kTerminal,
+         Dialect::pipe},
+    Host{"libansilove", "libansilove: src/loaders/pcboard.c", kLibansiloveReadings, kLibansilove, Dialect::ansi},
 };
+
+// Pipe and Mystic's pipe are one family of codes, served by one extension
+// (.asc): a host that reads one reads a file in the other with its own
+// rules.
+bool sameFamily(Dialect a, Dialect b) {
+  const auto isPipe = [](Dialect dialect) { return dialect == Dialect::pipe || dialect == Dialect::mystic; };
+  return a == b || (isPipe(a) && isPipe(b));
+}
 
 }  // namespace
 
 ReadingOfHost readingOf(const Host& host, Dialect dialect) {
-  for (const HostReading& reading : host.readings) {
-    if (reading.dialect == dialect) {
-      return {dialect, reading.rules, true};
-    }
+  const auto readingOfKind = [&](auto matches) -> const HostReading* {
+    const auto found = std::ranges::find_if(host.readings, matches);
+    return found != host.readings.end() ? &*found : nullptr;
+  };
+  const HostReading* reading = readingOfKind([&](const HostReading& own) { return own.dialect == dialect; });
+  if (!reading) {
+    reading = readingOfKind([&](const HostReading& own) { return sameFamily(own.dialect, dialect); });
   }
-  return {Dialect::ansi, host.asText, false};
+  if (!reading) {
+    return {Dialect::ansi, host.asText, false};
+  }
+  return {reading->dialect, reading->rules, true, reading->support, reading->condition};
 }
 
 std::span<const Host> everyHost() { return kHosts; }

@@ -9,10 +9,21 @@
 
 namespace dialects {
 
+/// Whether a host reads a dialect's codes as its writer meant them.
+enum class Support {
+  native,        // as it comes
+  onceTurnedOn,  // where the sysop turns them on
+  notConverted,  // the files are taken, their codes shown as text
+};
+
 /// How a host reads one dialect.
 struct HostReading {
   Dialect dialect;
   ReadingRules rules;
+  Support support = Support::native;
+  /// What the sysop must do first, as a host's line says it ("with @X codes
+  /// turned on"); empty where it reads the dialect natively.
+  std::string_view condition = {};
 };
 
 /// A host (or a renderer) that shows display files to callers: the
@@ -25,6 +36,8 @@ struct Host {
   /// How it shows a file in a dialect it does not read: the bytes go to the
   /// caller's terminal as they stand, and it reads them as ANSI.
   ReadingRules asText;
+  /// The export that writes a file in its own codes (--format NAME).
+  Dialect ownFormat;
 };
 
 /// The dialect and the rules a host reads a file in `dialect` with.
@@ -32,6 +45,10 @@ struct ReadingOfHost {
   Dialect readAs;
   ReadingRules rules;
   bool native;  // false: the host does not read the dialect, the bytes go out as text
+  Support support = Support::native;
+  std::string_view condition = {};
+  /// Whether it reads the dialect's codes, natively or once turned on.
+  bool reads() const { return native && support != Support::notConverted; }
 };
 ReadingOfHost readingOf(const Host& host, Dialect dialect);
 

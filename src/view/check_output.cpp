@@ -37,8 +37,26 @@ std::string lookInWords(const CellLook& look) {
   return words;
 }
 
+// "synchronet, with @X codes turned on"
+std::string hostWithCondition(const HostFinding& host) {
+  std::string words(host.host().name);
+  if (!host.reading().condition.empty()) {
+    words += ", " + std::string(host.reading().condition);
+  }
+  return words;
+}
+
+std::string_view formatFor(const dialects::Host& host) { return dialects::nameOf(host.ownFormat); }
+
+// "38 rows where 21 are meant"
+std::string rowsInWords(const HostFinding& host) {
+  const auto rows = [](long long count) { return std::to_string(count) + (count == 1 ? " row" : " rows"); };
+  return rows(host.rowsShown()) + " where " + std::to_string(host.rowsMeant()) +
+         (host.rowsMeant() == 1 ? " is" : " are") + " meant";
+}
+
 std::string hostLine(const HostFinding& host) {
-  std::string line = "  " + std::string(host.host().name) + " (reads it as " +
+  std::string line = "  " + hostWithCondition(host) + " (reads it as " +
                      std::string(dialects::nameOf(host.reading().readAs)) +
                      (host.reading().native ? "" : ", as text") + "): ";
   if (host.asMeant()) {
@@ -53,9 +71,15 @@ std::string hostLine(const HostFinding& host) {
             " differ";
   }
   if (host.rowsShown() != host.rowsMeant()) {
-    line += ", " + std::to_string(host.rowsShown()) + " rows for " + std::to_string(host.rowsMeant());
+    line += ", shows " + rowsInWords(host);
   }
-  return line + "\n";
+  return line + "; --format " + std::string(formatFor(host.host())) + " writes one in its own codes\n";
+}
+
+// "wwiv: does not read pcb files; --format wwiv writes one that it does"
+std::string notReadingLine(const dialects::Host& host, dialects::Dialect dialect) {
+  return std::string(host.name) + ": does not read " + std::string(dialects::nameOf(dialect)) +
+         " files; --format " + std::string(formatFor(host)) + " writes one that it does";
 }
 
 std::string jsonString(std::string_view text) {
@@ -85,7 +109,9 @@ std::string jsonLook(const CellLook& look) {
 std::string jsonHost(const HostFinding& host) {
   std::string json = "    {\"host\": " + jsonString(host.host().name) +
                      ", \"reads_as\": " + jsonString(dialects::nameOf(host.reading().readAs)) +
-                     ", \"as_text\": " + (host.reading().native ? "false" : "true") +
+                     ", \"as_text\": " + (host.reading().native ? "false" : "true") + ", \"condition\": " +
+                     (host.reading().condition.empty() ? "null" : jsonString(host.reading().condition)) +
+                     ", \"format\": " + jsonString(formatFor(host.host())) +
                      ", \"as_meant\": " + (host.asMeant() ? "true" : "false") +
                      ", \"differing_cells\": " + std::to_string(host.differingCells()) +
                      ", \"rows_meant\": " + std::to_string(host.rowsMeant()) +
@@ -119,6 +145,9 @@ std::string checkAsText(const CheckReport& report) {
               lookInWords(shownLook(*host, difference)) + "\n";
     }
   }
+  for (const dialects::Host* host : report.notReading) {
+    text += "  " + notReadingLine(*host, report.dialect) + "\n";
+  }
   return text;
 }
 
@@ -138,7 +167,15 @@ std::string checkAsJson(const CheckReport& report) {
     json += separator + jsonHost(*host);
     separator = ",\n";
   }
-  return json + "\n  ]}\n";
+  json += "\n  ],\n  \"not_reading\": [";
+  separator = "";
+  for (const dialects::Host* host : report.notReading) {
+    json += separator;
+    json += "\n    {\"host\": " + jsonString(host->name) + ", \"format\": " + jsonString(formatFor(*host)) +
+            ", \"says\": " + jsonString(notReadingLine(*host, report.dialect)) + "}";
+    separator = ",";
+  }
+  return json + "]}\n";
 }
 
 }  // namespace view

@@ -5,6 +5,7 @@
 
 #include "dialects/dialect.h"
 #include "dialects/findings.h"
+#include "dialects/hosts.h"
 
 namespace view {
 
@@ -14,11 +15,15 @@ struct CheckReport {
   dialects::Dialect dialect;
   std::vector<dialects::Trap> traps;
   std::vector<const dialects::HostFinding*> hosts;
+  /// Hosts not judged, for they do not read the dialect.
+  std::vector<const dialects::Host*> notReading;
 };
 
 /// The findings for a reader: a line for the file, one for each trap, then
-/// for each host whether it shows the file as meant, and where not, its
-/// first differences.
+/// for each host judged whether it shows the file as meant, and where not,
+/// the export that is right there and its first differences; last a line
+/// for each host that does not read the dialect, naming the export that it
+/// reads.
 std::string checkAsText(const CheckReport& report);
 /// The same as one JSON object, for a script.
 std::string checkAsJson(const CheckReport& report);

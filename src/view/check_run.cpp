@@ -28,19 +28,27 @@ using dialects::HostFinding;
 // over at once, however few a pipe hands over at a time.
 constexpr std::size_t kBytesThatTellTheDialect = 64 * 1024;
 
-// The hosts named, each once, in the order named; every host without one.
-std::vector<const dialects::Host*> hostsToCheck(const std::vector<std::string>& names) {
-  std::vector<const dialects::Host*> hosts;
+// The hosts the check judges, and those it only names as not reading the
+// file's dialect.
+struct HostsToCheck {
+  std::vector<const dialects::Host*> judged;
+  std::vector<const dialects::Host*> notReading;
+};
+
+// The hosts named, each once, in the order named, all judged; without a
+// name, every host that reads the dialect, natively or once turned on.
+HostsToCheck hostsToCheck(const std::vector<std::string>& names, dialects::Dialect dialect) {
+  HostsToCheck hosts;
   if (names.empty()) {
     for (const dialects::Host& host : dialects::everyHost()) {
-      hosts.push_back(&host);
+      (dialects::readingOf(host, dialect).reads() ? hosts.judged : hosts.notReading).push_back(&host);
     }
     return hosts;
   }
   for (const std::string& name : names) {
     const dialects::Host* host = dialects::hostNamed(name);
-    if (std::ranges::find(hosts, host) == hosts.end()) {
-      hosts.push_back(host);
+    if (std::ranges::find(hosts.judged, host) == hosts.judged.end()) {
+      hosts.judged.push_back(host);
     }
   }
   return hosts;
@@ -57,10 +65,12 @@ int checkFile(const ViewOptions& options) {
   platform::InputStream& input = *opened;
   std::unique_ptr<RenderCheck> check;
   dialects::Dialect dialect = dialects::Dialect::pcb;
+  HostsToCheck hosts;
   std::string firstBytes;  // gathered until they tell the dialect
   const auto start = [&] {
     dialect = dialectOfFile(options.from, path, firstBytes);
-    check = std::make_unique<RenderCheck>(hostsToCheck(options.hosts), dialect);
+    hosts = hostsToCheck(options.hosts, dialect);
+    check = std::make_unique<RenderCheck>(hosts.judged, dialect);
     check->show(std::exchange(firstBytes, {}));
   };
   const bool read = readInParts(input, path, [&](std::string_view part) {
@@ -78,7 +88,7 @@ int checkFile(const ViewOptions& options) {
     start();
   }
   check->end();
-  const CheckReport checkReport{nameOfInput(path), dialect, check->traps(), check->findings()};
+  const CheckReport checkReport{nameOfInput(path), dialect, check->traps(), check->findings(), hosts.notReading};
   const std::string out = options.checkAsJson ? checkAsJson(checkReport) : checkAsText(checkReport);
   if (!writeOutput(out)) {
     return kSomethingFailed;

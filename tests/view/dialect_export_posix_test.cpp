@@ -313,6 +313,75 @@ INSTANTIATE_TEST_SUITE_P(EveryFormatTheCheckReads, ExportsOfTheFixtures, testing
                            return name;
                          });
 
+// An export as the README writes it for one host, and that host.
+struct ExportForItsHost {
+  std::string fixture;
+  std::string format;
+  std::string fileName;  // as the host looks for it
+  std::string host;
+};
+
+void PrintTo(const ExportForItsHost& checked, std::ostream* out) {
+  *out << checked.fixture << " as " << checked.format << " on " << checked.host;
+}
+
+// The fixture's file in the directory, made there: the sample bulletin, or
+// every glyph in every attribute.
+std::string ownHostFixtureIn(const TempDir& dir, const std::string& fixture) {
+  if (fixture == "SampleBulletin") {
+    return fixtureIn(dir, fixture);
+  }
+  const std::string file = dir / "glyphs.pcb";
+  writeFile(file, everyAttributeAndGlyph());
+  return file;
+}
+
+class ExportOnItsOwnHost : public testing::TestWithParam<ExportForItsHost> {};
+
+// Checked with nothing but the host, under the name the host looks for, the
+// export is read in the dialect it is written in, the codes the exporter
+// writes for that host (Mystic's |CL among them) are no traps, and every
+// cell shows as meant. The ANSI export is not for Mystic 1.10, which
+// prints the SAUCE record.
+TEST_P(ExportOnItsOwnHost, ShowsAsMeantWithoutNamingTheDialect) {
+  TempDir dir;
+  const std::string file = ownHostFixtureIn(dir, GetParam().fixture);
+  std::filesystem::create_directory(dir / GetParam().host);
+  const std::string exported = dir / (GetParam().host + "/" + GetParam().fileName);
+  ASSERT_EQ(runViewer({"--format", GetParam().format, "-o", exported, file}).exitCode, 0);
+  const auto run = runViewer({"--check", "--host", GetParam().host, exported});
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find(" (" + GetParam().format + "):\n"), std::string::npos) << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("): shows it as meant\n"), std::string::npos) << run.standardOutput;
+  EXPECT_EQ(run.standardOutput.find("|\" and two capitals"), std::string::npos) << run.standardOutput;
+}
+
+std::vector<ExportForItsHost> everyExportForItsHost() {
+  const std::vector<ExportForItsHost> forEachFixture{
+      {"", "mystic", "bull1.asc", "mystic"},        {"", "ctrla", "bull1.msg", "synchronet"},
+      {"", "wwiv", "bull1.msg", "wwiv"},            {"", "pipe", "bull1.asc", "talisman"},
+      {"", "ansi-utf8", "bull1.utf8ans", "enigma"}, {"", "pcb", "bull1.pcb", "synchronet"},
+      {"", "ansi", "bull1.ans", "synchronet"},      {"", "ansi", "bull1.ans", "enigma"},
+      {"", "ansi", "bull1.ans", "wwiv"},            {"", "ansi", "bull1.ans", "talisman"},
+      {"", "ansi", "bull1.ans", "libansilove"},
+  };
+  std::vector<ExportForItsHost> checked;
+  for (const std::string fixture : {"SampleBulletin", "EveryGlyphAndAttribute"}) {
+    for (ExportForItsHost each : forEachFixture) {
+      each.fixture = fixture;
+      checked.push_back(each);
+    }
+  }
+  return checked;
+}
+
+INSTANTIATE_TEST_SUITE_P(TheReadmesExports, ExportOnItsOwnHost, testing::ValuesIn(everyExportForItsHost()),
+                         [](const testing::TestParamInfo<ExportForItsHost>& info) {
+                           std::string name = info.param.fixture + "_" + info.param.format + "_" + info.param.host;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
 // --ice says in the SAUCE record that bit 7 brightens the background; the
 // art itself is the same.
 TEST(AnsiExport, IceColoursAreTheSauceRecordsFlag) {

@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Talisman: pipe colours carry over a newline.
         HostCase{"TalismanCarriesPipeColours", "talisman", Dialect::pipe, "|12a\r\nb", {"a", "b"},
                  ScreenCell{'b', 0x0C}},
+        // A Mystic .asc goes to Talisman as plain pipe: |CL is no code there.
+        HostCase{"TalismanReadsMysticsPipeAsItsOwn", "talisman", Dialect::mystic, "|12a|CLb", {"a|CLb"},
+                 ScreenCell{'a', 0x0C}},
         // libansilove: bit 7 of @X a bright background, lowercase hex fails
         // the picture, a lone "@" is dropped, @X00 is a colour, a byte that
         // is no digit counts as 0.

@@ -128,6 +128,102 @@ TEST(RenderCheck, AFileEveryHostShowsAsMeantGivesExitCode0) {
                                        "  libansilove (reads it as ansi): shows it as meant\n");
 }
 
+struct HostsCase {
+  std::string name;
+  std::string fileName;
+  std::string bytes;
+  std::string hostLines;  // the report after its first line and its traps
+  std::string json;       // as kHostsInJson prints it
+  int exitCode;
+};
+
+void PrintTo(const HostsCase& hostsCase, std::ostream* out) { *out << hostsCase.name; }
+
+// The check's JSON, a line for each judged host ("host|condition|format|
+// as meant") and one for each host that does not read the dialect
+// ("host|format|says").
+constexpr std::string_view kHostsInJson = R"(import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+for h in report['hosts']:
+    print('|'.join([h['host'], h['condition'] or '', h['format'], str(h['as_meant'])]))
+for h in report['not_reading']:
+    print('|'.join([h['host'], h['format'], h['says']]))
+)";
+
+class WithoutAHost : public testing::TestWithParam<HostsCase> {};
+
+// Without --host, only the hosts that read the file's dialect are judged,
+// each with what the sysop must turn on; a host that shows the file
+// otherwise is pointed to its own export, and every other host gets one
+// line that leaves the exit code alone.
+TEST_P(WithoutAHost, JudgesTheHostsThatReadTheDialectAndNamesTheExportForTheOthers) {
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(QUELLOX_PYTHON), "python3");
+  const TempDir dir;
+  const std::string file = dir / GetParam().fileName;
+  testing_support::writeFile(file, GetParam().bytes);
+  const RunResult run = check({file});
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardOutput;
+  const std::size_t hosts = run.standardOutput.find("\n  ", run.standardOutput.rfind("  trap: ") + 1);
+  ASSERT_NE(hosts, std::string::npos) << run.standardOutput;
+  EXPECT_EQ(run.standardOutput.substr(hosts + 1), GetParam().hostLines);
+  const RunResult json = check({"--format", "json", file});
+  EXPECT_EQ(json.exitCode, GetParam().exitCode);
+  std::string path = dir / "check.json";
+  testing_support::writeFile(path, json.standardOutput);
+  RunOptions options = runOptionsWith({"-c", std::string(kHostsInJson), path});
+  options.onBuildMachine = true;
+  const RunResult read = runProgram(QUELLOX_PYTHON, options);
+  EXPECT_EQ(read.exitCode, 0) << read.standardError << json.standardOutput;
+  EXPECT_EQ(read.standardOutput, GetParam().json);
+}
+
+const std::string kPcbNotRead =
+    "  mystic: does not read pcb files; --format mystic writes one that it does\n"
+    "  enigma: does not read pcb files; --format ansi-utf8 writes one that it does\n"
+    "  wwiv: does not read pcb files; --format wwiv writes one that it does\n"
+    "  talisman: does not read pcb files; --format pipe writes one that it does\n";
+const std::string kPcbNotReadInJson =
+    "mystic|mystic|mystic: does not read pcb files; --format mystic writes one that it does\n"
+    "enigma|ansi-utf8|enigma: does not read pcb files; --format ansi-utf8 writes one that it does\n"
+    "wwiv|wwiv|wwiv: does not read pcb files; --format wwiv writes one that it does\n"
+    "talisman|pipe|talisman: does not read pcb files; --format pipe writes one that it does\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, WithoutAHost,
+    testing::Values(
+        HostsCase{"EveryHostThatReadsItShowsItAsMeant", "plain.pcb", "@X1Fblue@X07 grey\r\n",
+                  "  synchronet, with @X codes turned on (reads it as pcb): shows it as meant\n"
+                  "  libansilove (reads it as pcb): shows it as meant\n" +
+                      kPcbNotRead,
+                  "synchronet|with @X codes turned on|ctrla|True\nlibansilove||ansi|True\n" + kPcbNotReadInJson, 0},
+        HostsCase{"AHostShowsOtherRows", "full.pcb", "@X1F" + kFullRow + "\r\nnext\r\n",
+                  "  synchronet, with @X codes turned on (reads it as pcb): shows it otherwise, 8 cells differ, shows "
+                  "2 rows where 3 are meant; --format ctrla writes one in its own codes\n"
+                  "    row 2, column 1: meant ' ' light grey on black, shown 'n' white on blue\n"
+                  "    row 3, column 1: meant 'n' white on blue, shown ' ' light grey on black\n"
+                  "  libansilove (reads it as pcb): shows it as meant\n" +
+                      kPcbNotRead,
+                  "synchronet|with @X codes turned on|ctrla|False\nlibansilove||ansi|True\n" + kPcbNotReadInJson,
+                  1},
+        HostsCase{"AMysticFileOnTheHostsOfPipeCodes", "menu.asc", "|CL|12red\r\n",
+                  "  synchronet, with pipe codes turned on (reads it as pipe): shows it otherwise, 6 cells differ; "
+                  "--format ctrla writes one in its own codes\n"
+                  "    row 1, column 1: meant 'r' light red on black, shown '|' light grey on black\n"
+                  "  mystic (reads it as mystic): shows it as meant\n"
+                  "  talisman (reads it as pipe): shows it otherwise, 6 cells differ; --format pipe writes one in "
+                  "its own codes\n"
+                  "    row 1, column 1: meant 'r' light red on black, shown '|' light grey on black\n"
+                  "  enigma: does not read mystic files; --format ansi-utf8 writes one that it does\n"
+                  "  wwiv: does not read mystic files; --format wwiv writes one that it does\n"
+                  "  libansilove: does not read mystic files; --format ansi writes one that it does\n",
+                  "synchronet|with pipe codes turned on|ctrla|False\nmystic||mystic|True\ntalisman||pipe|False\n"
+                  "enigma|ansi-utf8|enigma: does not read mystic files; --format ansi-utf8 writes one that it does\n"
+                  "wwiv|wwiv|wwiv: does not read mystic files; --format wwiv writes one that it does\n"
+                  "libansilove|ansi|libansilove: does not read mystic files; --format ansi writes one that it "
+                  "does\n",
+                  1}),
+    [](const testing::TestParamInfo<HostsCase>& info) { return info.param.name; });
+
 TEST(RenderCheck, NamesTheFirstDifferenceOfEachRowAsMeantAndAsShown) {
   const TempDir dir;
   const std::string file = dir / "blink.pcb";
@@ -135,7 +231,8 @@ TEST(RenderCheck, NamesTheFirstDifferenceOfEachRowAsMeantAndAsShown) {
   const RunResult run = check({"--host", "libansilove", file});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardOutput, file + " (pcb):\n"
-                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ\n"
+                                       "  libansilove (reads it as pcb): shows it otherwise, 3 cells differ; "
+                                       "--format ansi writes one in its own codes\n"
                                        "    row 2, column 1: meant 'H' light red on black, blinking, shown 'H' "
                                        "light red on dark grey\n");
 }
@@ -151,15 +248,18 @@ TEST(RenderCheck, AHostThatSharedTheFilesScreenShowsItsOwnFromWhereTheFilePartsT
   };
   const std::vector<Case> cases{
       {"save code", "@X1Fab@X00cd\r\n",
-       "  synchronet (reads it as pcb): shows it as meant\n"
-       "  libansilove (reads it as pcb): shows it otherwise, 2 cells differ\n"
+       "  synchronet, with @X codes turned on (reads it as pcb): shows it as meant\n"
+       "  libansilove (reads it as pcb): shows it otherwise, 2 cells differ; --format ansi writes one in its own "
+       "codes\n"
        "    row 20001, column 3: meant 'c' white on blue, shown 'c' black on black\n"},
       {"lone at", "@X1Fmail sysop@board\r\n",
-       "  synchronet (reads it as pcb): shows it as meant\n"
-       "  libansilove (reads it as pcb): shows it otherwise, 6 cells differ\n"
+       "  synchronet, with @X codes turned on (reads it as pcb): shows it as meant\n"
+       "  libansilove (reads it as pcb): shows it otherwise, 6 cells differ; --format ansi writes one in its own "
+       "codes\n"
        "    row 20001, column 11: meant '@' white on blue, shown 'b' white on blue\n"},
       {"full row", "@X1F" + kFullRow + "\r\nnext\r\n",
-       "  synchronet (reads it as pcb): shows it otherwise, 8 cells differ, 20002 rows for 20003\n"
+       "  synchronet, with @X codes turned on (reads it as pcb): shows it otherwise, 8 cells differ, shows 20002 "
+       "rows where 20003 are meant; --format ctrla writes one in its own codes\n"
        "    row 20002, column 1: meant ' ' light grey on black, shown 'n' white on blue\n"
        "    row 20003, column 1: meant 'n' white on blue, shown ' ' light grey on black\n"
        "  libansilove (reads it as pcb): shows it as meant\n"},
@@ -300,6 +400,10 @@ TEST(RenderCheck, TheFilesDialectIsNamedByTheOptionTheExtensionOrTheBytes) {
   EXPECT_EQ(dialectOf("a.msg", "\x01Rred"), "ctrla");
   EXPECT_EQ(dialectOf("a.msg", "|12red"), "wwiv");
   EXPECT_EQ(dialectOf("a.asc", "|12red"), "pipe");
+  // Of pipe and Mystic's pipe, the one that leaves fewer codes as text.
+  EXPECT_EQ(dialectOf("a.asc", "|CL|12red"), "mystic");
+  EXPECT_EQ(dialectOf("a.asc", "|CL|12red |24blink |25too"), "pipe");
+  EXPECT_EQ(dialectOf("a.asc", "|CL|12red |UN |24blink"), "mystic");
   EXPECT_EQ(dialectOf("bulletin", "\x1b[1mbold"), "ansi");
   EXPECT_EQ(dialectOf("bulletin", "@X1Fblue"), "pcb");
   EXPECT_EQ(dialectOf("bulletin", "plain"), "pcb");

@@ -36,7 +36,7 @@ std::string reportOf(std::string_view file, const Handing& handing) {
     check.show(file.substr(at, handing.partSize));
   }
   check.end();
-  const view::CheckReport report{"long.pcb", dialects::Dialect::pcb, check.traps(), check.findings()};
+  const view::CheckReport report{"long.pcb", dialects::Dialect::pcb, check.traps(), check.findings(), {}};
   return view::checkAsText(report) + view::checkAsJson(report);
 }
 
@@ -49,7 +49,7 @@ TEST_P(RenderCheckHandedOver, FindsWhatItFindsInTheFileAsADiskHandsItOver) {
   const std::string file = testing_support::fileTheHostsLagBehindAndAhead();
   const std::string expected = reportOf(file, kAsFromADisk);
   // As the fixture is made for: hosts that show the file in other rows.
-  ASSERT_NE(expected.find("rows for"), std::string::npos) << expected;
+  ASSERT_NE(expected.find(" rows where "), std::string::npos) << expected;
   EXPECT_EQ(reportOf(file, GetParam()), expected);
 }
 
