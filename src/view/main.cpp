@@ -172,7 +172,10 @@ int showFiles(const view::ViewOptions& options, MakeScreen makeScreen, std::stri
   if (screen) {
     screen->finish();
   }
-  return writeOutput(out) ? exitCode : kSomethingFailed;
+  // What is written is written once: the caller may add to `out` after.
+  const bool written = writeOutput(out);
+  out.clear();
+  return written ? exitCode : kSomethingFailed;
 }
 
 int showOnTerminal(const view::ViewOptions& options) {
