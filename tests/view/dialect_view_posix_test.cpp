@@ -93,6 +93,50 @@ INSTANTIATE_TEST_SUITE_P(EveryDialect, ThreeRowFile, testing::ValuesIn(threeRowF
                            return name;
                          });
 
+// Two files one after another, each told by its own name and bytes.
+class TwoFiles : public testing::TestWithParam<std::pair<DialectFile, DialectFile>> {};
+
+TEST_P(TwoFiles, ShowEachInItsOwnDialect) {
+  const auto& [first, second] = GetParam();
+  const TempDir dir;
+  testing_support::writeFile(dir / ("1" + first.fileName), first.bytes);
+  testing_support::writeFile(dir / ("2" + second.fileName), second.bytes);
+  const FinishedTerminalRun run = viewerOn({dir / ("1" + first.fileName), dir / ("2" + second.fileName)});
+  ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
+  std::vector<std::string> expected = rowsOf(first);
+  const std::vector<std::string> secondRows = rowsOf(second);
+  expected.insert(expected.end(), secondRows.begin(), secondRows.end());
+  EXPECT_EQ(everyRowShown(run.screen), expected) << run.screen.screenText();
+  EXPECT_EQ(run.screen.foreground(1, 1), kYellow) << run.screen.screenText();
+  EXPECT_EQ(run.screen.foreground(4, 1), kYellow) << run.screen.screenText();
+  EXPECT_EQ(run.screen.foreground(5, 1), kLightGrey) << run.screen.screenText();
+}
+
+// Every pair of the dialects told by name and bytes, in both orders, and
+// each after one of its own.
+std::vector<std::pair<DialectFile, DialectFile>> pairsOfFiles() {
+  std::vector<DialectFile> told;
+  for (const DialectFile& file : threeRowFiles()) {
+    if (file.dialect != "mystic") {  // read as pipe codes by its name
+      told.push_back(file);
+    }
+  }
+  std::vector<std::pair<DialectFile, DialectFile>> pairs;
+  for (const DialectFile& first : told) {
+    for (const DialectFile& second : told) {
+      pairs.emplace_back(first, second);
+    }
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPairOfDialects, TwoFiles, testing::ValuesIn(pairsOfFiles()),
+                         [](const testing::TestParamInfo<std::pair<DialectFile, DialectFile>>& info) {
+                           std::string name = info.param.first.dialect + "Then" + info.param.second.dialect;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
 TEST(DialectView, AnAnsiFileShowsItsCursorMovesAndColours) {
   const TempDir dir;
   const std::string file = dir / "art.ans";
