@@ -55,8 +55,12 @@ constexpr std::string_view kSgrOrdinary = "\x1b[0m";
 constexpr std::uint8_t kSaveAttribute = 0x00;
 constexpr std::uint8_t kRestoreAttribute = 0xFF;
 
-// The introducers of the dialects' own commands.
+// The introducers of the dialects' own commands. Synchronet takes byte 1
+// and the byte after it as a Ctrl-A code in every file it shows, whatever
+// other codes it reads there (putmsg.cpp): in each dialect whose export is
+// for Synchronet, byte 1 is written as its look-alike.
 constexpr std::pair<std::uint8_t, std::uint8_t> kCtrlALookAlike{1, 2};     // smiling faces
+constexpr std::array kForSynchronet{Dialect::ctrlA, Dialect::pcb};
 constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarLookAlike{22, 0xDC};  // a bar: the lower half block
 constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarRepeatLookAlike{25, 31};  // arrow down: triangle down
 // WWIV's bputs (common/output.cpp) takes byte 3 and the byte after it as a
@@ -157,7 +161,7 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(di
       shown_[actedOn] = lookAlike;
     }
   }
-  if (dialect == Dialect::ctrlA) {
+  if (std::ranges::find(kForSynchronet, dialect) != kForSynchronet.end()) {
     shown_[kCtrlALookAlike.first] = kCtrlALookAlike.second;
   }
   if (dialect == Dialect::avatar) {

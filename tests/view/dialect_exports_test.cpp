@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BlackBlankInPcb", Dialect::pcb, {withCell(rowOf("a b"), 1, {' ', 0x00})}, Bit7::blink, 0, 0, 0},
         // Bytes that readers act on: a look-alike, counted; UTF-8 shows them all.
         ChangeCase{"ControlBytesInPcb", Dialect::pcb, {rowOf("a\x07\x1b\x0c"), rowOf("\x1a")}, Bit7::blink, 4, 1, 2},
+        // Synchronet, the export's host, reads Ctrl-A in every file.
+        ChangeCase{"CtrlAsOwnByteInPcb", Dialect::pcb, {rowOf("ab"), rowOf("c\x01" "d")}, Bit7::blink, 1, 2, 2},
         ChangeCase{"ControlBytesInAnsiUtf8", Dialect::ansiUtf8, {rowOf("a\x07\x1b\x0c\x01\x16\x19")}, Bit7::blink, 0,
                    0, 0},
         ChangeCase{"CtrlAsOwnByte", Dialect::ctrlA, {rowOf("ab"), rowOf("c\x01\x16")}, Bit7::blink, 1, 2, 2},
