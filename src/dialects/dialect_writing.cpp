@@ -55,12 +55,23 @@ constexpr std::string_view kSgrOrdinary = "\x1b[0m";
 constexpr std::uint8_t kSaveAttribute = 0x00;
 constexpr std::uint8_t kRestoreAttribute = 0xFF;
 
-// The introducers of the dialects' own commands.
+// The introducers of the dialects' own commands. Synchronet takes byte 1
+// and the byte after it as a Ctrl-A code in every file it shows, whatever
+// other codes it reads there (putmsg.cpp): in each dialect whose export is
+// for Synchronet, byte 1 is written as its look-alike.
 constexpr std::pair<std::uint8_t, std::uint8_t> kCtrlALookAlike{1, 2};     // smiling faces
+constexpr std::array kForSynchronet{Dialect::ctrlA, Dialect::pcb};
 constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarLookAlike{22, 0xDC};  // a bar: the lower half block
 constexpr std::pair<std::uint8_t, std::uint8_t> kAvatarRepeatLookAlike{25, 31};  // arrow down: triangle down
+// WWIV's bputs (common/output.cpp) takes byte 3 and the byte after it as a
+// colour of the caller's own table, and byte 15 and two more as a macro.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 2> kWwivLookAlikes{{
+    {3, 4},     // heart: diamond, the other red suit
+    {15, '*'},  // sun: a star
+}};
 
-// WWIV's heart code: byte 3 and a digit.
+// WWIV's heart code: byte 3 and the byte after it, which a file in another
+// dialect may be read as.
 constexpr std::uint8_t kHeart = 3;
 constexpr std::uint8_t kLastByte = 0xFF;
 
@@ -150,12 +161,17 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(di
       shown_[actedOn] = lookAlike;
     }
   }
-  if (dialect == Dialect::ctrlA) {
+  if (std::ranges::find(kForSynchronet, dialect) != kForSynchronet.end()) {
     shown_[kCtrlALookAlike.first] = kCtrlALookAlike.second;
   }
   if (dialect == Dialect::avatar) {
     shown_[kAvatarLookAlike.first] = kAvatarLookAlike.second;
     shown_[kAvatarRepeatLookAlike.first] = kAvatarRepeatLookAlike.second;
+  }
+  if (dialect == Dialect::wwiv) {
+    for (const auto& [introducer, lookAlike] : kWwivLookAlikes) {
+      shown_[introducer] = lookAlike;
+    }
   }
   writesPipeCodes_ = dialect == Dialect::pipe || dialect == Dialect::mystic || dialect == Dialect::wwiv;
   codesChangeParts_ = writesPipeCodes_ || dialect == Dialect::ctrlA || dialect == Dialect::avatar;
@@ -197,8 +213,9 @@ void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
   } else {
     out += static_cast<char>(shown_[byte]);
   }
-  const bool startsACode = std::ranges::find(kCodeStartsInText, byte) != kCodeStartsInText.end() ||
-                           (byte == kHeart && !writesUtf8(rules_.dialect));
+  const std::uint8_t written = shown_[byte];
+  const bool startsACode = std::ranges::find(kCodeStartsInText, written) != kCodeStartsInText.end() ||
+                           (written == kHeart && !writesUtf8(rules_.dialect));
   if (startsACode && readerAttribute_) {
     const std::uint8_t attribute = *std::exchange(readerAttribute_, std::nullopt);
     colour(attribute, out);

@@ -1,6 +1,7 @@
 // Pipe codes: "|" and two digits, a colour by its number; WWIV's reading
 // takes one digit too, and "|#" and a digit, and the heart codes, as the
-// caller's own colours.
+// caller's own colours, and byte 15 and two more as a macro (WWIV's
+// common/output.cpp, bputs).
 #include "dialects/scanner.h"
 
 #include <cstddef>
@@ -14,7 +15,11 @@ namespace dialects::detail {
 namespace {
 
 constexpr char kPipe = '|';
-constexpr char kHeart = '\x03';
+constexpr char kHeart = '\x03';  // and any byte: a colour of the caller's table, or nothing
+constexpr char kMacro = '\x0f';  // and two bytes: the host's own text
+constexpr std::size_t kMacroLength = 3;
+constexpr std::size_t kHeartLength = 2;
+constexpr std::size_t kUserColourLength = 3;  // "|#" and a digit
 constexpr char kUserColour = '#';
 constexpr int kFirstBackground = 16;
 constexpr int kFirstBlinkBackground = 24;
@@ -42,7 +47,7 @@ class PipeCodeScanner final : public CopyableScanner<PipeCodeScanner> {
       : CopyableScanner(rules), wwiv_(dialect == Dialect::wwiv) {}
 
   std::size_t scan(std::string_view text, bool fileEnds, std::vector<Piece>& pieces) override {
-    const std::string_view starts = wwiv_ ? std::string_view("|\x03") : std::string_view("|");
+    const std::string_view starts = wwiv_ ? std::string_view("|\x03\x0f") : std::string_view("|");
     if (!takesCodesIn(text, starts)) {
       shown(text, pieces);
       return text.size();
@@ -86,14 +91,28 @@ class PipeCodeScanner final : public CopyableScanner<PipeCodeScanner> {
       }
       return kLongestCode;  // the host's own text (a name, a date) stands there instead
     }
-    if (wwiv_ && (text[0] == kHeart || text.substr(1).starts_with(kUserColour))) {
-      // The caller's own colour table: no colour that the file can know.
-      const std::size_t digitAt = text[0] == kHeart ? 1 : 2;
-      if (text.size() > digitAt && isDigit(text[digitAt])) {
-        shown(before, pieces);
-        return digitAt + 1;
+    if (wwiv_ && text[0] == kMacro) {
+      if (text.size() < kMacroLength) {
+        return 0;
       }
-      return 0;
+      shown(before, pieces);
+      return kMacroLength;
+    }
+    // The caller's own colour table: no colour that the file can know. A
+    // heart takes whatever byte follows it.
+    if (wwiv_ && text[0] == kHeart) {
+      if (text.size() < kHeartLength) {
+        return 0;
+      }
+      shown(before, pieces);
+      return kHeartLength;
+    }
+    if (wwiv_ && text.substr(1).starts_with(kUserColour)) {
+      if (text.size() < kUserColourLength || !isDigit(text[kUserColourLength - 1])) {
+        return 0;
+      }
+      shown(before, pieces);
+      return kUserColourLength;
     }
     const std::size_t digits = digitsAt(text);
     if (digits == 0) {

@@ -47,6 +47,17 @@ void ConsoleRenderer::write(std::string_view bytes, std::uint8_t attribute, Text
   }
 }
 
+void ConsoleRenderer::leave(TextSink out) {
+  if (target_ == Target::log) {
+    return;
+  }
+  for (const char character : cursor_.atRowStart() ? std::string_view() : kLineEnd) {
+    writeOnTerminal(static_cast<std::uint8_t>(character), out);
+  }
+  appendDefaultColours(out);
+  shownAttribute_.reset();
+}
+
 void ConsoleRenderer::writeOnTerminal(std::uint8_t byte, TextSink out) {
   if (isBell(byte)) {
     out += '\a';

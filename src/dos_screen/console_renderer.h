@@ -38,6 +38,10 @@ class ConsoleRenderer {
   /// the screen followed by a line end leaves an empty row.
   void write(std::string_view bytes, std::uint8_t attribute, TextSink out);
 
+  /// Leaves the cursor at the start of a row and the terminal in its own
+  /// colours; whatever is written next sets its colour afresh.
+  void leave(TextSink out);
+
   /// Whether the cursor is in the first column of a row (on a terminal).
   bool atStartOfRow() const { return cursor_.atRowStart(); }
 

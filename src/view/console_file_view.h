@@ -8,17 +8,13 @@
 
 namespace view {
 
-/// Shows display files one after another on a console drawn in text
+/// Shows display files in @X one after another on a console drawn in text
 /// attributes (a Windows console), as a caller's screen would: colour codes
 /// change the attribute, "@CLS@" clears the console's window in it, every
 /// other byte goes to the console, in rows no wider than a caller's screen.
 class ConsoleFileView final : public DisplayFileScreen {
  public:
   explicit ConsoleFileView(platform::AttributeConsole& console) : console_(console) {}
-
-  /// Leaves the cursor at the start of a row, so that the shell's prompt
-  /// stands on a line of its own.
-  void finish() override;
 
  private:
   void write(std::string_view bytes, std::uint8_t attribute) override { console_.write(bytes, attribute); }

@@ -43,6 +43,8 @@ class DisplayFileScreen : public FileScreen {
   void startFile(dialects::Dialect) final {}
   void show(std::string_view part) final;
   void endFile() final;
+  /// Nothing is held back: each part is shown as it is read.
+  void finish() final {}
 
  protected:
   DisplayFileScreen() = default;

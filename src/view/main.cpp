@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_screen/code_page_437.h"
 #include "dos_screen/console_renderer.h"
-#include "dos_screen/text_colours.h"
 #include "platform/attribute_console.h"
 #include "platform/console_device.h"
 #include "platform/process.h"
@@ -21,6 +21,7 @@
 #include "view/display_file_view.h"
 #include "view/export_run.h"
 #include "view/file_dialect.h"
+#include "view/files_in_their_dialects.h"
 #include "view/png_picture.h"
 #include "view/rows_view.h"
 #include "view/screen_exports.h"
@@ -137,7 +138,7 @@ bool readInParts(const std::string& path, ShowPart showPart) {
 // Shows the files one after another on the screen that `makeScreen` makes
 // for the first file's dialect, once its first part tells it; each file is
 // read in its own. What the screen makes in `out` is handed on after each
-// part.
+// part, and once more after the last file.
 template <class MakeScreen>
 int showFiles(const view::ViewOptions& options, MakeScreen makeScreen, std::string& out) {
   int exitCode = kAllShown;
@@ -175,17 +176,30 @@ int showFiles(const view::ViewOptions& options, MakeScreen makeScreen, std::stri
   return writeOutput(out) ? exitCode : kSomethingFailed;
 }
 
+// Files in @X stream to the screen as they are read; the others are drawn
+// on a caller's screen first, whose rows are written as runs of one
+// attribute.
+template <class Streamed, class WriteRun, class Leave>
+std::unique_ptr<view::FileScreen> screenOfEachDialect(Streamed streamed, WriteRun writeRun, Leave leave) {
+  return std::make_unique<view::FilesInTheirDialects>(
+      [=](dialects::Dialect) { return streamed(); },
+      [=](dialects::Dialect dialect) { return std::make_unique<view::RowsView>(dialect, writeRun); }, leave);
+}
+
 int showOnTerminal(const view::ViewOptions& options) {
   std::string out;
   // A Windows console is drawn through the console API, in the attributes.
   if (platform::AttributeConsole::onStandardOutput()) {
     platform::AttributeConsole console(view::kScreenColumns);
-    const auto makeScreen = [&](dialects::Dialect dialect) -> std::unique_ptr<view::FileScreen> {
-      if (dialect == dialects::Dialect::pcb) {
-        return std::make_unique<view::ConsoleFileView>(console);
-      }
-      return std::make_unique<view::RowsView>(
-          dialect, [&](std::string_view bytes, std::uint8_t attribute) { console.write(bytes, attribute); });
+    const auto makeScreen = [&](dialects::Dialect) {
+      return screenOfEachDialect(
+          [&] { return std::make_unique<view::ConsoleFileView>(console); },
+          [&](std::string_view bytes, std::uint8_t attribute) { console.write(bytes, attribute); },
+          [&] {
+            if (!console.atStartOfRow()) {
+              console.write(dos_screen::kLineEnd, view::kOrdinaryText);
+            }
+          });
     };
     return showFiles(options, makeScreen, out);
   }
@@ -194,28 +208,16 @@ int showOnTerminal(const view::ViewOptions& options) {
   platform::beginDrawingOnOutput();
   const int width = terminalWidth(StandardStream::output);
   const int height = terminalHeight(StandardStream::output);
-  // Files in @X stream to the terminal as they are read; the others are
-  // drawn on a caller's screen first, whose rows the renderer shows.
   dos_screen::ConsoleRenderer renderer(dos_screen::ConsoleRenderer::Target::terminal,
                                        std::min(width, view::kScreenColumns),
                                        dos_screen::ConsoleRenderer::Source::displayFile);
-  bool drewRows = false;
-  const auto makeScreen = [&](dialects::Dialect dialect) -> std::unique_ptr<view::FileScreen> {
-    if (dialect == dialects::Dialect::pcb) {
-      return std::make_unique<view::DisplayFileView>(width, height, out);
-    }
-    drewRows = true;
-    return std::make_unique<view::RowsView>(
-        dialect, [&](std::string_view bytes, std::uint8_t attribute) { renderer.write(bytes, attribute, out); });
+  const auto makeScreen = [&](dialects::Dialect) {
+    return screenOfEachDialect(
+        [&] { return std::make_unique<view::DisplayFileView>(renderer, height, out); },
+        [&](std::string_view bytes, std::uint8_t attribute) { renderer.write(bytes, attribute, out); },
+        [&] { renderer.leave(out); });
   };
   const int exitCode = showFiles(options, makeScreen, out);
-  if (drewRows) {
-    if (!renderer.atStartOfRow()) {
-      renderer.write(dos_screen::kLineEnd, view::kOrdinaryText, out);
-    }
-    dos_screen::appendDefaultColours(out);
-    writeOutput(out);
-  }
   platform::endDrawingOnOutput();
   return exitCode;
 }

@@ -108,10 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BlackBlankInPcb", Dialect::pcb, {withCell(rowOf("a b"), 1, {' ', 0x00})}, Bit7::blink, 0, 0, 0},
         // Bytes that readers act on: a look-alike, counted; UTF-8 shows them all.
         ChangeCase{"ControlBytesInPcb", Dialect::pcb, {rowOf("a\x07\x1b\x0c"), rowOf("\x1a")}, Bit7::blink, 4, 1, 2},
+        // Synchronet, the export's host, reads Ctrl-A in every file.
+        ChangeCase{"CtrlAsOwnByteInPcb", Dialect::pcb, {rowOf("ab"), rowOf("c\x01" "d")}, Bit7::blink, 1, 2, 2},
         ChangeCase{"ControlBytesInAnsiUtf8", Dialect::ansiUtf8, {rowOf("a\x07\x1b\x0c\x01\x16\x19")}, Bit7::blink, 0,
                    0, 0},
         ChangeCase{"CtrlAsOwnByte", Dialect::ctrlA, {rowOf("ab"), rowOf("c\x01\x16")}, Bit7::blink, 1, 2, 2},
         ChangeCase{"AvatarsOwnBytes", Dialect::avatar, {rowOf("a\x01\x16\x19")}, Bit7::blink, 2, 1, 3},
+        // WWIV takes a heart and the byte after it for a colour, byte 15 and
+        // two more for a macro.
+        ChangeCase{"WwivsOwnBytes", Dialect::wwiv, {rowOf("ab"), rowOf("c\x03" "d\x0f" "ef")}, Bit7::blink, 2, 2, 2},
         ChangeCase{"NulIsABlankEverywhere", Dialect::pipe, {rowOf(std::string("a\0b", 3))}, Bit7::blink, 0, 0, 0},
         // No row relies on the last column's wrap.
         ChangeCase{"FullRowInPcb", Dialect::pcb, {rowOf("a"), kFullRow}, Bit7::blink, 1, 2, 80},
@@ -159,6 +164,23 @@ struct EndCase {
   Dialect dialect;
   std::string_view end;  // the text's last bytes, where the dialect has an end of its own
 };
+
+// Every glyph in every colour: WWIV's export writes neither byte that
+// starts one of its codes before a glyph, whatever the text.
+TEST(WwivExport, NeverWritesAHeartOrAMacroByte) {
+  std::vector<view::ScreenRow> rows;
+  for (int first = 0; first < 256; first += 16) {
+    view::ScreenRow row{};
+    for (int cell = 0; cell < 16; ++cell) {
+      const auto byte = static_cast<std::uint8_t>(first + cell);
+      row[static_cast<std::size_t>(cell)] = view::ScreenCell{byte, static_cast<std::uint8_t>(0xFF - byte)};
+    }
+    rows.push_back(row);
+  }
+  const std::string bytes = exportRows(Dialect::wwiv, rows).bytes;
+  EXPECT_EQ(bytes.find('\x03'), std::string::npos);
+  EXPECT_EQ(bytes.find('\x0f'), std::string::npos);
+}
 
 // The end of the text as the hosts expect it: Ctrl-A's own end code, and
 // no byte 26 elsewhere, which Synchronet and Mystic show where no SAUCE

@@ -101,6 +101,42 @@ INSTANTIATE_TEST_SUITE_P(Consoles, WineViewer,
                          testing::Values(ConsoleSize{"EightyColumns", 80}, ConsoleSize{"HundredColumns", 100}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Every row the console shows, those scrolled into the history first, and
+// its empty rows below the last one written left out.
+std::vector<std::string> everyRowShown(const TerminalSession& screen) {
+  std::vector<std::string> rows = screen.history();
+  for (int row = 1; row <= screen.rows(); ++row) {
+    rows.push_back(screen.row(row));
+  }
+  while (!rows.empty() && rows.back().empty()) {
+    rows.pop_back();
+  }
+  return rows;
+}
+
+// Files in @X and in ANSI one after another: each is read in its own
+// dialect, and each row shows once.
+TEST(WineViewerOfSeveralFiles, ShowsEachInItsOwnDialectAndEachRowOnce) {
+  const testing_support::TempDir directory;
+  fixtures::writeFile(directory / "a.pcb", "@X0Epcb one\r\n@X07pcb two\r\n");
+  fixtures::writeFile(directory / "b.ans", "\x1b[1;33mansi one\r\n\x1b[0mansi two\r\n");
+  fixtures::writeFile(directory / "c.pcb", "@X0Epcb three\r\n");
+  TerminalOptions options;
+  options.arguments = {directory / "a.pcb", directory / "b.ans", directory / "c.pcb"};
+  options.rows = kRows;
+  options.standardErrorApart = true;
+  TerminalSession screen(testing_support::kViewer, options);
+  ASSERT_EQ(screen.waitForExit(), 0) << screen.standardError();
+  EXPECT_EQ(everyRowShown(screen),
+            (std::vector<std::string>{"pcb one", "pcb two", "ansi one", "ansi two", "pcb three"}))
+      << screen.screenText();
+  constexpr int kYellow = 14;
+  for (const int row : {1, 3, 5}) {
+    EXPECT_EQ(screen.foreground(row, 1), terminalColourOf(kYellow, kLightGrey)) << "row " << row;
+  }
+  EXPECT_EQ(screen.foreground(2, 1), terminalColourOf(kLightGrey, kLightGrey));
+}
+
 // A name of the console as an export's output, as Windows takes it.
 struct ConsoleName {
   const char* label;
