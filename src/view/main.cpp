@@ -61,7 +61,8 @@ constexpr std::string_view kUsage =
     "                       avatar, ansi or ansi-utf8; by name and bytes without it\n"
     "  --check              say whether each host shows FILE as meant (exit 1 if not)\n"
     "  --host NAME          check on synchronet, mystic, enigma, wwiv, talisman or\n"
-    "                       libansilove; every host without it\n"
+    "                       libansilove; without it, every host that reads the\n"
+    "                       file's dialect\n"
     "  -h, --help           show this text and exit\n"
     "  --version            show the version and exit\n"
     "A FILE of - is standard input.\n";
