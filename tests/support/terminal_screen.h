@@ -145,6 +145,9 @@ class TerminalSession {
   std::string screenText() const;
   /// The rows scrolled off the top, oldest first, without trailing blanks.
   const std::vector<std::string>& history() const;
+  /// Every row shown, those scrolled into the history first, without the
+  /// empty rows below the last one written: a row shown twice shows here.
+  std::vector<std::string> everyRowShown() const;
   /// The character shown in a cell, as UTF-8; " " for an empty cell.
   std::string character(int row, int column) const;
   ScreenColour foreground(int row, int column) const;

@@ -575,6 +575,17 @@ ScreenColour TerminalSession::foreground(int row, int column) const {
   return colourOf(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
 }
 
+std::vector<std::string> TerminalSession::everyRowShown() const {
+  std::vector<std::string> shownRows = history();
+  for (int at = 1; at <= rows_; ++at) {
+    shownRows.push_back(row(at));
+  }
+  while (!shownRows.empty() && shownRows.back().empty()) {
+    shownRows.pop_back();
+  }
+  return shownRows;
+}
+
 ScreenColour TerminalSession::background(int row, int column) const {
   const VTermScreenCell cell = emulator_->cell(row, column);
   return colourOf(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));

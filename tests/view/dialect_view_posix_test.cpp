@@ -28,20 +28,6 @@ FinishedTerminalRun viewerOn(std::vector<std::string> arguments) {
   return FinishedTerminalRun(testing_support::kViewer, options);
 }
 
-// Every row the terminal shows, those scrolled into its history first, and
-// the screen's empty rows below the last one written left out: a row shown
-// twice shows here.
-std::vector<std::string> everyRowShown(const TerminalSession& screen) {
-  std::vector<std::string> rows = screen.history();
-  for (int row = 1; row <= screen.rows(); ++row) {
-    rows.push_back(screen.row(row));
-  }
-  while (!rows.empty() && rows.back().empty()) {
-    rows.pop_back();
-  }
-  return rows;
-}
-
 // Three rows in a dialect: "<name> one" in yellow, then "<name> two" and
 // "<name> three" in light grey, each ended by CR LF; named so that the
 // viewer tells the dialect by name and bytes.
@@ -81,7 +67,7 @@ TEST_P(ThreeRowFile, ShowsEachRowOnce) {
   testing_support::writeFile(file, GetParam().bytes);
   const FinishedTerminalRun run = viewerOn({"--from", GetParam().dialect, file});
   ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
-  EXPECT_EQ(everyRowShown(run.screen), rowsOf(GetParam())) << run.screen.screenText();
+  EXPECT_EQ(run.screen.everyRowShown(), rowsOf(GetParam())) << run.screen.screenText();
   EXPECT_EQ(run.screen.foreground(1, 1), kYellow) << run.screen.screenText();
   EXPECT_EQ(run.screen.foreground(2, 1), kLightGrey) << run.screen.screenText();
 }
@@ -106,7 +92,7 @@ TEST_P(TwoFiles, ShowEachInItsOwnDialect) {
   std::vector<std::string> expected = rowsOf(first);
   const std::vector<std::string> secondRows = rowsOf(second);
   expected.insert(expected.end(), secondRows.begin(), secondRows.end());
-  EXPECT_EQ(everyRowShown(run.screen), expected) << run.screen.screenText();
+  EXPECT_EQ(run.screen.everyRowShown(), expected) << run.screen.screenText();
   EXPECT_EQ(run.screen.foreground(1, 1), kYellow) << run.screen.screenText();
   EXPECT_EQ(run.screen.foreground(4, 1), kYellow) << run.screen.screenText();
   EXPECT_EQ(run.screen.foreground(5, 1), kLightGrey) << run.screen.screenText();

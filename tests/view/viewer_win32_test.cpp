@@ -101,19 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Consoles, WineViewer,
                          testing::Values(ConsoleSize{"EightyColumns", 80}, ConsoleSize{"HundredColumns", 100}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Every row the console shows, those scrolled into the history first, and
-// its empty rows below the last one written left out.
-std::vector<std::string> everyRowShown(const TerminalSession& screen) {
-  std::vector<std::string> rows = screen.history();
-  for (int row = 1; row <= screen.rows(); ++row) {
-    rows.push_back(screen.row(row));
-  }
-  while (!rows.empty() && rows.back().empty()) {
-    rows.pop_back();
-  }
-  return rows;
-}
-
 // Files in @X and in ANSI one after another: each is read in its own
 // dialect, and each row shows once.
 TEST(WineViewerOfSeveralFiles, ShowsEachInItsOwnDialectAndEachRowOnce) {
@@ -127,7 +114,7 @@ TEST(WineViewerOfSeveralFiles, ShowsEachInItsOwnDialectAndEachRowOnce) {
   options.standardErrorApart = true;
   TerminalSession screen(testing_support::kViewer, options);
   ASSERT_EQ(screen.waitForExit(), 0) << screen.standardError();
-  EXPECT_EQ(everyRowShown(screen),
+  EXPECT_EQ(screen.everyRowShown(),
             (std::vector<std::string>{"pcb one", "pcb two", "ansi one", "ansi two", "pcb three"}))
       << screen.screenText();
   constexpr int kYellow = 14;
