@@ -16,7 +16,10 @@ set(sqlite_version 3.40.1)
 set(sqlite_tarball_name sqlite3_${sqlite_version}.orig.tar.xz)
 # From the Checksums-Sha256 of sqlite3_3.40.1-2+deb12u2.dsc.
 set(sqlite_tarball_sha256 aaa776260ab4dc976db34aa7891819484c8676b5b2783123ebc6301e2ca5d655)
-set(QUELLOX_SQLITE_TARBALL_URL "https://deb.debian.org/debian/pool/main/s/sqlite3/${sqlite_tarball_name}"
+# By the archive's plain HTTP, as apt fetches: the checksum vouches for the
+# bytes, and a machine whose HTTPS goes through a proxy of its own, with a
+# certificate authority that this system does not hold, still fetches them.
+set(QUELLOX_SQLITE_TARBALL_URL "http://deb.debian.org/debian/pool/main/s/sqlite3/${sqlite_tarball_name}"
     CACHE STRING "Where Debian's source of SQLite is fetched from (a file:// URL works offline)")
 
 set(sqlite_dir ${CMAKE_BINARY_DIR}/_deps/sqlite)
