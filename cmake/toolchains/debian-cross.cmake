@@ -13,6 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config, which find modules consult first (CMake 3.31's FindSQLite3),
+# reads the target's .pc files, not the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${QUELLOX_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 
 # The target's multiarch packages bring a C library of their own, of another
 # build than the cross compiler's, under /lib/<triplet>, and the machine's
