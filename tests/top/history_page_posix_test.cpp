@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history_board.h"
+#include "support/headless_chromium.h"
 #include "support/needed_tool.h"
 #include "support/temp_dir.h"
 #include "view/png_image.h"
@@ -20,7 +22,6 @@ namespace {
 using fixtures::UserEntry;
 using testing_support::Board;
 using testing_support::readFile;
-using testing_support::RunOptions;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -65,12 +66,7 @@ class HistoryPage : public testing::Test {
 
   testing_support::RunResult chromium(const std::string& html, std::vector<std::string> options) {
     writeFile(dir_ / "page.html", html);
-    options.insert(options.begin(), {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                     "--user-data-dir=" + (dir_ / "profile")});
-    options.push_back("file://" + (dir_ / "page.html"));
-    RunOptions run;
-    run.arguments = options;
-    return testing_support::runProgram(kChromium, run);
+    return testing_support::runHeadlessChromium(kChromium, dir_ / "profile", dir_ / "page.html", std::move(options));
   }
 
   int inkPixels(const std::string& html) {

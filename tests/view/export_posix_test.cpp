@@ -20,6 +20,7 @@
 #include "dos_screen/code_page_437.h"
 #include "png_image.h"
 #include "support/conference.h"
+#include "support/headless_chromium.h"
 #include "support/needed_tool.h"
 #include "support/programs.h"
 #include "support/run_program.h"
@@ -169,9 +170,6 @@ TEST_F(SampleBulletin, TheAnsiloveProgramDrawsTheAnsiAsThePngExportDrawsTheBulle
 }
 
 // The page as Chromium lays it out, measured by a script appended to a copy
-// of it: the distance from row to row, the width of a cell, and for every
-// row its top, height and width, and where its ">" stands and in which colour.
-// The page as Chromium lays it out, measured by a script appended to a copy
 // of it: for every row its top, height and width in cells (a cell being an
 // eightieth of 80 letters in the page's font), and where its last ">"
 // stands and in which colour.
@@ -233,9 +231,8 @@ TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
   EXPECT_EQ(page.find("<script"), std::string::npos);
   TempDir dir;
   writeFile(dir / "measured.html", page + std::string(kMeasuringScript));
-  const auto browser = runProgram(
-      kChromium, testing_support::runOptionsWith({"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + (dir / "profile"),
-                                "--dump-dom", "file://" + (dir / "measured.html")}));
+  const auto browser =
+      testing_support::runHeadlessChromium(kChromium, dir / "profile", dir / "measured.html", {"--dump-dom"});
   ASSERT_EQ(browser.exitCode, 0) << browser.standardError;
 
   std::vector<RowMeasure> rows;
