@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/win32/command_tail.h"
+#include "support/process_start_win32.h"
 
 namespace {
 
@@ -64,7 +65,10 @@ int main() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+  if (!testing_support::createProcessPatiently([&] {
+        return ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                &started);
+      })) {
     std::fprintf(stderr, "console-probe: cannot start the program: error %lu\n", ::GetLastError());
     return 1;
   }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_start_win32.h"
+
 namespace testing_support {
 
 namespace {
@@ -126,9 +128,11 @@ RunResult runProgram(const std::string& program, const RunOptions& options) {
   std::wstring environment = environmentBlockWith(options.environment);
   const std::wstring directory = wide(options.workingDirectory);
   PROCESS_INFORMATION started{};
-  const BOOL created = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                        directory.empty() ? nullptr : directory.c_str(), &startup, &started);
+  const BOOL created = createProcessPatiently([&] {
+    return ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                            environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup,
+                            &started);
+  });
   const DWORD createError = created ? ERROR_SUCCESS : ::GetLastError();
   ::CloseHandle(out.write);
   ::CloseHandle(err.write);
