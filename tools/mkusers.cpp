@@ -28,11 +28,12 @@ using platform::StandardStream;
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
-constexpr std::string_view kProgramName = "mkusers";
+// The name it is installed by (MKUSERS_NAME, from the build).
+constexpr std::string_view kProgramName = MKUSERS_NAME;
 constexpr std::string_view kStandardOutputName = "standard output";
-constexpr std::string_view kVersionLine = "mkusers " QUELLOX_VERSION "\n";
-constexpr std::string_view kUsage = "usage: mkusers [--cp437] SOURCE CONFDIR DATADIR\n";
-constexpr std::string_view kTryHelp = "Try 'mkusers --help' for more.\n";
+constexpr std::string_view kVersionLine = MKUSERS_NAME " " QUELLOX_VERSION "\n";
+constexpr std::string_view kUsage = "usage: " MKUSERS_NAME " [--cp437] SOURCE CONFDIR DATADIR\n";
+constexpr std::string_view kTryHelp = "Try '" MKUSERS_NAME " --help' for more.\n";
 constexpr std::string_view kHelp =
     "Builds CONFDIR/users.cnf and DATADIR/users.dat from SOURCE, one user a line:\n"
     "  name | location | monthFiles | monthUploadK | posted\n"
@@ -167,7 +168,7 @@ int build(const mkusers::Request& request) {
 int main(int argc, char** argv) {
   // Neither stream may be a users.cnf or users.dat, which this program writes.
   if (const auto streams = platform::userFileStreams(platform::commandLineWords(argc, argv)); streams.any()) {
-    streams.report("mkusers");
+    streams.report(kProgramName);
     return platform::kAccessDenied;
   }
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
