@@ -31,7 +31,7 @@ namespace {
 constexpr std::string_view kNameLine =
     "      Orvane Teleris  Quellox-Top v1.0  Top lists of a conference's users";
 
-constexpr std::string_view kVersionLine = "quellox-top " QUELLOX_VERSION;
+constexpr std::string_view kVersionLine = "quellox-top " QUELLOX_VERSION "\n";
 
 constexpr std::array<std::string_view, 17> kUsage{
     "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
@@ -184,7 +184,7 @@ void runTop(std::span<const std::string_view> words) {
   takeAsQuelloxDoes(parsed);
   checkStandardStreams();
   if (parsed.version) {
-    showAskedFor(std::string(kVersionLine) + "\n");
+    showAskedFor(kVersionLine);
   }
   if (parsed.help) {
     showAskedFor(usageText());
