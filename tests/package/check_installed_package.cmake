@@ -40,6 +40,7 @@ endfunction()
 set(board /srv/quellox-package-check)
 set(run_user nobody)
 set(drop_in_dir /etc/systemd/system/quellox-nightly.service.d)
+set(drop_in ${drop_in_dir}/package-check.conf)
 set(unit_dir /usr/lib/systemd/system)
 set(configuration /etc/quellox/nightly.toml)
 if(IS_DIRECTORY /run/systemd/system)
@@ -48,10 +49,16 @@ else()
   set(systemd_runs FALSE)
 endif()
 
-# What the test added for the nightly run, taken away before the package.
+# What the test added for the nightly run, taken away before the package;
+# a drop-in of anyone else's stays.
 function(remove_nightly_run)
   run(systemctl disable quellox-nightly.timer)
-  file(REMOVE_RECURSE ${drop_in_dir} ${board})
+  file(REMOVE ${drop_in})
+  file(GLOB others ${drop_in_dir}/*)
+  if(NOT others)
+    file(REMOVE_RECURSE ${drop_in_dir})
+  endif()
+  file(REMOVE_RECURSE ${board})
   if(systemd_runs)
     run(systemctl daemon-reload)
   endif()
@@ -174,7 +181,7 @@ file(REMOVE_RECURSE ${board})
 file(COPY ${SOURCE_DIR}/examples/conf1 ${SOURCE_DIR}/examples/data DESTINATION ${board})
 run(chown -R ${run_user}: ${board})
 file(MAKE_DIRECTORY ${drop_in_dir})
-file(WRITE ${drop_in_dir}/package-check.conf "[Service]\nUser=${run_user}\nReadWritePaths=${board}\n")
+file(WRITE ${drop_in} "[Service]\nUser=${run_user}\nReadWritePaths=${board}\n")
 file(WRITE ${configuration} "[[conference]]
 name = \"o/t_utils\"
 confpath = \"${board}/conf1\"
