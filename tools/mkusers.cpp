@@ -28,11 +28,12 @@ using platform::StandardStream;
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
-constexpr std::string_view kProgramName = "mkusers";
+// The name it is installed by (MKUSERS_NAME, from the build).
+constexpr std::string_view kProgramName = MKUSERS_NAME;
 constexpr std::string_view kStandardOutputName = "standard output";
-constexpr std::string_view kVersionLine = "mkusers " QUELLOX_VERSION "\n";
-constexpr std::string_view kUsage = "usage: mkusers [--cp437] SOURCE CONFDIR DATADIR\n";
-constexpr std::string_view kTryHelp = "Try 'mkusers --help' for more.\n";
+constexpr std::string_view kVersionLine = MKUSERS_NAME " " QUELLOX_VERSION "\n";
+constexpr std::string_view kUsage = "usage: " MKUSERS_NAME " [--cp437] SOURCE CONFDIR DATADIR\n";
+constexpr std::string_view kTryHelp = "Try '" MKUSERS_NAME " --help' for more.\n";
 constexpr std::string_view kHelp =
     "Builds CONFDIR/users.cnf and DATADIR/users.dat from SOURCE, one user a line:\n"
     "  name | location | monthFiles | monthUploadK | posted\n"
@@ -42,7 +43,8 @@ constexpr std::string_view kHelp =
     "SOURCE is UTF-8, and each character becomes the code page 437 byte that\n"
     "shows it. A character that code page 437 lacks, or a byte that is not\n"
     "UTF-8, is refused with its line and column (both from 1, the column in\n"
-    "characters), and nothing is written.\n"
+    "characters), and nothing is written. Every such character is named at\n"
+    "once, one line each, up to 20; then how many more there are.\n"
     "\n"
     "  --cp437     SOURCE is code page 437: its bytes go into the records as they are\n"
     "  -h, --help  shows this text\n"
@@ -53,6 +55,8 @@ constexpr std::string_view kHelp =
     "named, or the same file as one in a directory the command line names) is\n"
     "refused with error 5 before anything is written to it, on every command\n"
     "line: exit status 5, and one line on the other stream.\n";
+
+static_assert(fixtures::kMostRefusedCharactersNamed == 20, "the help says how many refused characters are named");
 
 void reportFailure(std::string_view name, std::string_view why) {
   writeAll(StandardStream::error, std::string(kProgramName) + ": " + dos_screen::escapedForMessage(name) + ": " +
@@ -147,6 +151,11 @@ int build(const mkusers::Request& request) {
   std::vector<fixtures::UserEntry> entries;
   try {
     entries = fixtures::parseUserSource(*text, request.text);
+  } catch (const fixtures::RefusedSource& refused) {
+    for (const std::string& mistake : refused.mistakes) {
+      reportFailure(request.source, mistake);
+    }
+    return kFailed;
   } catch (const std::exception& error) {
     reportFailure(request.source, error.what());
     return kFailed;
@@ -159,7 +168,7 @@ int build(const mkusers::Request& request) {
 int main(int argc, char** argv) {
   // Neither stream may be a users.cnf or users.dat, which this program writes.
   if (const auto streams = platform::userFileStreams(platform::commandLineWords(argc, argv)); streams.any()) {
-    streams.report("mkusers");
+    streams.report(kProgramName);
     return platform::kAccessDenied;
   }
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);

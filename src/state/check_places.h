@@ -64,6 +64,7 @@
   PLACE(writeListRow, top, 0x0002, "writing a row of the list as data (csv, json or html)")                    \
   PLACE(finishOutput, top, 0x0003, "handing over the last bytes of output")                                   \
   PLACE(completeOutput, top, 0x0004, "putting the complete output in the place of the old one")                \
+  PLACE(showUsageOrVersion, top, 0x0005, "writing the usage or the version to standard output (--help, --version)") \
   PLACE(writeRankedTitle, top, 0x0101, "writing the title of the ranked bulletin (Top 10 Posters)")            \
   PLACE(writeRankedColumnTitles, top, 0x0102, "writing the column titles of the ranked bulletin")             \
   PLACE(writeRankedHeaderEnd, top, 0x0103, "writing the empty line after the ranked bulletin's column titles") \

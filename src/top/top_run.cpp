@@ -14,6 +14,7 @@
 #include "console/startup_screen.h"
 #include "dos_screen/message_text.h"
 #include "platform/process.h"
+#include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 #include "state/console_writes.h"
 #include "state/halt.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr std::string_view kNameLine =
     "      Orvane Teleris  Quellox-Top v1.0  Top lists of a conference's users";
 
-constexpr std::string_view kVersionLine = "quellox-top " QUELLOX_VERSION;
+constexpr std::string_view kVersionLine = "quellox-top " QUELLOX_VERSION "\n";
 
 constexpr std::array<std::string_view, 17> kUsage{
     "Usage  : quellox-top [--by posted|files|upk] [--count N] [--skip NAME]...",
@@ -61,11 +62,33 @@ constexpr std::string_view kRankingText = "Ranking Users.......";
 constexpr std::string_view kWritingText = "Writing List........";
 constexpr std::string_view kPhaseDone = "Done";
 
+// After a mistake: the usage on the console, below the mistake's line.
 [[noreturn]] void showUsage(std::uint8_t exitCode) {
   for (const std::string_view line : kUsage) {
     writeConsoleLine(line);
   }
   haltRun(exitCode);
+}
+
+// Asked for (--help, --version): the text on standard output, before the
+// console and without the banner, so that a script can read it
+// (v=$(quellox-top --version)). A reader that went away is no failure; a
+// stream that cannot take it is, reported on the other stream.
+[[noreturn]] void showAskedFor(std::string_view text) {
+  if (const platform::Result<void> shown = platform::writeAllChecked(platform::StandardStream::output, text);
+      !shown) {
+    stopBeforeConsole(shown.errorNumber(), CheckPlace::showUsageOrVersion, platform::StandardStream::error);
+  }
+  platform::removeBreakHandling();
+  platform::endProcess(kNormalExitCode);
+}
+
+std::string usageText() {
+  std::string text;
+  for (const std::string_view line : kUsage) {
+    text += std::string(line) + "\n";
+  }
+  return text;
 }
 
 class RankingTaker final : public RecordTaker {
@@ -160,16 +183,14 @@ void runTop(std::span<const std::string_view> words) {
   ParsedTopOptions parsed = parseTopOptions(words);
   takeAsQuelloxDoes(parsed);
   checkStandardStreams();
-  setupConsole();
-  // The version alone, without clearing the screen for a banner.
   if (parsed.version) {
-    writeConsoleLine(kVersionLine);
-    haltRun(kNormalExitCode);
+    showAskedFor(kVersionLine);
   }
-  showBanner(kNameLine);
   if (parsed.help) {
-    showUsage(kNormalExitCode);
+    showAskedFor(usageText());
   }
+  setupConsole();
+  showBanner(kNameLine);
   if (parsed.mistake) {
     writeConsoleLine("quellox-top: " + dos_screen::escapedForMessage(*parsed.mistake));
     showUsage(kBadUsage);

@@ -69,6 +69,8 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersionLine = "quellox-view " QUELLOX_VERSION "\n";
 constexpr std::string_view kPictureLibrary = "libansilove ";
 constexpr std::string_view kNoPictureLibrary = "none";
+constexpr std::string_view kPicturesDrawn = ": pictures are drawn";
+constexpr std::string_view kNoPictures = ": no pictures: ";
 
 // Standard output fails at once, before any file is read, when it was
 // closed at start.
@@ -80,10 +82,14 @@ bool standardOutputIsUsable() {
   return true;
 }
 
-// The program's version, and the drawing library's where pictures are drawn.
+// The program's version, the drawing library's that the build was made
+// for, and whether this machine draws pictures with it: the library is
+// loaded to find out, as a picture would load it.
 std::string versionText() {
+  const std::optional<std::string_view> whyNot = view::whyNoPictures();
   return std::string(kVersionLine) + std::string(kPictureLibrary) +
-         std::string(view::pictureLibraryVersion().value_or(kNoPictureLibrary)) + "\n";
+         std::string(view::pictureLibraryVersion().value_or(kNoPictureLibrary)) +
+         (whyNot ? std::string(kNoPictures) + std::string(*whyNot) : std::string(kPicturesDrawn)) + "\n";
 }
 
 // The one of `paths` whose file the stream is, "-" being standard input;

@@ -1,10 +1,18 @@
 # Makes the Windows zip with cpack, unpacks it, rebuilds the sample
 # conference with the unpacked mkusers.exe as examples/users.txt says, and
 # runs every command that its README prints, under Wine, as printed: the
-# files and the bulletins must be the sample's. Checks that the manual pages
-# and the README are there as Windows text.
-# Expects BUILD_DIR, SOURCE_DIR, WORK_DIR (a scratch directory) and WINE
-# (Wine's command, its words separated by ";").
+# files and the bulletins must be the sample's, quellox-nightly.exe's run
+# on the configuration that the README prints included. Checks that the
+# manual pages and the README are there as Windows text, and that the Task
+# Scheduler's nightly-task.xml is well-formed, runs quellox-nightly.exe of
+# the zip daily at 04:30 with StartWhenAvailable, and is taken by Wine's
+# schtasks /create /xml as the README prints it.
+# Expects BUILD_DIR, SOURCE_DIR, WORK_DIR (a scratch directory), WINE
+# (Wine's command, its words separated by ";", the prefix second) and
+# XMLLINT.
+if(NOT EXISTS "${XMLLINT}")
+  message(FATAL_ERROR "needs xmllint (Debian: libxml2-utils; tools/install-packages installs it)")
+endif()
 # The zip is a release: optimised programs, as the preset that packages it builds.
 file(STRINGS ${BUILD_DIR}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
 if(NOT build_type MATCHES ":STRING=Release$")
@@ -22,8 +30,8 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result)
 get_filename_component(folder ${zips} NAME_WLE)
 set(folder ${WORK_DIR}/${folder})
-foreach(name quellox.exe quellox-view.exe quellox-top.exe mkusers.exe
-             README.txt quellox.txt quellox-view.txt quellox-top.txt
+foreach(name quellox.exe quellox-view.exe quellox-top.exe quellox-nightly.exe mkusers.exe
+             README.txt quellox.txt quellox-view.txt quellox-top.txt quellox-nightly.txt nightly-task.xml
              examples/conf1/users.cnf
              examples/data/users.dat examples/bull1.pcb)
   if(NOT EXISTS ${folder}/${name})
@@ -42,6 +50,36 @@ foreach(text README.txt quellox.txt quellox-view.txt quellox-top.txt)
     message(FATAL_ERROR "${text} has no Windows line ends")
   endif()
 endforeach()
+# The task: well-formed (UTF-16, as the Task Scheduler writes it), its one
+# action the zip's quellox-nightly.exe on the board's configuration, every
+# day at 04:30, and at the next start after a missed one.
+function(task_value name into)
+  execute_process(COMMAND ${XMLLINT} --xpath "string(//*[local-name()='${name}'])" ${folder}/nightly-task.xml
+                  RESULT_VARIABLE result OUTPUT_VARIABLE value ERROR_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nightly-task.xml is not well-formed, or has no ${name}:\n${value}")
+  endif()
+  set(${into} "${value}" PARENT_SCOPE)
+endfunction()
+file(READ ${folder}/nightly-task.xml task_start LIMIT 2 HEX)
+if(NOT task_start STREQUAL "fffe")
+  message(FATAL_ERROR "nightly-task.xml is not UTF-16 with its byte order mark (it begins ${task_start})")
+endif()
+task_value(Command command)
+task_value(Arguments arguments)
+task_value(StartBoundary start)
+task_value(DaysInterval days)
+task_value(StartWhenAvailable when_available)
+string(REPLACE "\\" "/" task_program "${command}")
+get_filename_component(task_program "${task_program}" NAME)
+if(NOT task_program STREQUAL "quellox-nightly.exe" OR NOT EXISTS ${folder}/${task_program}
+   OR NOT arguments MATCHES "^--config [^ ]+\\.toml$" OR NOT start MATCHES "T04:30:00$" OR NOT days STREQUAL "1"
+   OR NOT when_available STREQUAL "true")
+  message(FATAL_ERROR "nightly-task.xml runs \"${command} ${arguments}\" from ${start} every ${days} days, "
+                      "StartWhenAvailable ${when_available}: not quellox-nightly.exe --config FILE daily at 04:30 "
+                      "with StartWhenAvailable")
+endif()
+
 file(REMOVE ${folder}/examples/conf1/users.cnf ${folder}/examples/data/users.dat)
 execute_process(COMMAND ${WINE} mkusers.exe examples\\users.txt examples\\conf1 examples\\data
                 WORKING_DIRECTORY ${folder} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -61,14 +99,20 @@ endforeach()
 # POSIX shell, the batch file as a file of its own. Those that README.txt
 # gives for "a board in C:\BBS" run on one made here from the zip's own
 # files, whose path takes C:\BBS's place; the others must work from the
-# folder itself. Only the Task Scheduler's line is left out: Wine's
-# schtasks.exe makes no task.
+# folder itself. The configuration that README.txt prints (lines indented
+# by four blanks) is written where the line that names it says, for
+# quellox-nightly.exe. The Task Scheduler's line with nightly-task.xml runs
+# under Wine, whose schtasks.exe parses the file (refusing one that is not
+# well-formed) and registers the task with its settings, though it keeps
+# no trigger and no command and runs nothing: the task Wine stores must
+# start when available; it is deleted again. The line that builds a task
+# from /sc and /st is left out: Wine's schtasks.exe takes only /xml.
 set(sample ${SOURCE_DIR}/examples/bull1.pcb)
 set(board ${WORK_DIR}/BBS)
 file(MAKE_DIRECTORY ${board}/CONF1 ${board}/DATA "${board}/Quellox 1")
 file(COPY_FILE ${folder}/examples/conf1/users.cnf ${board}/CONF1/users.cnf)
 file(COPY_FILE ${folder}/examples/data/users.dat ${board}/DATA/users.dat)
-foreach(program quellox.exe quellox-view.exe quellox-top.exe)
+foreach(program quellox.exe quellox-view.exe quellox-top.exe quellox-nightly.exe)
   string(TOUPPER ${program} upper)
   file(COPY_FILE ${folder}/${program} ${board}/${upper})
 endforeach()
@@ -89,6 +133,15 @@ function(local_path_of name into)
   else()
     set(${into} "${folder}/${name}" PARENT_SCOPE)
   endif()
+endfunction()
+
+# Wine's store of the task named in a schtasks line.
+list(GET WINE 1 wine_prefix)
+function(stored_task_of words into)
+  list(FIND words /tn at)
+  math(EXPR at "${at} + 1")
+  list(GET words ${at} name)
+  set(${into} "${wine_prefix}/drive_c/windows/system32/tasks/${name}" PARENT_SCOPE)
 endfunction()
 
 function(files_equal written expected what)
@@ -122,6 +175,8 @@ function(output_of words into)
   set(output "")
   if(program MATCHES "^quellox(-top)?(\\.exe)?$")
     list(GET words -1 output)
+  elseif(program MATCHES "^quellox-nightly(\\.exe)?$")
+    set(output "${nightly_bulletin}")
   elseif(program MATCHES "^quellox-view(\\.exe)?$")
     list(FIND words -o at)
     if(at GREATER -1)
@@ -143,7 +198,7 @@ function(check_command words output shown what)
   if(output AND NOT EXISTS "${output}")
     message(FATAL_ERROR "README.txt's \"${what}\" wrote no ${output}:\n${shown}")
   endif()
-  if(program MATCHES "^quellox(\\.exe)?$")
+  if(program MATCHES "^quellox(-nightly)?(\\.exe)?$")
     files_equal("${output}" ${sample} "README.txt's \"${what}\"")
   elseif(program MATCHES "^quellox-top(\\.exe)?$")
     file(READ "${output}" list)
@@ -166,8 +221,18 @@ set(batch_file "")
 set(in_batch_file FALSE)
 set(board_named FALSE)
 set(commands_run 0)
+set(configuration "")
 foreach(line IN LISTS readme)
   string(REGEX REPLACE "\r$" "" line "${line}")
+  if(line MATCHES "^    [^ ]" AND board_named)
+    string(SUBSTRING "${line}" 4 -1 setting)
+    string(REPLACE "C:\\BBS" "${board_windows}" setting "${setting}")
+    string(APPEND configuration "${setting}\n")
+    if(setting MATCHES "^bulletin = '(.*)'$")
+      set(nightly_bulletin "${CMAKE_MATCH_1}")
+    endif()
+    continue()
+  endif()
   if(NOT line MATCHES "^  [^ ]")
     if(line MATCHES "a board in C:\\\\BBS")
       set(board_named TRUE)
@@ -199,8 +264,28 @@ foreach(line IN LISTS readme)
     endif()
     continue()
   endif()
-  if(command MATCHES "^schtasks ")
+  if(command MATCHES "^schtasks /create .* /xml ")
+    separate_arguments(words WINDOWS_COMMAND "${command}")
+    stored_task_of("${words}" stored)
+    file(REMOVE "${stored}")
+    run_as_batch("@echo off;${command}" "\"${command}\"" shown)
+    if(NOT EXISTS "${stored}")
+      message(FATAL_ERROR "README.txt's \"${command}\" registered no task under Wine:\n${shown}")
+    endif()
+    file(READ "${stored}" task)
+    file(REMOVE "${stored}")
+    if(NOT task MATCHES "<StartWhenAvailable>true</StartWhenAvailable>")
+      message(FATAL_ERROR "the task that README.txt's \"${command}\" registered does not start when available:\n${task}")
+    endif()
+    math(EXPR commands_run "${commands_run} + 1")
     continue()
+  elseif(command MATCHES "^schtasks ")
+    continue()
+  endif()
+  if(command MATCHES "nightly\\.toml")
+    string(REGEX MATCH "[^ ]+nightly\\.toml" named "${command}")
+    local_path_of("${named}" configuration_file)
+    file(WRITE "${configuration_file}" "${configuration}")
   endif()
   if(command MATCHES "^wine (.*)$")
     separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_1}")
@@ -228,6 +313,6 @@ foreach(line IN LISTS readme)
   check_command("${words}" "${output}" "${shown}" "${command}")
   math(EXPR commands_run "${commands_run} + 1")
 endforeach()
-if(commands_run LESS 8)
-  message(FATAL_ERROR "README.txt printed ${commands_run} commands that ran; it prints 8 or more")
+if(commands_run LESS 10)
+  message(FATAL_ERROR "README.txt printed ${commands_run} commands that ran; it prints 10 or more")
 endif()

@@ -135,8 +135,8 @@ std::map<std::string, std::string> treeOf(const std::string& directory) {
 
 struct RefusedCase {
   std::string name;
-  std::string line;       // the second user's
-  std::string complaint;  // the whole message after the source's name
+  std::string line;                     // the second user's
+  std::vector<std::string> complaints;  // each whole message after the source's name
 };
 
 void PrintTo(const RefusedCase& refused, std::ostream* out) { *out << refused.name; }
@@ -155,7 +155,11 @@ TEST_P(MkusersRefuses, ACharacterWithItsLineAndColumnAndWritesNothing) {
   const auto before = treeOf(place.directory.path());
   const RunResult result = place.mkusers(sourceText);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.standardError, "mkusers: " + place.source + ": " + refused.complaint + "\n");
+  std::string expected;
+  for (const std::string& complaint : refused.complaints) {
+    expected += "mkusers: " + place.source + ": " + complaint + "\n";
+  }
+  EXPECT_EQ(result.standardError, expected);
   EXPECT_EQ(treeOf(place.directory.path()), before);
 }
 
@@ -163,19 +167,62 @@ INSTANTIATE_TEST_SUITE_P(
     Characters, MkusersRefuses,
     testing::Values(
         RefusedCase{"NotInCodePage437", "Jyväskylä | Łódź | 1 | 2 | 3",
-                    "line 3, column 13: U+0141 \"Ł\" has no code page 437 byte that shows it"},
+                    {"line 3, column 13: U+0141 \"Ł\" has no code page 437 byte that shows it",
+                     "line 3, column 16: U+017A \"ź\" has no code page 437 byte that shows it"}},
         RefusedCase{"AfterLeadingBlanks", "  €uro | x | 1 | 2 | 3",
-                    "line 3, column 3: U+20AC \"€\" has no code page 437 byte that shows it"},
+                    {"line 3, column 3: U+20AC \"€\" has no code page 437 byte that shows it"}},
         // Byte 7 would ring the bell where the caller expects the bullet.
         RefusedCase{"AGlyphWhoseByteActs", "a•b | x | 1 | 2 | 3",
-                    "line 3, column 2: U+2022 \"•\" has no code page 437 byte that shows it"},
+                    {"line 3, column 2: U+2022 \"•\" has no code page 437 byte that shows it"}},
         RefusedCase{"AControlCharacter", "a\x1b[2Jb | x | 1 | 2 | 3",
-                    "line 3, column 2: U+001B \"\\033\" has no code page 437 byte that shows it"},
+                    {"line 3, column 2: U+001B \"\\033\" has no code page 437 byte that shows it"}},
         RefusedCase{"Latin1", "K\xe4yttaja | x | 1 | 2 | 3",
-                    "line 3, column 2: byte E4 is not UTF-8 (a source in code page 437 takes --cp437)"},
+                    {"line 3, column 2: byte E4 is not UTF-8 (a source in code page 437 takes --cp437)"}},
         RefusedCase{"CodePage437", "x | Jyv\x84skyl\x84 | 1 | 2 | 3",
-                    "line 3, column 8: byte 84 is not UTF-8 (a source in code page 437 takes --cp437)"}),
+                    {"line 3, column 8: byte 84 is not UTF-8 (a source in code page 437 takes --cp437)",
+                     "line 3, column 13: byte 84 is not UTF-8 (a source in code page 437 takes --cp437)"}}),
     [](const auto& info) { return info.param.name; });
+
+// Every refused character of the source is named in one run, in the
+// source's order, so that a Polish name is fixed at once: up to 20, then
+// how many more. Nothing is written.
+TEST(Mkusers, NamesEveryRefusedCharacterOfTheSourceAtOnce) {
+  const Place place;
+  writeFile(place.conf + "/users.cnf", "old conference");
+  writeFile(place.data + "/users.dat", "old users");
+  const std::string polishSource =
+      "Sysop | Anytown | 1 | 2 | 3\nŁukasz Wąś | Łódź | 1 | 2 | 3\nJä | Oulu | 1 | 2 | 3\n€ | x | 1 | 2 | 3\n";
+  writeFile(place.source, polishSource);
+  const auto before = treeOf(place.directory.path());
+  const RunResult polish = place.mkusers(polishSource);
+  const std::string prefix = "mkusers: " + place.source + ": line ";
+  EXPECT_EQ(polish.exitCode, 1);
+  EXPECT_EQ(polish.standardError, prefix + "2, column 1: U+0141 \"Ł\" has no code page 437 byte that shows it\n" +
+                                      prefix + "2, column 9: U+0105 \"ą\" has no code page 437 byte that shows it\n" +
+                                      prefix + "2, column 10: U+015B \"ś\" has no code page 437 byte that shows it\n" +
+                                      prefix + "2, column 14: U+0141 \"Ł\" has no code page 437 byte that shows it\n" +
+                                      prefix + "2, column 17: U+017A \"ź\" has no code page 437 byte that shows it\n" +
+                                      prefix + "4, column 1: U+20AC \"€\" has no code page 437 byte that shows it\n");
+  EXPECT_EQ(treeOf(place.directory.path()), before);
+
+  // 25 on one line, then a line that ends the reading, named last.
+  std::string euros;
+  for (int i = 0; i < 25; ++i) {
+    euros += "€";
+  }
+  const RunResult many = place.mkusers(euros + " | x | 1 | 2 | 3\nno bars\n");
+  EXPECT_EQ(many.exitCode, 1);
+  std::string expected;
+  for (int column = 1; column <= 20; ++column) {
+    expected += prefix + "1, column " + std::to_string(column) +
+                ": U+20AC \"€\" has no code page 437 byte that shows it\n";
+  }
+  expected += "mkusers: " + place.source + ": 5 more characters refused, not named here\n" + prefix +
+              "2: expected 5 fields separated by '|': no bars\n";
+  EXPECT_EQ(many.standardError, expected);
+  EXPECT_EQ(readFile(place.conf + "/users.cnf"), "old conference");
+  EXPECT_EQ(readFile(place.data + "/users.dat"), "old users");
+}
 
 // A source in code page 437 goes in byte for byte, where UTF-8 is refused
 // above; a source saved by a Windows editor (a byte order mark, CR LF) reads

@@ -43,6 +43,19 @@ TEST(PictureLibrary, ASystemWithoutItStillExportsTheRestAndSaysWhyNoPicture) {
   EXPECT_EQ(testing_support::namesIn(dir.path()), (std::set<std::string>{"in.pcb", "old.png", "in.txt"}));
 }
 
+// The version names the library the build was made for, and says that
+// this machine draws no pictures with it.
+TEST(PictureLibrary, ASystemWithoutItIsNamedByTheVersion) {
+  const RunResult version = exportWithoutThePictureLibrary({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.standardOutput.starts_with("quellox-view " QUELLOX_VERSION "\nlibansilove "))
+      << version.standardOutput;
+  EXPECT_TRUE(version.standardOutput.ends_with(": no pictures: pictures need " QUELLOX_ANSILOVE_FILE
+                                               " (libansilove), which the system cannot find or load\n"))
+      << version.standardOutput;
+  EXPECT_EQ(version.standardError, "");
+}
+
 #endif
 
 }  // namespace

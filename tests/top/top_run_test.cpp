@@ -223,9 +223,25 @@ TEST(CommandLine, AMistakeShowsTheUsageAndExitsWith2) {
     EXPECT_EQ(runTop(arguments).exitCode, 2);
   }
   EXPECT_EQ(readFile(output), kOldOutput);
+}
+
+// Asked for, the usage goes to standard output, where a script or a pager
+// reads it, without the banner; after a mistake it stays on the console.
+TEST(CommandLine, HelpIsTheUsageOnStandardOutputAndExitsWith0) {
   const RunResult help = runTop({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.standardError.find("Example: quellox-top"), std::string::npos);
+  EXPECT_TRUE(help.standardOutput.starts_with("Usage  : quellox-top [--by posted|files|upk]")) << help.standardOutput;
+  EXPECT_NE(help.standardOutput.find("\nExample: quellox-top"), std::string::npos) << help.standardOutput;
+  EXPECT_EQ(help.standardError, "");
+  // Not shown is a failure, at its place, not the success that a script
+  // would take it for.
+  RunOptions closed;
+  closed.closeStandardOutput = true;
+  for (const char* asked : {"--help", "--version"}) {
+    const RunResult failed = runTop({asked}, closed);
+    EXPECT_NE(failed.exitCode, 0) << asked;
+    EXPECT_NE(failed.standardError.find(" at 0005:0005."), std::string::npos) << failed.standardError;
+  }
 }
 
 // Each mistake in its own words, on its own line before the usage: values
@@ -285,7 +301,8 @@ TEST(CommandLine, TakesAValueAfterAnEqualsSignAndArgumentsAfterTwoDashes) {
   EXPECT_NE(readFile(dashed).find("Conference: @X02     -c "), std::string::npos) << readFile(dashed);
 }
 
-// The version on the console alone, no banner, and nothing read or written.
+// The version on standard output alone (v=$(quellox-top --version)), no
+// banner, and nothing read or written.
 TEST(CommandLine, VersionIsOneLineAndExitsWith0) {
   Conference conference;
   const std::string output = conference.directory() / "top.pcb";
@@ -296,8 +313,8 @@ TEST(CommandLine, VersionIsOneLineAndExitsWith0) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     const RunResult result = runTop(arguments);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardError, "quellox-top " QUELLOX_VERSION "\n");
-    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardOutput, "quellox-top " QUELLOX_VERSION "\n");
+    EXPECT_EQ(result.standardError, "");
   }
   EXPECT_EQ(readFile(output), kOldOutput);
 }

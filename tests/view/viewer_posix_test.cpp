@@ -335,9 +335,9 @@ TEST(Viewer, AnUnknownOptionIsOneLineOnStandardError) {
 // The program's version, and the picture library's where it draws with one.
 TEST(Viewer, VersionNamesTheProgramAndItsPictureLibrary) {
 #ifdef QUELLOX_PICTURES
-  const std::string library = ANSILOVE_VERSION;
+  const std::string library = ANSILOVE_VERSION ": pictures are drawn";
 #else
-  const std::string library = "none";
+  const std::string library = "none: no pictures: this build draws no pictures: libansilove was missing when it was built";
 #endif
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--version"}, {"--version", "--bogus"}, {"file", "--version", "-h"}}) {
