@@ -368,16 +368,19 @@ TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
   const std::string file = dir / "a.pcb";
   testing_support::writeFile(file, "a");
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--host", "pcboard", file}, {file, file}, {"--format", "html", file},
-        {"--from", "atari", file}, {"-o", dir / "out", file}}) {
+       {std::vector<std::string>{"--host", "pcboard", file}, {"--client", "vt100", file}, {"-j", "0", file},
+        {"-j", "two", file}, {"--format", "html", file}, {"--from", "atari", file}, {"-o", dir / "out", file}}) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     const RunResult run = check(arguments);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_NE(run.standardError.find("quellox-view: "), std::string::npos);
   }
-  const RunResult run = runProgram(kViewer, runOptionsWith({"--host", "mystic", file}));
-  EXPECT_EQ(run.exitCode, 2);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--host", "mystic", file},
+                                                    {"--client", "xterm", file}, {"-j", "2", file}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    EXPECT_EQ(runProgram(kViewer, runOptionsWith(arguments)).exitCode, 2);
+  }
 }
 
 // The dialect follows the extension, then the bytes; --from overrides both.
