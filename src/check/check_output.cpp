@@ -76,8 +76,7 @@ std::string hostLine(const HostFinding& host) {
     line += ", draws nothing: " + *host.failure();
   }
   if (host.differingCells() > 0) {
-    line += ", " + std::to_string(host.differingCells()) + (host.differingCells() == 1 ? " cell" : " cells") +
-            " differ";
+    line += ", " + std::to_string(host.differingCells()) + (host.differingCells() == 1 ? " cell differs" : " cells differ");
   }
   if (host.rowsShown() != host.rowsMeant()) {
     line += ", shows " + rowsInWords(host);
