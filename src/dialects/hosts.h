@@ -33,6 +33,9 @@ enum class Role {
   terminal,  // the caller's terminal, which draws what a host sends it
 };
 
+/// The columns of a caller's terminal, as of a caller's screen.
+inline constexpr int kTerminalColumns = 80;
+
 /// How a caller's terminal draws what a host sends it.
 struct TerminalRules {
   /// A glyph in the last column moves the cursor on at once (SyncTERM),
@@ -42,7 +45,7 @@ struct TerminalRules {
   bool takesIce = false;
   /// The bytes sent are read as UTF-8, not as code page 437.
   bool utf8 = false;
-  int columns = 80;
+  int columns = kTerminalColumns;
 };
 
 /// A host (or a renderer) that shows display files to callers: the
