@@ -85,7 +85,7 @@ struct FileChecked {
   bool asMeant = false;
 };
 
-FileChecked checkFile(const view::ViewOptions& options, const std::string& path) {
+FileChecked checkFile(const CheckRequest& request, const std::string& path) {
   FileChecked checked;
   std::string reason;
   const view::Reporter reporter = [&](std::string_view subject, std::string_view words) {
@@ -94,7 +94,7 @@ FileChecked checkFile(const view::ViewOptions& options, const std::string& path)
   };
   // Of several files, one that could not be read has an item of its own.
   const auto failed = [&] {
-    if (options.checkAsJson && options.files.size() > 1) {
+    if (request.asJson && request.files.size() > 1) {
       checked.report = failureAsJson(view::nameOfInput(path), reason);
     }
     return std::move(checked);
@@ -108,9 +108,9 @@ FileChecked checkFile(const view::ViewOptions& options, const std::string& path)
   HostsToCheck hosts;
   std::string firstBytes;  // gathered until they tell the dialect
   const auto start = [&] {
-    dialect = view::dialectOfFile(options.from, path, firstBytes);
-    hosts = hostsToCheck(options.hosts, dialect);
-    check = std::make_unique<RenderCheck>(hosts.judged, dialect, terminalsNamed(options.clients));
+    dialect = view::dialectOfFile(request.from, path, firstBytes);
+    hosts = hostsToCheck(request.hosts, dialect);
+    check = std::make_unique<RenderCheck>(hosts.judged, dialect, terminalsNamed(request.clients));
     check->show(std::exchange(firstBytes, {}));
   };
   const bool read = view::readInParts(
@@ -133,7 +133,7 @@ FileChecked checkFile(const view::ViewOptions& options, const std::string& path)
   check->end();
   const auto findings = check->findings();
   const CheckReport report{view::nameOfInput(path), dialect, check->traps(), findings, hosts.notReading};
-  checked.report = options.checkAsJson ? checkAsJson(report) : checkAsText(report);
+  checked.report = request.asJson ? checkAsJson(report) : checkAsText(report);
   checked.asMeant = std::ranges::all_of(findings, [](const HostFinding* finding) { return finding->asMeant(); });
   return checked;
 }
@@ -142,7 +142,7 @@ FileChecked checkFile(const view::ViewOptions& options, const std::string& path)
 // taken, and written on this one in the files' order as they are done.
 class Checks {
  public:
-  explicit Checks(const view::ViewOptions& options) : options_(options), checked_(options.files.size()) {}
+  explicit Checks(const CheckRequest& request) : request_(request), checked_(request.files.size()) {}
   ~Checks() {
     stopTaking();
     workers_.clear();  // joined
@@ -207,7 +207,7 @@ class Checks {
       }
       index = next_++;
     }
-    FileChecked file = checkFile(options_, options_.files[index]);
+    FileChecked file = checkFile(request_, request_.files[index]);
     {
       const std::lock_guard lock(mutex_);
       checked_[index] = std::move(file);
@@ -224,7 +224,7 @@ class Checks {
   // One file's JSON is its object alone; several files' objects are the
   // items of one array.
   std::string framed(const std::string& report, bool first, bool last) const {
-    if (!options_.checkAsJson) {
+    if (!request_.asJson) {
       return report;
     }
     if (checked_.size() == 1) {
@@ -233,7 +233,7 @@ class Checks {
     return std::string(first ? kArrayStart : kArraySeparator) + report + std::string(last ? kArrayEnd : "");
   }
 
-  const view::ViewOptions& options_;
+  const CheckRequest& request_;
   std::mutex mutex_;
   std::condition_variable done_;
   std::vector<std::optional<FileChecked>> checked_;  // in the files' order
@@ -244,11 +244,11 @@ class Checks {
 
 }  // namespace
 
-int checkFiles(const view::ViewOptions& options) {
+int checkFiles(const CheckRequest& request) {
   int exitCode = view::kAllShown;
-  Checks checks(options);
-  const auto files = static_cast<int>(options.files.size());
-  checks.startWorkers(std::min(options.jobs, files) - 1);
+  Checks checks(request);
+  const auto files = static_cast<int>(request.files.size());
+  checks.startWorkers(std::min(request.jobs, files) - 1);
   while (checks.writeNext(exitCode)) {
   }
   return exitCode;

@@ -276,7 +276,12 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.check) {
-    return check::checkFiles(options);
+    return check::checkFiles({.files = options.files,
+                              .from = options.from,
+                              .hosts = options.hosts,
+                              .clients = options.clients,
+                              .asJson = options.checkAsJson,
+                              .jobs = options.jobs});
   }
   if (options.format) {
     return view::exportFile(options);
