@@ -35,6 +35,11 @@ using view::ScreenRow;
 // finds depends on the file's bytes alone.
 constexpr long long kLongestLag = 4096;
 constexpr std::size_t kMarkEvery = 4096;
+// While a host shares the file's own screen, a copy of that screen is
+// kept, and the bytes read since: the copy is made afresh once they come
+// to this many, seldom enough that copying costs nothing to speak of and
+// memory is not given back and taken again at every piece.
+constexpr std::size_t kBytesSinceTheCopy = 256 * 1024;
 constexpr std::uint8_t kBit7 = 0x80;
 constexpr std::uint8_t kFirstNotAscii = 0x80;
 const ScreenRow kBlankRow{};
@@ -76,8 +81,9 @@ ScreenRow asAUtf8TerminalShows(const ScreenRow& row) {
 // file alike share one screen. A host that reads the file's dialect under
 // other rules shares the file's own screen for as long as the file puts
 // none of the rules they differ in to the test; from the piece where it
-// does, the host reads on with a screen of its own, copied from the file's
-// own as it stood before that piece.
+// does, the host reads on with a screen of its own: a copy of the file's
+// own as it stood a while before, which reads the bytes since (making the
+// rows the file's own made, which are passed over) and then that piece.
 class RenderCheck::Screens {
  public:
   Screens(const std::vector<const dialects::Host*>& hosts, dialects::Dialect dialect,
@@ -100,7 +106,7 @@ class RenderCheck::Screens {
       const std::string_view piece = part.substr(0, kMarkEvery - read_ % kMarkEvery);
       read_ += piece.size();
       part.remove_prefix(piece.size());
-      readPiece([piece](CallerScreen& screen) { screen.show(piece); }, read_ % kMarkEvery == 0);
+      readPiece([piece](CallerScreen& screen) { screen.show(piece); }, piece, read_ % kMarkEvery == 0);
     }
   }
 
@@ -110,7 +116,7 @@ class RenderCheck::Screens {
           screen.endFile();
           screen.finish();
         },
-        false);
+        {}, false);
     for (const auto& screen : screens_) {
       if (screen->screen) {
         compareTheRest(*screen);
@@ -204,10 +210,8 @@ class RenderCheck::Screens {
   // Every screen reads the same piece of the file (`read` does it), the
   // file's own first; at a mark, the lag is looked at.
   template <class Read>
-  void readPiece(Read read, bool atMark) {
-    if (!sharing_.empty()) {
-      meantBefore_.emplace(meant_, [](const ScreenRow&) {}, meantRules_);
-    }
+  void readPiece(Read read, std::string_view piece, bool atMark) {
+    keepACopyOfTheMeantScreen();
     read(meant_);
     partTheHostsTheFileTellsApart();
     for (const auto& screen : screens_) {
@@ -222,12 +226,28 @@ class RenderCheck::Screens {
       }
     }
     forgetTheComparedMeantRows();
+    if (sharedFrom_) {
+      readSince_.append(piece);
+    }
+  }
+
+  void keepACopyOfTheMeantScreen() {
+    if (sharing_.empty()) {
+      sharedFrom_.reset();
+      readSince_ = {};
+      return;
+    }
+    if (!sharedFrom_ || readSince_.size() >= kBytesSinceTheCopy) {
+      sharedFrom_.emplace(meant_, [](const ScreenRow&) {}, meantRules_);
+      readSince_.reserve(kBytesSinceTheCopy + kMarkEvery);
+      readSince_.clear();
+    }
   }
 
   // The piece the file's own screen has just read put a rule to the test
   // that a host sharing that screen takes otherwise: the host's screen
-  // starts as the file's own stood before the piece, and reads the piece
-  // itself.
+  // starts from the copy, reads on to where the piece starts, and then the
+  // piece itself.
   void partTheHostsTheFileTellsApart() {
     if (sharing_.empty()) {
       return;
@@ -237,8 +257,9 @@ class RenderCheck::Screens {
       if (!met.tellApart(meantRules_, screen->rules)) {
         return false;
       }
-      screen->screen = std::make_unique<CallerScreen>(*meantBefore_, rowTakerOf(*screen), screen->rules);
-      screen->shownEnd = meantBefore_->rows();
+      screen->screen = std::make_unique<CallerScreen>(*sharedFrom_, rowTakerOf(*screen), screen->rules);
+      screen->shownEnd = sharedFrom_->rows();
+      screen->screen->show(readSince_);
       return true;
     });
   }
@@ -404,7 +425,8 @@ class RenderCheck::Screens {
   RowQueue meantRows_;     // the file's own rows that a screen has yet to be held against
   long long meantEnd_ = 0;  // ... and the number of the next
   CallerScreen meant_;
-  std::optional<CallerScreen> meantBefore_;  // as it stood before the piece, while a host shares it
+  std::optional<CallerScreen> sharedFrom_;  // a copy of it, while a host shares it
+  std::string readSince_;                   // ... and the bytes read since
   std::vector<std::unique_ptr<HostFinding>> findings_;  // in the order of the hosts
   std::vector<std::unique_ptr<ShownScreen>> screens_;
   std::vector<ShownScreen*> sharing_;  // of screens_, those that share the file's own
