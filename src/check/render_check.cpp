@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -231,6 +232,7 @@ class RenderCheck::Screens {
     }
   }
 
+  // A host shares the file's own screen: the copy it would start from.
   void keepACopyOfTheMeantScreen() {
     if (sharing_.empty()) {
       sharedFrom_.reset();
