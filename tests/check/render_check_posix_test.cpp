@@ -52,14 +52,22 @@ RunResult check(const std::vector<std::string>& arguments) {
   return runProgram(kViewer, runOptionsWith(words));
 }
 
-std::string summaryOf(const std::string& json, const TempDir& dir) {
+// What a Python script prints of the check's JSON.
+std::string readBack(std::string_view script, const std::string& json, const TempDir& dir) {
   const std::string path = dir / "check.json";
   testing_support::writeFile(path, json);
-  RunOptions options = runOptionsWith({"-c", std::string(kSummary), path});
+  RunOptions options = runOptionsWith({"-c", std::string(script), path});
   options.onBuildMachine = true;
   const RunResult read = runProgram(QUELLOX_PYTHON, options);
   EXPECT_EQ(read.exitCode, 0) << read.standardError << json;
   return read.standardOutput;
+}
+
+// The report's lines after its first line and its traps.
+std::string hostLinesOf(const std::string& report) {
+  const std::size_t hosts = report.find("\n  ", report.rfind("  trap: ") + 1);
+  EXPECT_NE(hosts, std::string::npos) << report;
+  return hosts == std::string::npos ? std::string() : report.substr(hosts + 1);
 }
 
 struct TrapCase {
@@ -85,7 +93,7 @@ TEST_P(Traps, AreNamedWithTheHostsThatShowTheFileOtherwise) {
   const RunResult run = check(arguments);
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardError;
   EXPECT_EQ(run.standardError, "");
-  EXPECT_EQ(summaryOf(run.standardOutput, dir), GetParam().summary + "\n");
+  EXPECT_EQ(readBack(kSummary, run.standardOutput, dir), GetParam().summary + "\n");
 }
 
 // Each fixture is checked on the hosts its trap matters to; a trap that no
@@ -165,18 +173,10 @@ TEST_P(WithoutAHost, JudgesTheHostsThatReadTheDialectAndNamesTheExportForTheOthe
   testing_support::writeFile(file, GetParam().bytes);
   const RunResult run = check({file});
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardOutput;
-  const std::size_t hosts = run.standardOutput.find("\n  ", run.standardOutput.rfind("  trap: ") + 1);
-  ASSERT_NE(hosts, std::string::npos) << run.standardOutput;
-  EXPECT_EQ(run.standardOutput.substr(hosts + 1), GetParam().hostLines);
+  EXPECT_EQ(hostLinesOf(run.standardOutput), GetParam().hostLines);
   const RunResult json = check({"--format", "json", file});
   EXPECT_EQ(json.exitCode, GetParam().exitCode);
-  std::string path = dir / "check.json";
-  testing_support::writeFile(path, json.standardOutput);
-  RunOptions options = runOptionsWith({"-c", std::string(kHostsInJson), path});
-  options.onBuildMachine = true;
-  const RunResult read = runProgram(QUELLOX_PYTHON, options);
-  EXPECT_EQ(read.exitCode, 0) << read.standardError << json.standardOutput;
-  EXPECT_EQ(read.standardOutput, GetParam().json);
+  EXPECT_EQ(readBack(kHostsInJson, json.standardOutput, dir), GetParam().json);
 }
 
 const std::string kPcbNotRead =
@@ -478,13 +478,7 @@ TEST_P(ManyFiles, AreReportedInTheirOrderHoweverManyAreCheckedAtOnce) {
   EXPECT_EQ(atOnce.standardError, oneAtATime.standardError);
   const RunResult json = checkWith({"-j", "3", "--format", "json"});
   EXPECT_EQ(json.exitCode, GetParam().exitCode);
-  const std::string path = dir / "check.json";
-  testing_support::writeFile(path, json.standardOutput);
-  RunOptions options = runOptionsWith({"-c", std::string(kFilesInJson), path});
-  options.onBuildMachine = true;
-  const RunResult read = runProgram(QUELLOX_PYTHON, options);
-  EXPECT_EQ(read.exitCode, 0) << read.standardError << json.standardOutput;
-  EXPECT_EQ(read.standardOutput, GetParam().json);
+  EXPECT_EQ(readBack(kFilesInJson, json.standardOutput, dir), GetParam().json);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -567,19 +561,11 @@ TEST_P(Clients, ShowTheFileAsEachHostSendsIt) {
   arguments.push_back(file);
   const RunResult run = check(arguments);
   EXPECT_EQ(run.exitCode, 1) << run.standardError;
-  const std::size_t hosts = run.standardOutput.find("\n  ", run.standardOutput.rfind("  trap: ") + 1);
-  ASSERT_NE(hosts, std::string::npos) << run.standardOutput;
-  EXPECT_EQ(run.standardOutput.substr(hosts + 1), GetParam().hostLines);
+  EXPECT_EQ(hostLinesOf(run.standardOutput), GetParam().hostLines);
   arguments.insert(arguments.begin(), {"--format", "json"});
   const RunResult json = check(arguments);
   EXPECT_EQ(json.exitCode, 1);
-  const std::string path = dir / "check.json";
-  testing_support::writeFile(path, json.standardOutput);
-  RunOptions options = runOptionsWith({"-c", std::string(kClientsInJson), path});
-  options.onBuildMachine = true;
-  const RunResult read = runProgram(QUELLOX_PYTHON, options);
-  EXPECT_EQ(read.exitCode, 0) << read.standardError << json.standardOutput;
-  EXPECT_EQ(read.standardOutput, GetParam().json);
+  EXPECT_EQ(readBack(kClientsInJson, json.standardOutput, dir), GetParam().json);
 }
 
 INSTANTIATE_TEST_SUITE_P(
