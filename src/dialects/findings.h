@@ -52,6 +52,9 @@ class HostFinding {
   static constexpr std::size_t kDifferencesKept = 5;
 
   HostFinding(const Host& host, Dialect dialect) : host_(&host), reading_(readingOf(host, dialect)) {}
+  /// The host sending the file to the caller's `terminal`.
+  HostFinding(const Host& host, Dialect dialect, const Host& terminal)
+      : host_(&host), terminal_(&terminal), reading_(readingOf(host, dialect, terminal)) {}
 
   /// `cells` cells of a row differ, the first of them in `column`.
   void differs(long long row, int column, CellBytes meant, CellBytes shown, int cells);
@@ -63,10 +66,17 @@ class HostFinding {
     rowsShown_ = shown;
   }
   void ends(Bit7 meant, Bit7 shown, std::optional<std::string> failure);
+  /// The file's SAUCE record gives it `columns`, more than the terminal has:
+  /// its rows wrap there.
+  void widerThanTheTerminal(int columns) { sauceColumns_ = columns; }
 
   const Host& host() const { return *host_; }
+  /// The caller's terminal it sends the file to; none: the host's own.
+  const Host* terminal() const { return terminal_; }
   const ReadingOfHost& reading() const { return reading_; }
-  bool asMeant() const { return differingCells_ == 0 && !failure_; }
+  bool asMeant() const { return differingCells_ == 0 && !failure_ && !sauceColumns_; }
+  /// The width the SAUCE record gives, where it is wider than the terminal.
+  std::optional<int> sauceColumns() const { return sauceColumns_; }
   long long differingCells() const { return differingCells_; }
   /// The first differing cell of each of the first rows that differ.
   const std::vector<Difference>& firstDifferences() const { return first_; }
@@ -80,6 +90,7 @@ class HostFinding {
   void keep(const Difference& difference);
 
   const Host* host_;
+  const Host* terminal_ = nullptr;
   ReadingOfHost reading_;
   long long differingCells_ = 0;
   long long bit7Cells_ = 0;
@@ -88,6 +99,7 @@ class HostFinding {
   long long rowsMeant_ = 0;
   long long rowsShown_ = 0;
   std::optional<std::string> failure_;
+  std::optional<int> sauceColumns_;
   Bit7 meantBit7_ = Bit7::blink;
   Bit7 shownBit7_ = Bit7::blink;
 };

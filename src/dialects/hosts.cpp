@@ -118,8 +118,25 @@ const std::array kHosts{
          kTerminal, Dialect::wwiv},
     Host{"talisman", "Talisman: its display files (ANSI, ASCII, pipe codes)", kTalismanReadings, kTerminal,
          Dialect::pipe},
-    Host{"libansilove", "libansilove: src/loaders/pcboard.c", kLibansiloveReadings, kLibansilove, Dialect::ansi},
+    Host{"libansilove", "libansilove: src/loaders/pcboard.c", kLibansiloveReadings, kLibansilove, Dialect::ansi,
+         Role::renderer},
+    // Callers' terminals, after the hosts. Each draws what a host sends it;
+    // its export is the one it shows right.
+    Host{"syncterm", "SyncTERM: src/conio/cterm.adoc", {}, kTerminal, Dialect::ansi, Role::terminal,
+         TerminalRules{.lastColumnWraps = true, .takesIce = true}},
+    // "unhandled" for ESC[?33h; a code page 437 font by default.
+    Host{"ftelnet", "fTelnet: source/crt/Crt.ts, source/crt/Ansi.ts", {}, kTerminal, Dialect::ansi, Role::terminal,
+         TerminalRules{.lastColumnWraps = true}},
+    // xterm, PuTTY, VTE, Windows Terminal: the cursor held at column 80
+    // until the next glyph; bit 7 blinks, or shows nothing.
+    Host{"xterm", "xterm-like terminals; EtherTerm issue 52, libansilove issue 27 (the probe ESC[79C#ESC[73CX)", {},
+         kTerminal, Dialect::ansi, Role::terminal, TerminalRules{}},
+    Host{"utf8", "xterm-like terminals in UTF-8; ENiGMA½ issues 239 and 488; icy_tools README", {}, kTerminal,
+         Dialect::ansiUtf8, Role::terminal, TerminalRules{.utf8 = true}},
 };
+
+// The hosts and renderers come first in the table, the terminals last.
+const auto kFirstTerminal = std::ranges::find(kHosts, Role::terminal, &Host::role);
 
 // Pipe and Mystic's pipe are one family of codes, served by one extension
 // (.asc): a host that reads one reads a file in the other with its own
@@ -146,15 +163,36 @@ ReadingOfHost readingOf(const Host& host, Dialect dialect) {
   return {reading->dialect, reading->rules, true, reading->support, reading->condition};
 }
 
-std::span<const Host> everyHost() { return kHosts; }
-
-const Host* hostNamed(std::string_view name) {
-  for (const Host& host : kHosts) {
-    if (host.name == name) {
-      return &host;
-    }
+ReadingOfHost readingOf(const Host& host, Dialect dialect, const Host& terminal) {
+  ReadingOfHost reading = readingOf(host, dialect);
+  reading.rules.lastColumnWraps = terminal.terminal.lastColumnWraps;
+  if (!terminal.terminal.takesIce) {
+    reading.rules.bit7 = Bit7::blink;
   }
-  return nullptr;
+  // The bytes go out as they stand: UTF-8 text shows right on a UTF-8
+  // terminal only, and on another as the code page 437 glyphs of its bytes.
+  if (reading.readAs == Dialect::ansiUtf8 && !terminal.terminal.utf8) {
+    reading.readAs = Dialect::ansi;
+  }
+  reading.decodesUtf8 = terminal.terminal.utf8 && reading.readAs != Dialect::ansiUtf8;
+  return reading;
 }
+
+namespace {
+
+const Host* rowNamed(std::span<const Host> rows, std::string_view name) {
+  const auto found = std::ranges::find(rows, name, &Host::name);
+  return found != rows.end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+std::span<const Host> everyHost() { return {kHosts.begin(), kFirstTerminal}; }
+
+const Host* hostNamed(std::string_view name) { return rowNamed(everyHost(), name); }
+
+std::span<const Host> everyTerminal() { return {kFirstTerminal, kHosts.end()}; }
+
+const Host* terminalNamed(std::string_view name) { return rowNamed(everyTerminal(), name); }
 
 }  // namespace dialects

@@ -108,6 +108,11 @@ constexpr char kEndOfFile = '\x1a';
 constexpr std::string_view kSauceId = "SAUCE00";
 constexpr std::size_t kSauceLength = 128;
 constexpr std::size_t kSauceFlagsAt = 105;
+// Character art (data type 1) gives its width in the first number of the
+// type's information, two bytes, the low one first.
+constexpr std::size_t kSauceDataTypeAt = 94;
+constexpr std::uint8_t kCharacterArt = 1;
+constexpr std::size_t kSauceWidthAt = 96;
 constexpr std::uint8_t kIceColoursFlag = 0x01;
 // The most a SAUCE record and its comment block can take after byte 26:
 // "COMNT", 255 lines of 64, the record.
@@ -141,6 +146,7 @@ class TextEndStage {
   std::string_view finish() {
     ending_.sauce = tail_.size() == kSauceLength && tail_.starts_with(kSauceId);
     ending_.iceColours = ending_.sauce && (static_cast<std::uint8_t>(tail_[kSauceFlagsAt]) & kIceColoursFlag) != 0;
+    ending_.columns = ending_.sauce ? sauceColumns() : 0;
     if (state_ != State::holding) {
       return {};
     }
@@ -214,6 +220,13 @@ class TextEndStage {
       released_.resize(next);
     }
     return released_;
+  }
+
+  int sauceColumns() const {
+    if (static_cast<std::uint8_t>(tail_[kSauceDataTypeAt]) != kCharacterArt) {
+      return 0;
+    }
+    return static_cast<std::uint8_t>(tail_[kSauceWidthAt]) | static_cast<std::uint8_t>(tail_[kSauceWidthAt + 1]) << 8;
   }
 
   void keepTail(std::string_view part) {

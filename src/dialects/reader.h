@@ -32,6 +32,7 @@ struct TextEnding {
   bool endByte = false;     // byte 26 (or the dialect's own end code) ended the text
   bool sauce = false;       // a SAUCE record ends the file
   bool iceColours = false;  // ... and its flags turn iCE colours on
+  int columns = 0;          // ... and gives character art this width; 0: none given
 };
 
 /// Reads one display file in one dialect, handed over a part at a time,

@@ -50,22 +50,32 @@ constexpr std::array<char, 256> kWritableBytes = [] {
   return bytes;
 }();
 
-void appendArtSgr(std::uint8_t attribute, std::string& out) {
+std::string artSgrOf(std::uint8_t attribute) {
   const int foreground = attribute & dos_screen::kForegroundBits;
   const int background = (attribute & dos_screen::kBackgroundBits) >> dos_screen::kBackgroundShift;
-  out += "\x1b[0;";
+  std::string sgr = "\x1b[0;";
   if ((foreground & dos_screen::kBrightBit) != 0) {
-    out += "1;";
+    sgr += "1;";
   }
   if ((attribute & dos_screen::kBlinkBit) != 0) {
-    out += "5;";
+    sgr += "5;";
   }
-  out += '3';
-  out += std::to_string(dos_screen::kAnsiColourOfIbm[foreground & dos_screen::kBaseColourBits]);
-  out += ";4";
-  out += std::to_string(dos_screen::kAnsiColourOfIbm[background]);
-  out += 'm';
+  sgr += '3';
+  sgr += std::to_string(dos_screen::kAnsiColourOfIbm[foreground & dos_screen::kBaseColourBits]);
+  sgr += ";4";
+  sgr += std::to_string(dos_screen::kAnsiColourOfIbm[background]);
+  sgr += 'm';
+  return sgr;
 }
+
+// Each attribute's whole colour code, made once.
+const std::array<std::string, 256> kArtSgrs = [] {
+  std::array<std::string, 256> sgrs;
+  for (std::size_t attribute = 0; attribute < sgrs.size(); ++attribute) {
+    sgrs[attribute] = artSgrOf(static_cast<std::uint8_t>(attribute));
+  }
+  return sgrs;
+}();
 
 dialects::Bit7 bitSevenOf(const SauceFields& sauce) {
   return sauce.iceColours ? dialects::Bit7::brightBackground : dialects::Bit7::blink;
@@ -141,17 +151,22 @@ bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std:
 }
 
 // The cells from `column` on that share its attribute, up to `end`, their
-// colour first where it changes; answers where they end.
+// colour first where it changes, gathered and appended at once; answers
+// where they end.
 std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
   const std::uint8_t attribute = row[column].attribute;
   writeColour(attribute, out);
+  std::array<char, kScreenColumns> bytes;
+  std::size_t gathered = 0;
   for (; column < end && row[column].attribute == attribute; ++column) {
     const std::uint8_t byte = row[column].byte;
-    out += kWritableBytes[byte];
-    if (static_cast<std::uint8_t>(kWritableBytes[byte]) != byte && !isBlankGlyph(byte)) {
+    bytes[gathered++] = kWritableBytes[byte];
+    if (byte < kFirstByteWrittenAsItself && static_cast<std::uint8_t>(kWritableBytes[byte]) != byte &&
+        !isBlankGlyph(byte)) {
       countChange(column);
     }
   }
+  out.append(bytes.data(), gathered);
   return column;
 }
 
@@ -164,7 +179,7 @@ void AnsiExport::countChange(std::size_t column) {
 
 void AnsiExport::writeColour(std::uint8_t attribute, std::string& out) {
   if (shownAttribute_ != attribute) {
-    appendArtSgr(attribute, out);
+    out += kArtSgrs[attribute];
     shownAttribute_ = attribute;
   }
 }

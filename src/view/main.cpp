@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/check_run.h"
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/console_renderer.h"
 #include "platform/attribute_console.h"
@@ -16,7 +17,6 @@
 #include "platform/stream_files.h"
 #include "platform/user_file_streams.h"
 #include "view/caller_screen.h"
-#include "view/check_run.h"
 #include "view/console_file_view.h"
 #include "view/display_file_view.h"
 #include "view/export_run.h"
@@ -43,7 +43,8 @@ constexpr std::string_view kUsage =
     "Usage: quellox-view [-h] FILE...\n"
     "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT]\n"
     "                    [--ice] [--strict] FILE\n"
-    "       quellox-view --check [--host NAME]... [--format json] FILE\n"
+    "       quellox-view --check [--host NAME]... [--client NAME]... [-j N] [--format json]\n"
+    "                    FILE...\n"
     "Shows bulletins and other display files with @X colour codes in code page 437\n"
     "as a caller's screen would show them, or exports one as that screen.\n"
     "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
@@ -59,10 +60,14 @@ constexpr std::string_view kUsage =
     "  --strict             fail, writing nothing, where the export changes a cell\n"
     "  --from DIALECT       read the files in pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
     "                       avatar, ansi or ansi-utf8; by name and bytes without it\n"
-    "  --check              say whether each host shows FILE as meant (exit 1 if not)\n"
+    "  --check              say whether each host shows each FILE as meant (exit 1 if\n"
+    "                       one does not)\n"
     "  --host NAME          check on synchronet, mystic, enigma, wwiv, talisman or\n"
     "                       libansilove; without it, every host that reads the\n"
     "                       file's dialect\n"
+    "  --client NAME        check as each host sends the file to a caller's syncterm,\n"
+    "                       ftelnet, xterm or utf8 terminal\n"
+    "  -j, --jobs N         check N files at once\n"
     "  -h, --help           show this text and exit\n"
     "  --version            show the version and exit\n"
     "A FILE of - is standard input.\n";
@@ -277,7 +282,12 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.check) {
-    return view::checkFile(options);
+    return check::checkFiles({.files = options.files,
+                              .from = options.from,
+                              .hosts = options.hosts,
+                              .clients = options.clients,
+                              .asJson = options.checkAsJson,
+                              .jobs = options.jobs});
   }
   if (options.format) {
     return view::exportFile(options);

@@ -1,6 +1,9 @@
 #include "view/view_options.h"
 
 #include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "command_options/option_reader.h"
@@ -38,9 +41,24 @@ std::optional<ExportFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-enum class ViewOption { help, version, format, output, title, author, group, from, check, host, ice, strict };
+enum class ViewOption {
+  help,
+  version,
+  format,
+  output,
+  title,
+  author,
+  group,
+  from,
+  check,
+  host,
+  client,
+  jobs,
+  ice,
+  strict
+};
 
-constexpr std::array<command_options::Option<ViewOption>, 12> kViewOptions{{
+constexpr std::array<command_options::Option<ViewOption>, 14> kViewOptions{{
     {ViewOption::help, "help", 'h', Takes::noValue},
     {ViewOption::version, "version", '\0', Takes::noValue},
     {ViewOption::format, "format", 'f', Takes::value},
@@ -51,6 +69,8 @@ constexpr std::array<command_options::Option<ViewOption>, 12> kViewOptions{{
     {ViewOption::from, "from", '\0', Takes::value},
     {ViewOption::check, "check", '\0', Takes::noValue},
     {ViewOption::host, "host", '\0', Takes::value},
+    {ViewOption::client, "client", '\0', Takes::value},
+    {ViewOption::jobs, "jobs", 'j', Takes::value},
     // How an export writes bit 7, and whether a changed cell fails it.
     {ViewOption::ice, "ice", '\0', Takes::noValue},
     {ViewOption::strict, "strict", '\0', Takes::noValue},
@@ -75,6 +95,8 @@ std::string* valueSlot(ViewOption option, ViewOptions& options, std::string& for
     case ViewOption::from:
     case ViewOption::check:
     case ViewOption::host:
+    case ViewOption::client:
+    case ViewOption::jobs:
     case ViewOption::ice:
     case ViewOption::strict:
       break;
@@ -82,8 +104,22 @@ std::string* valueSlot(ViewOption option, ViewOptions& options, std::string& for
   return nullptr;
 }
 
-// --from, --check and --host: the reading side's options. False, with the
-// mistake, for a value it does not know.
+// The most files checked at once.
+constexpr int kMostJobs = 1024;
+
+// -j's number of files, 1 to kMostJobs.
+std::optional<int> jobsIn(std::string_view value) {
+  int jobs = 0;
+  for (const char digit : value) {
+    if (digit < '0' || digit > '9' || (jobs = jobs * 10 + (digit - '0')) > kMostJobs) {
+      return std::nullopt;
+    }
+  }
+  return jobs >= 1 ? std::optional(jobs) : std::nullopt;
+}
+
+// --from, --check, --host, --client and -j: the reading side's options.
+// False, with the mistake, for a value it does not know.
 bool takeReadingOption(const command_options::ReadWord<ViewOption>& read, ViewOptions& options,
                        std::optional<std::string>& mistake) {
   switch (read.id) {
@@ -103,24 +139,35 @@ bool takeReadingOption(const command_options::ReadWord<ViewOption>& read, ViewOp
       }
       options.hosts.emplace_back(read.value);
       return true;
+    case ViewOption::client:
+      if (!dialects::terminalNamed(read.value)) {
+        mistake = "unknown client " + std::string(read.value) + " (syncterm, ftelnet, xterm or utf8)";
+      }
+      options.clients.emplace_back(read.value);
+      return true;
+    case ViewOption::jobs:
+      if (const auto jobs = jobsIn(read.value)) {
+        options.jobs = *jobs;
+      } else {
+        mistake = "-j takes a number of files from 1 to " + std::to_string(kMostJobs) + ", not " +
+                  std::string(read.value);
+      }
+      return true;
     default:
       return false;
   }
 }
 
-// The check writes text or JSON, of one file, and exports nothing.
+// The check writes text or JSON and exports nothing.
 std::optional<std::string> checkTheCheck(ViewOptions& options, bool exportOptionGiven, std::string_view formatName) {
   if (!options.check) {
-    return options.hosts.empty() ? std::nullopt : std::optional<std::string>("--host goes with --check");
+    return "--host, --client and -j go with --check";
   }
   if (!formatName.empty() && formatName != "text" && formatName != "json") {
     return "--check writes text or json, not " + std::string(formatName);
   }
   if (exportOptionGiven) {
     return "-o, --title, --author, --group, --ice and --strict go with --format, not --check";
-  }
-  if (options.files.size() != 1) {
-    return "--check checks exactly one file";
   }
   options.checkAsJson = formatName == "json";
   options.format.reset();
@@ -167,6 +214,7 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
   ViewOptions& options = parsed.options;
   std::string formatName;
   bool exportOptionGiven = false;
+  bool checkOptionGiven = false;  // --host, --client or -j
   command_options::OptionReader<ViewOption> reader(arguments, kViewOptions);
   while (const auto read = reader.next()) {
     if (read->kind == WordKind::operand) {
@@ -190,6 +238,8 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
       continue;
     }
     if (takeReadingOption(*read, options, parsed.mistake)) {
+      checkOptionGiven = checkOptionGiven || read->id == ViewOption::host || read->id == ViewOption::client ||
+                         read->id == ViewOption::jobs;
       if (parsed.mistake) {
         return parsed;
       }
@@ -209,7 +259,7 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
       exportOptionGiven = true;
     }
   }
-  if (options.check || !options.hosts.empty()) {
+  if (options.check || checkOptionGiven) {
     parsed.mistake = checkTheCheck(options, exportOptionGiven, formatName);
     return parsed;
   }

@@ -44,7 +44,9 @@ struct ViewOptions {
   std::optional<dialects::Dialect> from;  // none: by each file's name, then its bytes
   bool check = false;
   bool checkAsJson = false;
-  std::vector<std::string> hosts;  // the hosts to check on; none: every host
+  std::vector<std::string> hosts;    // the hosts to check on; none: every host
+  std::vector<std::string> clients;  // the callers' terminals they send to; none: the hosts' own
+  int jobs = 1;                      // the files checked at once
 };
 
 struct ParsedOptions {

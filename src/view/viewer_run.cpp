@@ -35,11 +35,11 @@ std::string nameOfInput(const std::string& path) {
   return path == platform::kStandardStreamName ? std::string(kStandardInputName) : path;
 }
 
-std::optional<platform::InputStream> openToShow(const std::string& path) {
+std::optional<platform::InputStream> openToShow(const std::string& path, const Reporter& reporter) {
   platform::Result<platform::InputStream> input = platform::InputStream::open(path);
   const platform::Result<void> readable = input ? platform::refuseStandardOutputAsInput(*input) : input;
   if (!readable) {
-    report(nameOfInput(path), readable.failure().words());
+    reporter(nameOfInput(path), readable.failure().words());
     return std::nullopt;
   }
   return std::move(*input);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ inline constexpr std::uint8_t kEndedByBreak = 255;  // as quellox's break
 /// escaped) for a reason (the system's words or the program's own).
 std::string messageLine(std::string_view subject, std::string_view reason);
 void report(std::string_view subject, std::string_view reason);
+/// Where a failure to read a file is told: report, or a caller's own.
+using Reporter = std::function<void(std::string_view subject, std::string_view reason)>;
 
 /// A mistake in the command line; it may quote the caller's words, so it is
 /// shown escaped.
@@ -42,17 +45,18 @@ std::string nameOfInput(const std::string& path);
 /// A file to be read to the screen, opened; refused where standard output
 /// writes it, as it would grow as fast as it is read. A failure is
 /// reported, and nothing is opened.
-std::optional<platform::InputStream> openToShow(const std::string& path);
+std::optional<platform::InputStream> openToShow(const std::string& path, const Reporter& reporter = report);
 
 /// Feeds an open file to `showPart` a part at a time. False when the file
 /// could not be read to its end (reported here) or `showPart` stopped
 /// (reported there).
 template <class ShowPart>
-bool readInParts(platform::InputStream& input, const std::string& path, ShowPart showPart) {
+bool readInParts(platform::InputStream& input, const std::string& path, ShowPart showPart,
+                 const Reporter& reporter = report) {
   std::string part;
   for (;;) {
     if (const auto read = input.read(part); !read) {
-      report(nameOfInput(path), read.failure().words());
+      reporter(nameOfInput(path), read.failure().words());
       return false;
     }
     if (part.empty()) {

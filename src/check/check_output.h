@@ -1,13 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialects/dialect.h"
 #include "dialects/findings.h"
 #include "dialects/hosts.h"
 
-namespace view {
+namespace check {
 
 /// What the render check of one file found.
 struct CheckReport {
@@ -25,7 +26,9 @@ struct CheckReport {
 /// for each host that does not read the dialect, naming the export that it
 /// reads.
 std::string checkAsText(const CheckReport& report);
-/// The same as one JSON object, for a script.
+/// The same as one JSON object, for a script, without a line end after it.
 std::string checkAsJson(const CheckReport& report);
+/// A file that could not be checked, as one JSON object: its name and why.
+std::string failureAsJson(std::string_view file, std::string_view reason);
 
-}  // namespace view
+}  // namespace check

@@ -1,6 +1,6 @@
 // The render check finds the same in a file however it is handed over: in
-// parts of any size, and on to the hosts' screens in chunks of any size.
-#include "view/render_check.h"
+// parts of any size.
+#include "check/render_check.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,13 @@
 #include "dialects/dialect.h"
 #include "dialects/hosts.h"
 #include "lagging_hosts.h"
-#include "view/check_output.h"
+#include "check/check_output.h"
 
 namespace {
 
 struct Handing {
   std::string name;
   std::size_t partSize;
-  view::Chunking chunking;
 };
 
 void PrintTo(const Handing& handing, std::ostream* out) { *out << handing.name; }
@@ -31,17 +30,17 @@ std::string reportOf(std::string_view file, const Handing& handing) {
   for (const dialects::Host& host : dialects::everyHost()) {
     hosts.push_back(&host);
   }
-  view::RenderCheck check(hosts, dialects::Dialect::pcb, handing.chunking);
+  check::RenderCheck check(hosts, dialects::Dialect::pcb);
   for (std::size_t at = 0; at < file.size(); at += handing.partSize) {
     check.show(file.substr(at, handing.partSize));
   }
   check.end();
-  const view::CheckReport report{"long.pcb", dialects::Dialect::pcb, check.traps(), check.findings(), {}};
-  return view::checkAsText(report) + view::checkAsJson(report);
+  const check::CheckReport report{"long.pcb", dialects::Dialect::pcb, check.traps(), check.findings(), {}};
+  return check::checkAsText(report) + check::checkAsJson(report);
 }
 
 // As a disk file's parts come.
-const Handing kAsFromADisk{"PartsOf64KiB", 64 * 1024, {}};
+const Handing kAsFromADisk{"PartsOf64KiB", 64 * 1024};
 
 class RenderCheckHandedOver : public testing::TestWithParam<Handing> {};
 
@@ -54,12 +53,9 @@ TEST_P(RenderCheckHandedOver, FindsWhatItFindsInTheFileAsADiskHandsItOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PartsAndChunks, RenderCheckHandedOver,
-    testing::Values(Handing{"PartsOf7Bytes", 7, {}}, Handing{"PartsOf1000Bytes", 1000, {}},
-                    Handing{"ChunksOf1000Bytes", 64 * 1024, {1000, 8192}},
-                    Handing{"AChunkForEachPart", 4096, {1, 1}},
-                    Handing{"ChunksOf5000BytesOr100Rows", 1000, {5000, 100}},
-                    Handing{"TheFileInOneChunk", 64 * 1024 + 1, {2 * 1024 * 1024, 40000}}),
+    Parts, RenderCheckHandedOver,
+    testing::Values(Handing{"PartsOf7Bytes", 7}, Handing{"PartsOf1000Bytes", 1000}, Handing{"PartsOf4096Bytes", 4096},
+                    Handing{"PartsOf5000Bytes", 5000}, Handing{"TheFileInOnePart", 2 * 1024 * 1024}),
     [](const testing::TestParamInfo<Handing>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -50,14 +52,22 @@ RunResult check(const std::vector<std::string>& arguments) {
   return runProgram(kViewer, runOptionsWith(words));
 }
 
-std::string summaryOf(const std::string& json, const TempDir& dir) {
+// What a Python script prints of the check's JSON.
+std::string readBack(std::string_view script, const std::string& json, const TempDir& dir) {
   const std::string path = dir / "check.json";
   testing_support::writeFile(path, json);
-  RunOptions options = runOptionsWith({"-c", std::string(kSummary), path});
+  RunOptions options = runOptionsWith({"-c", std::string(script), path});
   options.onBuildMachine = true;
   const RunResult read = runProgram(QUELLOX_PYTHON, options);
   EXPECT_EQ(read.exitCode, 0) << read.standardError << json;
   return read.standardOutput;
+}
+
+// The report's lines after its first line and its traps.
+std::string hostLinesOf(const std::string& report) {
+  const std::size_t hosts = report.find("\n  ", report.rfind("  trap: ") + 1);
+  EXPECT_NE(hosts, std::string::npos) << report;
+  return hosts == std::string::npos ? std::string() : report.substr(hosts + 1);
 }
 
 struct TrapCase {
@@ -83,7 +93,7 @@ TEST_P(Traps, AreNamedWithTheHostsThatShowTheFileOtherwise) {
   const RunResult run = check(arguments);
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardError;
   EXPECT_EQ(run.standardError, "");
-  EXPECT_EQ(summaryOf(run.standardOutput, dir), GetParam().summary + "\n");
+  EXPECT_EQ(readBack(kSummary, run.standardOutput, dir), GetParam().summary + "\n");
 }
 
 // Each fixture is checked on the hosts its trap matters to; a trap that no
@@ -163,18 +173,10 @@ TEST_P(WithoutAHost, JudgesTheHostsThatReadTheDialectAndNamesTheExportForTheOthe
   testing_support::writeFile(file, GetParam().bytes);
   const RunResult run = check({file});
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardOutput;
-  const std::size_t hosts = run.standardOutput.find("\n  ", run.standardOutput.rfind("  trap: ") + 1);
-  ASSERT_NE(hosts, std::string::npos) << run.standardOutput;
-  EXPECT_EQ(run.standardOutput.substr(hosts + 1), GetParam().hostLines);
+  EXPECT_EQ(hostLinesOf(run.standardOutput), GetParam().hostLines);
   const RunResult json = check({"--format", "json", file});
   EXPECT_EQ(json.exitCode, GetParam().exitCode);
-  std::string path = dir / "check.json";
-  testing_support::writeFile(path, json.standardOutput);
-  RunOptions options = runOptionsWith({"-c", std::string(kHostsInJson), path});
-  options.onBuildMachine = true;
-  const RunResult read = runProgram(QUELLOX_PYTHON, options);
-  EXPECT_EQ(read.exitCode, 0) << read.standardError << json.standardOutput;
-  EXPECT_EQ(read.standardOutput, GetParam().json);
+  EXPECT_EQ(readBack(kHostsInJson, json.standardOutput, dir), GetParam().json);
 }
 
 const std::string kPcbNotRead =
@@ -368,16 +370,19 @@ TEST(RenderCheck, AMistakeInTheCommandLineGivesExitCode2) {
   const std::string file = dir / "a.pcb";
   testing_support::writeFile(file, "a");
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--host", "pcboard", file}, {file, file}, {"--format", "html", file},
-        {"--from", "atari", file}, {"-o", dir / "out", file}}) {
+       {std::vector<std::string>{"--host", "pcboard", file}, {"--client", "vt100", file}, {"-j", "0", file},
+        {"-j", "two", file}, {"--format", "html", file}, {"--from", "atari", file}, {"-o", dir / "out", file}}) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     const RunResult run = check(arguments);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_NE(run.standardError.find("quellox-view: "), std::string::npos);
   }
-  const RunResult run = runProgram(kViewer, runOptionsWith({"--host", "mystic", file}));
-  EXPECT_EQ(run.exitCode, 2);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--host", "mystic", file},
+                                                    {"--client", "xterm", file}, {"-j", "2", file}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    EXPECT_EQ(runProgram(kViewer, runOptionsWith(arguments)).exitCode, 2);
+  }
 }
 
 // The dialect follows the extension, then the bytes; --from overrides both.
@@ -409,6 +414,211 @@ TEST(RenderCheck, TheFilesDialectIsNamedByTheOptionTheExtensionOrTheBytes) {
   EXPECT_EQ(dialectOf("bulletin", "plain"), "pcb");
   EXPECT_EQ(dialectOf("a.ans", "plain", {"--from", "mystic"}), "mystic");
 }
+
+// Several files: one report each, in the files' order however many are
+// checked at once; one that cannot be read is told in its place and the
+// others are still checked; the exit status covers them all.
+struct FilesCase {
+  std::string name;
+  std::vector<std::string> files;  // "" stands for a file that is not there
+  std::string json;                // as kFilesInJson prints it
+  int exitCode;
+};
+
+void PrintTo(const FilesCase& filesCase, std::ostream* out) { *out << filesCase.name; }
+
+// The check's JSON of several files, one line for each: "file|as meant"
+// (every judged host), or "file|error".
+constexpr std::string_view kFilesInJson = R"(import json, os, sys
+items = json.load(open(sys.argv[1], encoding='utf-8'))
+assert isinstance(items, list), items
+for item in items:
+    name = os.path.basename(item['file'])
+    if 'error' in item:
+        print(name + '|error')
+    else:
+        print(name + '|' + str(all(h['as_meant'] for h in item['hosts'])))
+)";
+
+class ManyFiles : public testing::TestWithParam<FilesCase> {};
+
+TEST_P(ManyFiles, AreReportedInTheirOrderHoweverManyAreCheckedAtOnce) {
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(QUELLOX_PYTHON), "python3");
+  const TempDir dir;
+  const std::map<std::string, std::string> fixtures{
+      {"plain.ans", "\x1b[0;1;34mblue\x1b[0m\r\nplain\r\n"},
+      {"plain.pcb", "@X1Fblue@X07 grey\r\n"},
+      {"blink.pcb", "plain\r\n@X8CHot@X07 news\r\n"},
+  };
+  std::vector<std::string> paths;
+  for (const std::string& name : GetParam().files) {
+    paths.push_back(dir / (name.empty() ? "missing.pcb" : name));
+    if (!name.empty()) {
+      testing_support::writeFile(paths.back(), fixtures.at(name));
+    }
+  }
+  const auto checkWith = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    return check(arguments);
+  };
+  const RunResult oneAtATime = checkWith({});
+  EXPECT_EQ(oneAtATime.exitCode, GetParam().exitCode) << oneAtATime.standardError;
+  // Each file's report is the one it gets alone.
+  std::string reports;
+  for (const std::string& path : paths) {
+    reports += check({path}).standardOutput;
+  }
+  EXPECT_EQ(oneAtATime.standardOutput, reports);
+  const bool missing = std::ranges::find(GetParam().files, "") != GetParam().files.end();
+  EXPECT_EQ(oneAtATime.standardError.find(dir / "missing.pcb") != std::string::npos, missing)
+      << oneAtATime.standardError;
+  const RunResult atOnce = checkWith({"-j", "3"});
+  EXPECT_EQ(atOnce.exitCode, oneAtATime.exitCode);
+  EXPECT_EQ(atOnce.standardOutput, oneAtATime.standardOutput);
+  EXPECT_EQ(atOnce.standardError, oneAtATime.standardError);
+  const RunResult json = checkWith({"-j", "3", "--format", "json"});
+  EXPECT_EQ(json.exitCode, GetParam().exitCode);
+  EXPECT_EQ(readBack(kFilesInJson, json.standardOutput, dir), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, ManyFiles,
+    testing::Values(FilesCase{"EveryFileAsMeant", {"plain.ans", "plain.pcb"}, "plain.ans|True\nplain.pcb|True\n", 0},
+                    FilesCase{"OneShownOtherwise",
+                              {"plain.pcb", "blink.pcb", "plain.ans", "plain.pcb"},
+                              "plain.pcb|True\nblink.pcb|False\nplain.ans|True\nplain.pcb|True\n",
+                              1},
+                    FilesCase{"OneThatCannotBeRead",
+                              {"plain.ans", "", "plain.pcb"},
+                              "plain.ans|True\nmissing.pcb|error\nplain.pcb|True\n",
+                              1}),
+    [](const testing::TestParamInfo<FilesCase>& info) { return info.param.name; });
+
+// Files checked at once on threads; a process that may start none checks
+// them all on its one thread, with the same reports.
+TEST(RenderCheck, ManyFilesAtOnceWhereNoThreadMayStartFindTheSame) {
+  const TempDir dir;
+  std::vector<std::string> words{"--check", "-j", "4"};
+  for (int file = 0; file < 6; ++file) {
+    words.push_back(dir / (std::to_string(file) + ".pcb"));
+    testing_support::writeFile(words.back(), "@X1" + std::string(1, "0123456789ABCDEF"[file]) + "row\r\n@X8Fx\r\n");
+  }
+  const RunResult threaded = runProgram(kViewer, runOptionsWith(words));
+  RunOptions options = runOptionsWith(words);
+  options.unprivileged = true;
+  options.processesLimit = 1;
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  const RunResult alone = runProgram(kViewer, options);
+  // Bit 7 is a bright background on libansilove.
+  EXPECT_EQ(threaded.exitCode, 1) << threaded.standardError;
+  EXPECT_EQ(alone.exitCode, threaded.exitCode) << alone.standardError;
+  EXPECT_EQ(alone.standardError, "");
+  EXPECT_EQ(alone.standardOutput, threaded.standardOutput);
+}
+
+// A SAUCE record at the end of character art, `columns` wide, its flags.
+std::string sauceRecord(int columns, char flags) {
+  std::string record = "\x1aSAUCE00" + std::string(35 + 20 + 20, ' ') + "20270104" + std::string(4, '\0');
+  record += "\x01\x01";  // character art, ANSI
+  record += static_cast<char>(columns & 0xFF);
+  record += static_cast<char>(columns >> 8);
+  record += std::string("\x19\0", 2) + std::string(4, '\0');  // 25 rows
+  record += '\0';
+  record += flags;
+  return record + "IBM VGA" + std::string(15, '\0');
+}
+
+struct ClientCase {
+  std::string name;
+  std::string fileName;
+  std::string bytes;
+  std::vector<std::string> options;
+  std::string hostLines;  // the report after its first line and its traps
+  std::string json;       // as kClientsInJson prints it
+};
+
+void PrintTo(const ClientCase& clientCase, std::ostream* out) { *out << clientCase.name; }
+
+// A line for each host and terminal: "host|terminal|as meant|rows shown|
+// SAUCE columns".
+constexpr std::string_view kClientsInJson = R"(import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+for h in report['hosts']:
+    print('|'.join(str(v) for v in [h['host'], h['terminal'], h['as_meant'], h['rows_shown'], h['sauce_columns']]))
+)";
+
+class Clients : public testing::TestWithParam<ClientCase> {};
+
+// Each host as it sends the file to each caller's terminal named, which
+// draws it by its own rules: its wrap, its bright backgrounds, its
+// character set, its width.
+TEST_P(Clients, ShowTheFileAsEachHostSendsIt) {
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(QUELLOX_PYTHON), "python3");
+  const TempDir dir;
+  const std::string file = dir / GetParam().fileName;
+  testing_support::writeFile(file, GetParam().bytes);
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.push_back(file);
+  const RunResult run = check(arguments);
+  EXPECT_EQ(run.exitCode, 1) << run.standardError;
+  EXPECT_EQ(hostLinesOf(run.standardOutput), GetParam().hostLines);
+  arguments.insert(arguments.begin(), {"--format", "json"});
+  const RunResult json = check(arguments);
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(readBack(kClientsInJson, json.standardOutput, dir), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Clients,
+    testing::Values(
+        // Wrapped at once, the full row leaves an empty row after it, as
+        // the file means; held, it does not.
+        ClientCase{"AFullRowThenALineEnd", "wide.ans", kFullRow + "\r\nnext\r\n",
+                   {"--host", "synchronet", "--client", "syncterm", "--client", "xterm"},
+                   "  synchronet, to syncterm (reads it as ansi): shows it as meant\n"
+                   "  synchronet, to xterm (reads it as ansi): shows it otherwise, 8 cells differ, shows 2 rows "
+                   "where 3 are meant; --format ctrla writes one in its own codes\n"
+                   "    row 2, column 1: meant ' ' light grey on black, shown 'n' light grey on black\n"
+                   "    row 3, column 1: meant 'n' light grey on black, shown ' ' light grey on black\n",
+                   "synchronet|syncterm|True|3|None\nsynchronet|xterm|False|2|None\n"},
+        ClientCase{"IceColoursTurnedOnByTheFile", "ice.ans", "\x1b[?33h\x1b[5;44mX\x1b[0m\r\n",
+                   {"--host", "enigma", "--client", "syncterm", "--client", "ftelnet"},
+                   "  enigma, to syncterm (reads it as ansi): shows it as meant\n"
+                   "  enigma, to ftelnet (reads it as ansi): shows it otherwise, 1 cell differs; --format "
+                   "ansi-utf8 writes one in its own codes\n"
+                   "    row 1, column 1: meant 'X' light grey on light blue, shown 'X' light grey on blue, "
+                   "blinking\n",
+                   "enigma|syncterm|True|1|None\nenigma|ftelnet|False|1|None\n"},
+        ClientCase{"IceColoursBySaucesFlag", "flag.ans", "\x1b[5;44mX\x1b[0m\r\n" + sauceRecord(80, 1),
+                   {"--host", "enigma", "--client", "syncterm", "--client", "xterm"},
+                   "  enigma, to syncterm (reads it as ansi): shows it as meant\n"
+                   "  enigma, to xterm (reads it as ansi): shows it otherwise, 1 cell differs; --format "
+                   "ansi-utf8 writes one in its own codes\n"
+                   "    row 1, column 1: meant 'X' light grey on light blue, shown 'X' light grey on blue, "
+                   "blinking\n",
+                   "enigma|syncterm|True|1|None\nenigma|xterm|False|1|None\n"},
+        // ╔═╗ in code page 437: no UTF-8 at all.
+        ClientCase{"CodePage437OnAUtf8Terminal", "box.ans", "\x1b[1;33m\xc9\xcd\xbb\x1b[0m\r\n",
+                   {"--host", "synchronet", "--client", "xterm", "--client", "utf8"},
+                   "  synchronet, to xterm (reads it as ansi): shows it as meant\n"
+                   "  synchronet, to utf8 (reads it as ansi): shows it otherwise, 3 cells differ; --format ctrla "
+                   "writes one in its own codes\n"
+                   "    row 1, column 1: meant '\u2554' yellow on black, shown '?' yellow on black\n",
+                   "synchronet|xterm|True|1|None\nsynchronet|utf8|False|1|None\n"},
+        // The same glyphs in UTF-8, three bytes each.
+        ClientCase{"Utf8OnACodePage437Terminal", "box.ans", "\x1b[1;33m\u2554\u2550\u2557\x1b[0m\r\n",
+                   {"--host", "synchronet", "--client", "utf8", "--client", "syncterm"},
+                   "  synchronet, to utf8 (reads it as ansi-utf8): shows it as meant\n"
+                   "  synchronet, to syncterm (reads it as ansi): shows it otherwise, 9 cells differ; --format "
+                   "ctrla writes one in its own codes\n"
+                   "    row 1, column 1: meant '\u2554' yellow on black, shown '\u0393' yellow on black\n",
+                   "synchronet|utf8|True|1|None\nsynchronet|syncterm|False|1|None\n"},
+        ClientCase{"ASauceWidthWiderThanTheTerminal", "wide.ans", "\x1b[1mwide art\x1b[0m\r\n" + sauceRecord(132, 0),
+                   {"--host", "synchronet", "--client", "xterm"},
+                   "  synchronet, to xterm (reads it as ansi): shows it otherwise, the SAUCE record gives 132 "
+                   "columns, xterm has 80; --format ctrla writes one in its own codes\n",
+                   "synchronet|xterm|False|1|132\n"}),
+    [](const testing::TestParamInfo<ClientCase>& info) { return info.param.name; });
 
 }  // namespace
 

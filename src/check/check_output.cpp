@@ -1,4 +1,4 @@
-#include "view/check_output.h"
+#include "check/check_output.h"
 
 #include <array>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/message_text.h"
 
-namespace view {
+namespace check {
 
 namespace {
 
@@ -37,13 +37,22 @@ std::string lookInWords(const CellLook& look) {
   return words;
 }
 
-// "synchronet, with @X codes turned on"
+// "synchronet, with @X codes turned on, to syncterm"
 std::string hostWithCondition(const HostFinding& host) {
   std::string words(host.host().name);
   if (!host.reading().condition.empty()) {
     words += ", " + std::string(host.reading().condition);
   }
+  if (host.terminal()) {
+    words += ", to " + std::string(host.terminal()->name);
+  }
   return words;
+}
+
+// "the SAUCE record gives 132 columns, xterm has 80"
+std::string widthInWords(const HostFinding& host) {
+  return "the SAUCE record gives " + std::to_string(*host.sauceColumns()) + " columns, " +
+         std::string(host.terminal()->name) + " has " + std::to_string(host.terminal()->terminal.columns);
 }
 
 std::string_view formatFor(const dialects::Host& host) { return dialects::nameOf(host.ownFormat); }
@@ -67,11 +76,13 @@ std::string hostLine(const HostFinding& host) {
     line += ", draws nothing: " + *host.failure();
   }
   if (host.differingCells() > 0) {
-    line += ", " + std::to_string(host.differingCells()) + (host.differingCells() == 1 ? " cell" : " cells") +
-            " differ";
+    line += ", " + std::to_string(host.differingCells()) + (host.differingCells() == 1 ? " cell differs" : " cells differ");
   }
   if (host.rowsShown() != host.rowsMeant()) {
     line += ", shows " + rowsInWords(host);
+  }
+  if (host.sauceColumns()) {
+    line += ", " + widthInWords(host);
   }
   return line + "; --format " + std::string(formatFor(host.host())) + " writes one in its own codes\n";
 }
@@ -108,6 +119,7 @@ std::string jsonLook(const CellLook& look) {
 
 std::string jsonHost(const HostFinding& host) {
   std::string json = "    {\"host\": " + jsonString(host.host().name) +
+                     ", \"terminal\": " + (host.terminal() ? jsonString(host.terminal()->name) : "null") +
                      ", \"reads_as\": " + jsonString(dialects::nameOf(host.reading().readAs)) +
                      ", \"as_text\": " + (host.reading().native ? "false" : "true") + ", \"condition\": " +
                      (host.reading().condition.empty() ? "null" : jsonString(host.reading().condition)) +
@@ -117,6 +129,7 @@ std::string jsonHost(const HostFinding& host) {
                      ", \"rows_meant\": " + std::to_string(host.rowsMeant()) +
                      ", \"rows_shown\": " + std::to_string(host.rowsShown()) +
                      ", \"failure\": " + (host.failure() ? jsonString(*host.failure()) : "null") +
+                     ", \"sauce_columns\": " + (host.sauceColumns() ? std::to_string(*host.sauceColumns()) : "null") +
                      ", \"differences\": [";
   const char* separator = "";
   for (const Difference& difference : host.firstDifferences()) {
@@ -175,7 +188,11 @@ std::string checkAsJson(const CheckReport& report) {
             ", \"says\": " + jsonString(notReadingLine(*host, report.dialect)) + "}";
     separator = ",";
   }
-  return json + "]}\n";
+  return json + "]}";
 }
 
-}  // namespace view
+std::string failureAsJson(std::string_view file, std::string_view reason) {
+  return "{\"file\": " + jsonString(dos_screen::escapedForMessage(file)) + ", \"error\": " + jsonString(reason) + "}";
+}
+
+}  // namespace check

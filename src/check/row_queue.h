@@ -7,13 +7,15 @@
 
 #include "view/caller_screen.h"
 
-namespace view {
+namespace check {
 
 /// The rows one screen has handed on that are not compared yet: a ring
 /// that grows as needed, so that rows come and go without an allocation. Its
 /// size is a power of two, so that a slot is found with a mask.
 class RowQueue {
  public:
+  using ScreenRow = view::ScreenRow;
+
   void push(const ScreenRow& row) {
     if (size_ == ring_.size()) {
       grow();
@@ -26,6 +28,8 @@ class RowQueue {
     --size_;
   }
   const ScreenRow& front() const { return ring_[head_]; }
+  /// The row `at` rows after the first one held.
+  const ScreenRow& operator[](std::size_t at) const { return ring_[slot(at)]; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
@@ -48,4 +52,4 @@ class RowQueue {
   std::size_t size_ = 0;
 };
 
-}  // namespace view
+}  // namespace check
