@@ -180,8 +180,12 @@ class ConfigReader {
 }  // namespace
 
 std::string messageOf(const ConfigMistake& mistake) {
-  const std::string where = mistake.line > 0 ? ":" + std::to_string(mistake.line) : "";
-  return mistake.file + where + ": " + mistake.key + ": " + mistake.words;
+  std::string message = mistake.file;
+  if (mistake.line > 0) {
+    message += ':';
+    message += std::to_string(mistake.line);
+  }
+  return message + ": " + mistake.key + ": " + mistake.words;
 }
 
 std::variant<BoardConfig, ConfigMistake> readBoardConfig(std::string_view text, const std::string& file) {

@@ -11,7 +11,13 @@ namespace {
 constexpr int kMinutesPerHour = 60;
 constexpr long long kThousand = 1000;
 
-std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+std::string twoDigits(int number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 2) {
+    digits.insert(digits.begin(), '0');
+  }
+  return digits;
+}
 
 // The columns a UTF-8 text takes: one per character.
 std::size_t columnsOf(std::string_view text) {
@@ -45,7 +51,8 @@ std::string timestampOf(const platform::LocalTime& time) {
 
 std::string withThousands(long long number) {
   if (number < 0) {
-    return "-" + withThousands(-number);
+    std::string negative(1, '-');
+    return negative.append(withThousands(-number));
   }
   if (number < kThousand) {
     return std::to_string(number);
@@ -67,7 +74,9 @@ void NightLog::step(Priority priority, std::string_view text) {
 void NightLog::line(Priority priority, std::string_view text) {
   clearProgress();
   if (style_ == LogStyle::journal) {
-    write_("<" + std::to_string(static_cast<int>(priority)) + ">" + std::string(text) + "\n");
+    std::string prefixed(1, '<');
+    prefixed.append(std::to_string(static_cast<int>(priority))).append(1, '>').append(text).append(1, '\n');
+    write_(prefixed);
     return;
   }
   write_(timestampOf(clock_()) + " " + std::string(text) + "\n");
@@ -80,9 +89,10 @@ void NightLog::progress(std::string_view text) {
   // Short of the last column, where a terminal would wrap to the next row.
   const std::string_view shown = cutTo(text, width_ > 1 ? static_cast<std::size_t>(width_ - 1) : 0);
   const std::size_t columns = columnsOf(shown);
-  std::string redrawn = "\r" + std::string(shown);
+  std::string redrawn(1, '\r');
+  redrawn.append(shown);
   if (columns < progressWidth_) {
-    redrawn += std::string(progressWidth_ - columns, ' ') + "\r" + std::string(shown);
+    redrawn.append(progressWidth_ - columns, ' ').append(1, '\r').append(shown);
   }
   write_(redrawn);
   progressWidth_ = columns;
@@ -92,7 +102,8 @@ void NightLog::clearProgress() {
   if (progressWidth_ == 0) {
     return;
   }
-  write_("\r" + std::string(progressWidth_, ' ') + "\r");
+  std::string blank(1, '\r');
+  write_(blank.append(progressWidth_, ' ').append(1, '\r'));
   progressWidth_ = 0;
 }
 

@@ -235,7 +235,7 @@ void showDryRun(const NightPlan& plan) {
       for (const std::string& argument : step.arguments) {
         // Quoted as a shell would need it, so that the words stay apart.
         const bool blank = argument.find(' ') != std::string::npos;
-        line += blank ? " '" + shown(argument) + "'" : " " + shown(argument);
+        line.append(blank ? " '" : " ").append(shown(argument)).append(blank ? "'" : "");
       }
       platform::writeStandardOutput(line + "\n");
     }
