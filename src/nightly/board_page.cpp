@@ -43,7 +43,7 @@ void appendRow(std::string& page, const ConferenceRow& row) {
   std::string links;
   for (const PageLink& link : row.links) {
     links += (links.empty() ? "" : " | ") + std::string("<a href=\"") + dos_screen::htmlText(link.file) + "\">" +
-             dos_screen::htmlText(link.text) + "</a>";
+             dos_screen::htmlText(row.name + " " + link.text) + "</a>";
   }
   appendCell(page, links.empty() ? "none" : links);
   page += "</tr>\n";

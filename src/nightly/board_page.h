@@ -10,7 +10,7 @@ namespace nightly {
 
 struct PageLink {
   std::string file;  // a file name in the web directory
-  std::string text;
+  std::string text;  // what it is, after the conference's name in the link ("bulletin")
 };
 
 struct ConferenceRow {

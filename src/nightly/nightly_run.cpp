@@ -98,6 +98,12 @@ std::optional<long long> usersOf(const ConferenceEntry& conference) {
   return file.sizeWhenOpened() / static_cast<long long>(ConferenceUserRecord::kSize);
 }
 
+// "top posted over week", from the step's "list page posted over week".
+std::string topListText(const Step& step) {
+  constexpr std::string_view kListPage = "list page ";
+  return "top " + step.what.substr(kListPage.size());
+}
+
 class NightRun {
  public:
   NightRun(const NightPlan& plan, NightLog& log) : plan_(plan), log_(log) {}
@@ -198,7 +204,7 @@ class NightRun {
       if ((step.kind == StepKind::bulletinPage || step.kind == StepKind::listPage) &&
           platform::diskFileAt(step.output)) {
         const std::string file(platform::nameWithoutDirectory(step.output));
-        row.links.push_back({file, step.kind == StepKind::bulletinPage ? "Bulletin" : "Top " + step.what.substr(10)});
+        row.links.push_back({file, step.kind == StepKind::bulletinPage ? "bulletin" : topListText(step)});
       }
     }
   }
