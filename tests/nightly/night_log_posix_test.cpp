@@ -158,6 +158,34 @@ TEST(NightRun, WithoutTheProgramsSaysItCannotStartThem) {
       << result.standardError;
 }
 
+std::string replaced(std::string text, const std::string& name, const std::string& by) {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + by.size())) {
+    text.replace(at, name.size(), by);
+  }
+  return text;
+}
+
+TEST(NightRun, ThePackagesConfigurationWritesTheSampleConference) {
+  // Its paths moved into a temporary directory, the sample copied where it says.
+  const testing_support::TempDir root;
+  const std::string board = root / "srv/bbs";
+  std::filesystem::create_directories(board);
+  for (const char* directory : {"conf1", "data"}) {
+    std::filesystem::copy(testing_support::kSourceDir + "/examples/" + directory, board + "/" + directory);
+  }
+  std::string text = readFile(testing_support::kSourceDir + "/packaging/nightly.toml");
+  for (const char* path : {"/srv/bbs", "/var/www/bbs", "/var/lib/quellox"}) {
+    text = replaced(text, std::string("\"") + path, "\"" + root.path() + path);
+  }
+  testing_support::writeFile(root / "nightly.toml", text);
+  std::filesystem::create_directories(root / "var/lib/quellox");
+  const testing_support::RunResult result =
+      testing_support::runProgram(NightBoard::nightly(), testing_support::runOptionsWith({"--config", root / "nightly.toml"}));
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readFile(board + "/bull1.pcb"), readFile(testing_support::kSourceDir + "/examples/bull1.pcb"));
+  EXPECT_TRUE(fileExists(root / "var/www/bbs/index.html"));
+}
+
 TEST(NightRun, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"--help", "--version"}) {
     const testing_support::RunResult result =
