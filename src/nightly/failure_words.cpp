@@ -1,8 +1,11 @@
 #include "nightly/failure_words.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "dos_screen/message_text.h"
@@ -45,7 +48,8 @@ std::optional<Report> lastReport(std::string_view output) {
   }
   Report report;
   report.text = output.substr(start, kReportStart.size() + placeStart + 2 * kPlaceDigits + 1);
-  if (!readNumber(rest.substr(0, kNumberDigits), report.number, 10) ||
+  constexpr int kDecimal = 10;
+  if (!readNumber(rest.substr(0, kNumberDigits), report.number, kDecimal) ||
       !readNumber(rest.substr(placeStart, kPlaceDigits), report.area, kHexadecimal) ||
       !readNumber(rest.substr(placeStart + kPlaceDigits + 1, kPlaceDigits), report.check, kHexadecimal)) {
     return std::nullopt;
@@ -90,8 +94,9 @@ std::string_view lastLine(std::string_view output) {
   if (end == std::string_view::npos) {
     return {};
   }
-  const std::size_t start = output.find_last_of(kLineEnds, end);
-  return output.substr(start == std::string_view::npos ? 0 : start + 1, end + 1 - (start == std::string_view::npos ? 0 : start + 1));
+  const std::size_t before = output.find_last_of(kLineEnds, end);
+  const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+  return output.substr(start, end + 1 - start);
 }
 
 }  // namespace

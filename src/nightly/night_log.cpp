@@ -1,8 +1,10 @@
 #include "nightly/night_log.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <utility>
-
 
 namespace nightly {
 
@@ -50,10 +52,6 @@ std::string timestampOf(const platform::LocalTime& time) {
 }
 
 std::string withThousands(long long number) {
-  if (number < 0) {
-    std::string negative(1, '-');
-    return negative.append(withThousands(-number));
-  }
   if (number < kThousand) {
     return std::to_string(number);
   }

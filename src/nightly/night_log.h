@@ -21,7 +21,7 @@ enum class Priority { error = 3, warning = 4, info = 6 };
 /// "2027-01-04T04:30:02+02:00": RFC 3339, in the local time zone.
 std::string timestampOf(const platform::LocalTime& time);
 
-/// "1,234".
+/// "1,234", of a count.
 std::string withThousands(long long number);
 
 /// Writes the log's lines; entirely passive, it expects the caller to

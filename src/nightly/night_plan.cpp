@@ -74,8 +74,12 @@ class Planner {
       }
     }
     if (config_.web) {
-      night.boardPage = webFile(config_.web->value, std::string(kBoardPage));
-      claimOutput(*night.boardPage, config_.web->line, "web");
+      const std::string page = webFile(config_.web->value, std::string(kBoardPage));
+      claimOutput(page, config_.web->line, "web");
+      // The board's page shows every conference: a run of one leaves it.
+      if (!only) {
+        night.boardPage = page;
+      }
     }
     return night;
   }

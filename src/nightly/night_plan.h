@@ -38,7 +38,7 @@ struct ConferencePlan {
 struct NightPlan {
   const BoardConfig* config = nullptr;
   std::vector<ConferencePlan> conferences;
-  std::optional<std::string> boardPage;  // web/index.html, with a web directory
+  std::optional<std::string> boardPage;  // web/index.html, with a web directory and every conference
 };
 
 /// The plan of the night for every conference, or for the one named by

@@ -116,6 +116,9 @@ TEST(NightRun, OnlyRunsTheConferenceNamed) {
   EXPECT_FALSE(fileExists(board.bulletin(0)));
   EXPECT_TRUE(fileExists(board.bulletin(1)));
   EXPECT_EQ(result.standardError.find("o/t_utils"), std::string::npos) << result.standardError;
+  // The board's page would show one conference of two.
+  EXPECT_FALSE(fileExists(board.web() + "/index.html"));
+  EXPECT_TRUE(fileExists(board.web() + "/games.html"));
 }
 
 // PATH as a run sees it, for the test's runs: the test's own, since a
