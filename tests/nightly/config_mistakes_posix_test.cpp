@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "night_board.h"
@@ -23,6 +24,8 @@ struct MistakeCase {
   const char* key;
   const char* words;
 };
+
+void PrintTo(const MistakeCase& mistake, std::ostream* out) { *out << mistake.what; }
 
 std::string replaced(std::string text, const std::string& name, const std::string& by) {
   for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + by.size())) {
