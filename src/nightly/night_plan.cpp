@@ -24,9 +24,7 @@ struct Refusal {
   ConfigMistake mistake;
 };
 
-std::vector<std::string_view> viewsOf(const std::vector<std::string>& words) {
-  return {words.begin(), words.end()};
-}
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& words) { return {words.begin(), words.end()}; }
 
 // A page name from the conference's name: what a URL and every file
 // system keep as it is, anything else a dash.
@@ -131,13 +129,16 @@ class Planner {
     planned.conference = &conference;
     planned.pageName = pageNameOf(conference.name.value);
     const std::string& name = conference.name.value;
-    planned.steps.push_back({StepKind::bulletin, Program::quellox,
+    planned.steps.push_back({StepKind::bulletin,
+                             Program::quellox,
                              {name, conference.confpath.value, conference.datapath.value, conference.bulletin.value},
-                             conference.bulletin.value, "bulletin", conference.bulletin.line});
+                             conference.bulletin.value,
+                             "bulletin",
+                             conference.bulletin.line});
     claimOutput(conference.bulletin.value, conference.bulletin.line, "bulletin");
     for (const ExportEntry& entry : conference.exports) {
-      planned.steps.push_back(exportStep(conference, entry.format.value, entry.file.value, entry.format.line,
-                                         StepKind::exportFile));
+      planned.steps.push_back(
+          exportStep(conference, entry.format.value, entry.file.value, entry.format.line, StepKind::exportFile));
       claimOutput(entry.file.value, entry.file.line, "file");
     }
     if (config_.web) {
@@ -181,8 +182,12 @@ class Planner {
                 const std::optional<std::string>& format, bool recorded) {
     const std::string by = entry.by ? entry.by->value : "posted";
     const std::string over = entry.over ? entry.over->value : "all";
-    Step step{format ? StepKind::listPage : StepKind::list, Program::top, {}, file,
-              (format ? "list page " : "list ") + by + (over == "all" ? "" : " over " + over), entry.line};
+    Step step{format ? StepKind::listPage : StepKind::list,
+              Program::top,
+              {},
+              file,
+              (format ? "list page " : "list ") + by + (over == "all" ? "" : " over " + over),
+              entry.line};
     std::vector<std::string>& words = step.arguments;
     if (entry.by) {
       words.push_back("--by=" + entry.by->value);
@@ -205,8 +210,8 @@ class Planner {
         words.emplace_back("--no-record");
       }
     }
-    words.insert(words.end(), {"--", conference.name.value, conference.confpath.value, conference.datapath.value,
-                               file});
+    words.insert(words.end(),
+                 {"--", conference.name.value, conference.confpath.value, conference.datapath.value, file});
     const top::ParsedTopOptions parsed = top::parseTopOptions(viewsOf(words));
     if (parsed.mistake) {
       refuse(entry.line, "lists", "quellox-top refuses it: " + *parsed.mistake);
@@ -223,8 +228,7 @@ class Planner {
     }
     for (const Named& output : outputs_) {
       if (sameFile(output.file, file)) {
-        refuse(line, key,
-               file + " is written already (" + output.key + ", line " + std::to_string(output.line) + ")");
+        refuse(line, key, file + " is written already (" + output.key + ", line " + std::to_string(output.line) + ")");
       }
     }
     outputs_.push_back({file, line, key});

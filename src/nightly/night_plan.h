@@ -31,7 +31,7 @@ struct Step {
 
 struct ConferencePlan {
   const ConferenceEntry* conference = nullptr;
-  std::string pageName;  // its part of the board's page names ("o-t_utils")
+  std::string pageName;     // its part of the board's page names ("o-t_utils")
   std::vector<Step> steps;  // the bulletin first, then what reads it, then the lists
 };
 

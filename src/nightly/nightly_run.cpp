@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -52,9 +54,9 @@ std::string shown(std::string_view text) { return dos_screen::escapedForMessage(
 
 std::string secondsSince(Clock::time_point start) {
   constexpr long long kMillisecondsPerTenth = 100;
-  const long long tenths =
-      (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() + kMillisecondsPerTenth / 2) /
-      kMillisecondsPerTenth;
+  const long long tenths = (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() +
+                            kMillisecondsPerTenth / 2) /
+                           kMillisecondsPerTenth;
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
@@ -119,10 +121,11 @@ class NightRun {
     std::vector<std::string> failed;
     std::vector<ConferenceRow> rows;
     for (const ConferencePlan& conference : plan_.conferences) {
-      rows.push_back(runConference(conference));
-      if (!conferenceWritten_) {
+      ConferenceNight night = runConference(conference);
+      if (!night.written) {
         failed.push_back(shown(conference.conference->name.value));
       }
+      rows.push_back(std::move(night.row));
     }
     bool pageWritten = true;
     if (plan_.boardPage) {
@@ -143,30 +146,39 @@ class NightRun {
   }
 
  private:
-  ConferenceRow runConference(const ConferencePlan& conference) {
+  // A conference's night: its row of the board's page, and whether every
+  // step of it was written.
+  struct ConferenceNight {
+    ConferenceRow row;
+    bool written = true;
+  };
+
+  ConferenceNight runConference(const ConferencePlan& conference) {
     const Clock::time_point start = Clock::now();
     const std::string name = shown(conference.conference->name.value);
-    ConferenceRow row{conference.conference->name.value, std::nullopt, std::nullopt, {}};
-    conferenceWritten_ = true;
+    ConferenceNight night{{conference.conference->name.value, std::nullopt, std::nullopt, {}}};
     std::size_t number = 0;
     std::size_t written = 0;
     for (const Step& step : conference.steps) {
       ++number;
       log_.progress(name + ": " + std::to_string(number) + "/" + std::to_string(conference.steps.size()) + " " +
                     step.what + " " + shown(step.output));
-      const bool ok = runStep(conference, step, row);
+      const bool ok = runStep(conference, step, night.row);
       written += ok ? 1 : 0;
+      night.written = night.written && ok;
       if (!ok && step.kind == StepKind::bulletin) {
-        log_.step(Priority::warning, name + ": its exports and lists are not written: they would show the old bulletin");
+        log_.step(Priority::warning,
+                  name + ": its exports and lists are not written: they would show the old bulletin");
         break;
       }
     }
-    addLinks(conference, row);
+    addLinks(conference, night.row);
+    const std::optional<long long>& users = night.row.users;
     const std::string outcome = std::to_string(written) + " of " + std::to_string(conference.steps.size()) +
-                                " outputs written" + (row.users ? ", " + withThousands(*row.users) + " users" : "") +
-                                " in " + secondsSince(start);
-    log_.line(conferenceWritten_ ? Priority::info : Priority::error, name + ": " + outcome);
-    return row;
+                                " outputs written" + (users ? ", " + withThousands(*users) + " users" : "") + " in " +
+                                secondsSince(start);
+    log_.line(night.written ? Priority::info : Priority::error, name + ": " + outcome);
+    return night;
   }
 
   bool runStep(const ConferencePlan& conference, const Step& step, ConferenceRow& row) {
@@ -187,7 +199,6 @@ class NightRun {
       log_.step(Priority::info, head + done + " in " + secondsSince(start));
       return true;
     }
-    conferenceWritten_ = false;
     const std::string words =
         end ? failureWords(end->output, end->exitCode, end->signal,
                            {entry.confpath.value, entry.datapath.value, step.output})
@@ -230,14 +241,13 @@ class NightRun {
   const NightPlan& plan_;
   NightLog& log_;
   std::string night_;
-  bool conferenceWritten_ = true;
 };
 
 void showDryRun(const NightPlan& plan) {
   for (const ConferencePlan& conference : plan.conferences) {
     for (const Step& step : conference.steps) {
-      std::string line = shown(conference.conference->name.value) + ": " + step.what + " " + shown(step.output) +
-                         ": " + std::string(programName(step.program));
+      std::string line = shown(conference.conference->name.value) + ": " + step.what + " " + shown(step.output) + ": " +
+                         std::string(programName(step.program));
       for (const std::string& argument : step.arguments) {
         // Quoted as a shell would need it, so that the words stay apart.
         const bool blank = argument.find(' ') != std::string::npos;

@@ -81,8 +81,7 @@ TEST_F(BoardPage, LinksLeadToThePagesTheNightWrote) {
        at != std::sregex_iterator(); ++at) {
     targets.insert((*at)[1]);
   }
-  const std::set<std::string> expected{"o-t_utils.html", "o-t_utils-list-1.html", "a-b--c.html",
-                                       "a-b--c-list-1.html"};
+  const std::set<std::string> expected{"o-t_utils.html", "o-t_utils-list-1.html", "a-b--c.html", "a-b--c-list-1.html"};
   EXPECT_EQ(targets, expected) << browser.standardOutput;
   for (const std::string& target : targets) {
     const std::string file = board_.web() + "/" + target;
@@ -95,9 +94,10 @@ TEST_F(BoardPage, ReadsAsATableOfConferencesWithNamedLinks) {
   QUELLOX_NEEDS_TOOL(testing_support::isInstalled(kChromium), "chromium");
   QUELLOX_NEEDS_TOOL(testing_support::isInstalled(kPython), "python3");
   const std::string tree = accessibilityTree();
-  for (const char* node : {"heading \"The board's conferences\"", "table \"Each conference's night, its users, and its pages\"",
-                           "rowheader \"o/t_utils\"", "rowheader \"a<b>&c\"", "rowheader \"broken\"",
-                           "link \"o/t_utils bulletin\"", "link \"a<b>&c top posted\"", "cell \"not written tonight\""}) {
+  for (const char* node :
+       {"heading \"The board's conferences\"", "table \"Each conference's night, its users, and its pages\"",
+        "rowheader \"o/t_utils\"", "rowheader \"a<b>&c\"", "rowheader \"broken\"", "link \"o/t_utils bulletin\"",
+        "link \"a<b>&c top posted\"", "cell \"not written tonight\""}) {
     EXPECT_NE(tree.find(node), std::string::npos) << node << "\n" << tree;
   }
 }

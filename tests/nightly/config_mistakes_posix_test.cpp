@@ -126,8 +126,8 @@ TEST(ConfigMistake, OnlyOfAnUnknownConferenceIsRefused) {
 
 TEST(ConfigMistake, AMissingConfigurationIsNamed) {
   NightBoard board({"c"});
-  const testing_support::RunResult result =
-      testing_support::runProgram(NightBoard::nightly(), testing_support::runOptionsWith({"--config", board.outputs() / "none.toml"}));
+  const testing_support::RunResult result = testing_support::runProgram(
+      NightBoard::nightly(), testing_support::runOptionsWith({"--config", board.outputs() / "none.toml"}));
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.standardError.find("none.toml: No such file or directory"), std::string::npos)
       << result.standardError;

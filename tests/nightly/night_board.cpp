@@ -51,8 +51,8 @@ std::string NightBoard::configText() const {
     text += "\n[[conference]]\nname = \"" + names_[at] + "\"\nconfpath = " + tomlLiteral(conference.confPath()) +
             "\ndatapath = " + tomlLiteral(conference.dataPath()) + "\nbulletin = " + tomlLiteral(bulletin(at)) +
             "\nexports = [{ format = \"ctrla\", file = " + tomlLiteral(exportFile(at)) + " }]" +
-            "\nlists = [{ by = \"posted\", count = 5, skip = [\"Sysop\"], file = " +
-            tomlLiteral(listFile(at)) + " }]\n";
+            "\nlists = [{ by = \"posted\", count = 5, skip = [\"Sysop\"], file = " + tomlLiteral(listFile(at)) +
+            " }]\n";
   }
   return text;
 }

@@ -1,11 +1,12 @@
 // A board's night, end to end: every conference that can be written is,
 // the one that cannot keeps its old bulletin, and the log says which.
+#include "night_board.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "night_board.h"
 #include "support/temp_dir.h"
 
 namespace {

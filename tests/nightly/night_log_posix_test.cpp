@@ -144,8 +144,8 @@ TEST(NightRun, FindsTheProgramsOnPathWhenTheyAreNotBesideIt) {
   };
   const SearchPath path(directoryOf(testing_support::kQuellox) + ":" + directoryOf(testing_support::kViewer) + ":" +
                         directoryOf(testing_support::kQuelloxTop));
-  const testing_support::RunResult result =
-      testing_support::runProgram(testing_support::kNightly, testing_support::runOptionsWith({"--config", board.configFile()}));
+  const testing_support::RunResult result = testing_support::runProgram(
+      testing_support::kNightly, testing_support::runOptionsWith({"--config", board.configFile()}));
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_TRUE(fileExists(board.exportFile(0)));
 }
@@ -153,8 +153,8 @@ TEST(NightRun, FindsTheProgramsOnPathWhenTheyAreNotBesideIt) {
 TEST(NightRun, WithoutTheProgramsSaysItCannotStartThem) {
   NightBoard board({"c"});
   const SearchPath path(board.outputs().path());
-  const testing_support::RunResult result =
-      testing_support::runProgram(testing_support::kNightly, testing_support::runOptionsWith({"--config", board.configFile()}));
+  const testing_support::RunResult result = testing_support::runProgram(
+      testing_support::kNightly, testing_support::runOptionsWith({"--config", board.configFile()}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.standardError.find("c: bulletin " + board.bulletin(0) + ": cannot start quellox: "),
             std::string::npos)
@@ -182,8 +182,8 @@ TEST(NightRun, ThePackagesConfigurationWritesTheSampleConference) {
   }
   testing_support::writeFile(root / "nightly.toml", text);
   std::filesystem::create_directories(root / "var/lib/quellox");
-  const testing_support::RunResult result =
-      testing_support::runProgram(NightBoard::nightly(), testing_support::runOptionsWith({"--config", root / "nightly.toml"}));
+  const testing_support::RunResult result = testing_support::runProgram(
+      NightBoard::nightly(), testing_support::runOptionsWith({"--config", root / "nightly.toml"}));
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(readFile(board + "/bull1.pcb"), readFile(testing_support::kSourceDir + "/examples/bull1.pcb"));
   EXPECT_TRUE(fileExists(root / "var/www/bbs/index.html"));

@@ -30,7 +30,8 @@ TEST(NightTerminal, ShowsEachConferencesFinalLineAndTheFailuresAndNoProgressLeft
   }
   const std::vector<std::regex> expected{
       std::regex(R"(\S+ o/t_utils: 5 of 5 outputs written, 2 users in \d+\.\d s)"),
-      std::regex(R"(\S+ broken: bulletin \S+: opening users\.dat in .* \(Runtime error 002 at 0002:0003\); the old file stays)"),
+      std::regex(R"(\S+ broken: bulletin \S+: opening users\.dat in .* \(Runtime error 002 at 0002:0003\))"
+                 R"(; the old file stays)"),
       std::regex(R"(\S+ broken: its exports and lists are not written: .*)"),
       std::regex(R"(\S+ broken: 0 of 5 outputs written in \d+\.\d s)"),
       std::regex(R"(\S+ games: 5 of 5 outputs written, 2 users in \d+\.\d s)"),

@@ -76,8 +76,8 @@ Result<ChildEnd> runChildProcess(const std::string& program, const std::vector<s
       !::SetHandleInformation(reading.get(), HANDLE_FLAG_INHERIT, 0)) {
     return win32::lastFailure();
   }
-  OwnedHandle nothing(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                    OPEN_EXISTING, 0, nullptr));
+  OwnedHandle nothing(
+      ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
   if (nothing.get() == INVALID_HANDLE_VALUE) {
     return win32::lastFailure();
   }

@@ -25,8 +25,8 @@ LocalTime localTimeNow() {
   ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
   // The offset as the two readings of one moment differ, to the minute.
   const std::int64_t difference = ticksOf(local) - ticksOf(universal);
-  const auto offset = static_cast<int>((difference + (difference >= 0 ? 1 : -1) * kTicksPerMinute / 2) /
-                                       kTicksPerMinute);
+  const auto offset =
+      static_cast<int>((difference + (difference >= 0 ? 1 : -1) * kTicksPerMinute / 2) / kTicksPerMinute);
   return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, offset};
 }
 
