@@ -10,6 +10,9 @@
 
 namespace testing_support {
 
+/// The build's quellox-nightly, which has none of the three beside it.
+inline const std::string kNightly = QUELLOX_NIGHTLY_BINARY;
+
 /// A board of conferences in temporary directories, with a configuration
 /// for quellox-nightly written beside them, and the four programs copied
 /// into one directory, as the package installs them, so that quellox-nightly

@@ -9,7 +9,6 @@ inline const std::string kQuellox = QUELLOX_BINARY;
 inline const std::string kViewer = QUELLOX_VIEW_BINARY;
 inline const std::string kQuelloxTop = QUELLOX_TOP_BINARY;
 inline const std::string kMkusers = MKUSERS_BINARY;
-inline const std::string kNightly = QUELLOX_NIGHTLY_BINARY;
 
 /// The source tree, for its examples and its documents.
 inline const std::string kSourceDir = QUELLOX_SOURCE_DIR;
