@@ -32,6 +32,11 @@ Result<void> streamUsable(StandardStream stream);
 /// Whether the stream goes to a terminal.
 bool isTerminal(StandardStream stream);
 
+/// Whether the stream is the journal's own stream, as systemd hands one to
+/// a service: JOURNAL_STREAM names its device and inode, and the stream is
+/// that file (a stream redirected since is not).
+bool isJournalStream(StandardStream stream);
+
 /// The columns of the terminal the stream goes to; 80 when it does not tell.
 int terminalWidth(StandardStream stream);
 

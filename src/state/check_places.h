@@ -132,3 +132,21 @@ inline constexpr std::array kCheckPlaces{QUELLOX_CHECK_PLACES(QUELLOX_PLACE_ENTR
 constexpr bool isQuelloxArea(CheckArea area) { return area != CheckArea::top && area != CheckArea::history; }
 
 constexpr const CheckPlaceEntry& entryOf(CheckPlace place) { return kCheckPlaces[static_cast<std::size_t>(place)]; }
+
+/// What each error number of a report means, in a few words, for a log
+/// that names a failure beside its report ("file not found"). The manual's
+/// EXIT STATUS says the same at length.
+struct ErrorNumberEntry {
+  std::uint8_t number;
+  std::string_view words;
+};
+
+inline constexpr std::array kErrorNumberWords{
+    ErrorNumberEntry{2, "file not found"},       ErrorNumberEntry{3, "path not found"},
+    ErrorNumberEntry{4, "too many open files"},  ErrorNumberEntry{5, "access denied"},
+    ErrorNumberEntry{100, "disk read error"},    ErrorNumberEntry{101, "disk write error (disk full)"},
+    ErrorNumberEntry{150, "write-protected"},    ErrorNumberEntry{152, "not ready"},
+    ErrorNumberEntry{154, "data error on read"}, ErrorNumberEntry{156, "seek error"},
+    ErrorNumberEntry{160, "write fault"},        ErrorNumberEntry{162, "general failure"},
+    ErrorNumberEntry{215, "arithmetic overflow"}, ErrorNumberEntry{255, "break"},
+};

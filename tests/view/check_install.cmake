@@ -8,8 +8,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${log}")
 endif()
 
-foreach(installed bin/quellox bin/quellox-view bin/quellox-top share/man/man1/quellox.1 share/man/man1/quellox-view.1
-                  share/man/man1/quellox-top.1)
+foreach(installed bin/quellox bin/quellox-view bin/quellox-top bin/quellox-nightly share/man/man1/quellox.1
+                  share/man/man1/quellox-view.1 share/man/man1/quellox-top.1 share/man/man1/quellox-nightly.1)
   if(NOT EXISTS "${PREFIX}/${installed}")
     message(FATAL_ERROR "not installed: ${installed}\n${log}")
   endif()

@@ -14,9 +14,12 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "platform/host_files.h"
 #include "platform/posix/dos_names.h"
@@ -157,6 +160,25 @@ Result<void> streamUsable(StandardStream stream) {
 }
 
 bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
+
+bool isJournalStream(StandardStream stream) {
+  const char* const named = std::getenv("JOURNAL_STREAM");
+  struct stat status {};
+  if (named == nullptr || ::fstat(descriptorOf(stream), &status) != 0) {
+    return false;
+  }
+  // "device:inode", both decimal, as systemd sets it.
+  const std::string_view text(named);
+  const std::size_t colon = text.find(':');
+  std::uintmax_t device = 0;
+  std::uintmax_t inode = 0;
+  const auto parsed = [](std::string_view digits, std::uintmax_t& value) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && error == std::errc{} && end == digits.data() + digits.size();
+  };
+  return colon != std::string_view::npos && parsed(text.substr(0, colon), device) &&
+         parsed(text.substr(colon + 1), inode) && device == status.st_dev && inode == status.st_ino;
+}
 
 int terminalWidth(StandardStream stream) {
   const int columns = terminalSize(stream).ws_col;

@@ -126,6 +126,9 @@ Result<void> streamUsable(StandardStream stream) {
 
 bool isTerminal(StandardStream stream) { return isConsole(handleOf(stream)); }
 
+// Windows has no journal stream: a task's output is a file or a pipe.
+bool isJournalStream(StandardStream) { return false; }
+
 int terminalWidth(StandardStream stream) {
   const SMALL_RECT window = consoleWindow(stream);
   const int columns = window.Right - window.Left + 1;
