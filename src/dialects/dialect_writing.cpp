@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "dialects/sauce.h"
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
 
@@ -18,7 +19,7 @@ using dos_screen::kBlinkBit;
 using dos_screen::kBrightBit;
 using dos_screen::kForegroundBits;
 
-constexpr char kEndOfFile = 26;
+constexpr char kEndOfFile = sauce::kEndOfText;
 constexpr std::string_view kUppercaseHex = "0123456789ABCDEF";
 
 // Ctrl-A: byte 1 and a letter or digit (Synchronet's con_out.cpp, ctrl_a).
@@ -46,9 +47,6 @@ constexpr auto kPipeCodes = [] {
 constexpr char kAvatarCommand = 22;
 constexpr char kAvatarSetAttribute = 1;
 constexpr char kAvatarBlinkOn = 2;
-
-// ANSI's own colours (ECMA-48 8.3.117), as a terminal starts.
-constexpr std::string_view kSgrOrdinary = "\x1b[0m";
 
 // @X00 and @XFF are "save" and "restore the attribute" on PCBoard's
 // family of hosts: the cells get the attribute one bright bit away.
@@ -226,7 +224,7 @@ void DialectWriter::blankToRowEnd(std::string& out) { out += rules_.blankToRowEn
 
 void DialectWriter::resetBeforeLineEnd(std::string& out) {
   if (writesUtf8(rules_.dialect)) {
-    out += kSgrOrdinary;
+    out += dos_screen::kDefaultColours;
     readerAttribute_.reset();  // the terminal's own colours, which need not be the caller's
   } else {
     colour(kLightGreyOnBlack, out);
@@ -235,7 +233,7 @@ void DialectWriter::resetBeforeLineEnd(std::string& out) {
 
 void DialectWriter::end(std::string& out) {
   if (writesUtf8(rules_.dialect)) {
-    out += kSgrOrdinary;
+    out += dos_screen::kDefaultColours;
   } else {
     colour(kLightGreyOnBlack, out);
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dialects/sauce.h"
 #include "dialects/scanner.h"
 
 namespace dialects {
@@ -104,11 +105,8 @@ namespace {
 
 using detail::Scanner;
 
-constexpr char kEndOfFile = '\x1a';
-constexpr std::string_view kSauceId = "SAUCE00";
-constexpr std::size_t kSauceLength = 128;
-constexpr std::size_t kSauceFlagsAt = 105;
-constexpr std::uint8_t kIceColoursFlag = 0x01;
+constexpr char kEndOfFile = sauce::kEndOfText;
+constexpr std::size_t kSauceLength = sauce::kLength;
 // The most a SAUCE record and its comment block can take after byte 26:
 // "COMNT", 255 lines of 64, the record.
 constexpr std::size_t kLongestSauceTail = 5 + 255 * 64 + kSauceLength;
@@ -139,8 +137,8 @@ class TextEndStage {
 
   /// The end of the file: bytes held back that turn out to be text.
   std::string_view finish() {
-    ending_.sauce = tail_.size() == kSauceLength && tail_.starts_with(kSauceId);
-    ending_.iceColours = ending_.sauce && (static_cast<std::uint8_t>(tail_[kSauceFlagsAt]) & kIceColoursFlag) != 0;
+    ending_.sauce = tail_.size() == kSauceLength && tail_.starts_with(sauce::kId);
+    ending_.iceColours = ending_.sauce && (static_cast<std::uint8_t>(tail_[sauce::kFlagsAt]) & sauce::kIceColoursFlag) != 0;
     if (state_ != State::holding) {
       return {};
     }

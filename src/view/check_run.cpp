@@ -14,9 +14,9 @@
 #include "dialects/hosts.h"
 #include "platform/stream_files.h"
 #include "view/check_output.h"
-#include "view/file_dialect.h"
 #include "view/render_check.h"
-#include "view/viewer_run.h"
+#include "viewer/file_dialect.h"
+#include "viewer/viewer_run.h"
 
 namespace view {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/view_options.h"
+#include "viewer/view_request.h"
 
 namespace view {
 

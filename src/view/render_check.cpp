@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 #include "view/chunk_feed.h"
 #include "view/meant_rows.h"
 #include "view/row_queue.h"

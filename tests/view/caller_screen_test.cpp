@@ -1,4 +1,4 @@
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 #include <gtest/gtest.h>
 

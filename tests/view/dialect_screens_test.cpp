@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dialects/dialect.h"
+#include "screen/caller_screen.h"
 #include "screen_rows.h"
-#include "view/caller_screen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialects/hosts.h"
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 namespace {
 

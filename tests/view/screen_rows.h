@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialects/dialect.h"
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 /// The caller's screen that a file makes, as the tests of the screen and
 /// of the dialects read it.

@@ -1,4 +1,4 @@
-#include "view/rows_view.h"
+#include "viewer/rows_view.h"
 
 #include <cstddef>
 #include <string>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos_screen/code_page_437.h"
-#include "view/screen_exports.h"
+#include "exports/screen_exports.h"
 
 namespace view {
 

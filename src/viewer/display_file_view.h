@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "dos_screen/console_renderer.h"
-#include "view/display_file_screen.h"
+#include "screen/display_file_screen.h"
 
 namespace view {
 

@@ -1,4 +1,4 @@
-#include "view/export_run.h"
+#include "exports/export_run.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,16 +9,16 @@
 #include <utility>
 
 #include "dos_screen/utf8.h"
+#include "exports/export_formats.h"
+#include "exports/screen_exports.h"
 #include "platform/console_device.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
-#include "view/caller_screen.h"
-#include "view/export_formats.h"
-#include "view/file_dialect.h"
-#include "view/screen_exports.h"
-#include "view/viewer_run.h"
+#include "screen/caller_screen.h"
+#include "viewer/file_dialect.h"
+#include "viewer/viewer_run.h"
 
 namespace view {
 

@@ -1,4 +1,4 @@
-#include "view/file_dialect.h"
+#include "viewer/file_dialect.h"
 
 #include "dialects/detection.h"
 #include "platform/file_names.h"

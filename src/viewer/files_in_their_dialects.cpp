@@ -1,4 +1,4 @@
-#include "view/files_in_their_dialects.h"
+#include "viewer/files_in_their_dialects.h"
 
 #include <utility>
 

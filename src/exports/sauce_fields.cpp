@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dos_screen/code_page_437.h"
-#include "view/screen_exports.h"
+#include "exports/screen_exports.h"
 
 namespace view {
 

@@ -12,7 +12,7 @@
 #include "dialects/reader.h"
 #include "dialects/reading_rules.h"
 #include "dos_screen/dos_cursor.h"
-#include "view/display_file_screen.h"
+#include "screen/display_file_screen.h"
 
 namespace view {
 

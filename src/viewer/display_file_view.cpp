@@ -1,4 +1,4 @@
-#include "view/display_file_view.h"
+#include "viewer/display_file_view.h"
 
 #include <cstddef>
 

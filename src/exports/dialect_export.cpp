@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "view/row_ends.h"
-#include "view/screen_exports.h"
+#include "exports/row_ends.h"
+#include "exports/screen_exports.h"
 
 namespace view {
 

@@ -11,7 +11,7 @@
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/html_text.h"
 #include "dos_screen/text_colours.h"
-#include "view/screen_exports.h"
+#include "exports/screen_exports.h"
 
 namespace view {
 

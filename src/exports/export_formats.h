@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "view/screen_exports.h"
-#include "view/view_options.h"
+#include "exports/screen_exports.h"
+#include "viewer/view_request.h"
 
 /// Each export format and what it is, decided in one place.
 namespace view {

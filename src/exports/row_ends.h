@@ -7,7 +7,7 @@
 
 #include "dialects/dialect_writing.h"
 #include "dos_screen/text_colours.h"
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 /// Where a row of the caller's screen stops showing anything: what every
 /// export leaves out at a row's end, and how a row is written so that it

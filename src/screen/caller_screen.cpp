@@ -1,4 +1,4 @@
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "dos_screen/code_page_437.h"
-#include "view/overloaded.h"
+#include "screen/overloaded.h"
 
 namespace view {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "dialects/dialect_writing.h"
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 /// A caller's screen written out for the rest of the scene, a row at a time:
 /// each export appends to the string it is given and keeps no more than a

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 namespace view {
 

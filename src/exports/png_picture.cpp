@@ -1,4 +1,4 @@
-#include "view/png_picture.h"
+#include "exports/png_picture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #endif
 
 #include "platform/loaded_library.h"
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 namespace view {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/attribute_console.h"
-#include "view/display_file_screen.h"
+#include "screen/display_file_screen.h"
 
 namespace view {
 

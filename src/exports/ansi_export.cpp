@@ -7,26 +7,23 @@
 #include <string_view>
 
 #include "dialects/dialect_writing.h"
+#include "dialects/sauce.h"
 #include "dos_screen/text_colours.h"
-#include "view/row_ends.h"
-#include "view/screen_exports.h"
+#include "exports/row_ends.h"
+#include "exports/screen_exports.h"
 
 namespace view {
 
 namespace {
 
 constexpr std::string_view kRowEnd = "\r\n";
-constexpr std::string_view kOrdinaryColours = "\x1b[0m";
-constexpr char kEndOfFile = 26;
 
 // The SAUCE record, 128 bytes at the very end of the file.
-constexpr std::string_view kSauceStart = "SAUCE00";
 constexpr std::size_t kDateLength = 8;
 constexpr std::uint8_t kCharacterData = 1;
 constexpr std::uint8_t kAnsiFile = 1;
 constexpr std::uint16_t kMaximumLinesTold = 0xFFFF;
 constexpr std::uint8_t kEightPixelFontFlags = 0x02;  // letter spacing 8 pixels
-constexpr std::uint8_t kIceColoursFlag = 0x01;      // bit 7 brightens the background
 constexpr std::string_view kFontName = "IBM VGA";
 constexpr std::size_t kFontNameLength = 22;
 
@@ -111,7 +108,7 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
     out += dialects::kAnsiBlankToRowEnd;
   }
   if (shownAttribute_ && (*shownAttribute_ & (dos_screen::kBackgroundBits | dos_screen::kBlinkBit)) != 0) {
-    out += kOrdinaryColours;  // a line end in colour colours the next row on some terminals
+    out += dos_screen::kDefaultColours;  // a line end in colour colours the next row on some terminals
     shownAttribute_ = kOrdinaryText;
   }
   out += kRowEnd;
@@ -173,10 +170,10 @@ std::optional<std::string> AnsiExport::end(std::string& out) {
   if (heldRow_) {
     writeRow(*heldRow_, true, out);
   }
-  out += kOrdinaryColours;
-  bytesWritten_ += kOrdinaryColours.size();
-  out += kEndOfFile;
-  out += kSauceStart;
+  out += dos_screen::kDefaultColours;
+  bytesWritten_ += dos_screen::kDefaultColours.size();
+  out += dialects::sauce::kEndOfText;
+  out += dialects::sauce::kId;
   appendField(sauce_.title, SauceFields::kTitleLength, ' ', out);
   appendField(sauce_.author, SauceFields::kAuthorLength, ' ', out);
   appendField(sauce_.group, SauceFields::kGroupLength, ' ', out);
@@ -189,7 +186,7 @@ std::optional<std::string> AnsiExport::end(std::string& out) {
   appendLittleEndian(std::uint16_t{0}, out);  // no use in a text file
   appendLittleEndian(std::uint16_t{0}, out);
   out += '\0';  // no comment lines
-  out += static_cast<char>(kEightPixelFontFlags | (sauce_.iceColours ? kIceColoursFlag : 0));
+  out += static_cast<char>(kEightPixelFontFlags | (sauce_.iceColours ? dialects::sauce::kIceColoursFlag : 0));
   appendField(kFontName, kFontNameLength, '\0', out);
   return std::nullopt;
 }

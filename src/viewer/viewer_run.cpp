@@ -1,4 +1,4 @@
-#include "view/viewer_run.h"
+#include "viewer/viewer_run.h"
 
 #include <utility>
 

@@ -1,7 +1,6 @@
-#include "view/display_file_screen.h"
+#include "screen/display_file_screen.h"
 
 #include <variant>
-
 
 namespace view {
 

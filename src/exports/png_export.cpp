@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include "view/png_picture.h"
-#include "view/screen_exports.h"
+#include "exports/png_picture.h"
+#include "exports/screen_exports.h"
 
 namespace view {
 

@@ -1,6 +1,6 @@
-#include "view/export_formats.h"
+#include "exports/export_formats.h"
 
-#include "view/png_picture.h"
+#include "exports/png_picture.h"
 
 namespace view {
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialects/dialect.h"
+
+namespace view {
+
+enum class ExportFormat {
+  text,
+  ansi,
+  html,
+  png,
+  // The hosts' dialects beside ANSI.
+  pcb,
+  wildcat,
+  ctrlA,
+  pipe,
+  mystic,
+  wwiv,
+  avatar,
+  ansiUtf8,
+};
+
+/// What quellox-view is asked to do.
+struct ViewOptions {
+  bool help = false;
+  bool version = false;
+  std::optional<ExportFormat> format;  // none: show the files
+  std::string outputPath;              // empty: standard output
+  std::optional<std::string> title;    // as given, UTF-8
+  std::string author;
+  std::string group;
+  // How an export writes bit 7, and whether a changed cell fails it.
+  bool ice = false;     // bit 7 is a bright background
+  bool strict = false;  // a changed cell: exit 1, nothing written
+  std::vector<std::string> files;
+
+  // What the files are read in, and the render check.
+  std::optional<dialects::Dialect> from;  // none: by each file's name, then its bytes
+  bool check = false;
+  bool checkAsJson = false;
+  std::vector<std::string> hosts;  // the hosts to check on; none: every host
+};
+
+}  // namespace view
