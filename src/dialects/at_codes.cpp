@@ -14,6 +14,8 @@ namespace dialects::detail {
 
 namespace {
 
+bool isUpperHexDigit(char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F'); }
+
 constexpr std::string_view kClearScreen = "@CLS@";
 constexpr std::uint8_t kSaveCode = 0x00;
 constexpr std::uint8_t kRestoreCode = 0xFF;
@@ -221,6 +223,17 @@ class AtCodeScanner final : public CopyableScanner<AtCodeScanner> {
 
 std::unique_ptr<Scanner> atCodeScanner(Dialect dialect, const ReadingRules& rules) {
   return std::make_unique<AtCodeScanner>(dialect, rules);
+}
+
+bool holdsAtCodes(std::string_view bytes) {
+  return holds(bytes, "@X", 2,
+               [](std::string_view after) { return isUpperHexDigit(after[0]) && isUpperHexDigit(after[1]); });
+}
+
+bool holdsWildcatCodes(std::string_view bytes) {
+  return holds(bytes, "@", 3, [](std::string_view after) {
+    return isUpperHexDigit(after[0]) && isUpperHexDigit(after[1]) && after[2] == '@';
+  });
 }
 
 }  // namespace dialects::detail

@@ -139,6 +139,12 @@ class AvatarScanner final : public CopyableScanner<AvatarScanner> {
 
 }  // namespace
 
-std::unique_ptr<Scanner> avatarScanner(const ReadingRules& rules) { return std::make_unique<AvatarScanner>(rules); }
+std::unique_ptr<Scanner> avatarScanner(Dialect, const ReadingRules& rules) {
+  return std::make_unique<AvatarScanner>(rules);
+}
+
+bool holdsAvatarCodes(std::string_view bytes) {
+  return holds(bytes, "\x16", 1, [](std::string_view after) { return after[0] >= 1 && after[0] <= 8; });
+}
 
 }  // namespace dialects::detail

@@ -126,6 +126,14 @@ class CtrlAScanner final : public CopyableScanner<CtrlAScanner> {
 
 }  // namespace
 
-std::unique_ptr<Scanner> ctrlAScanner(const ReadingRules& rules) { return std::make_unique<CtrlAScanner>(rules); }
+std::unique_ptr<Scanner> ctrlAScanner(Dialect, const ReadingRules& rules) {
+  return std::make_unique<CtrlAScanner>(rules);
+}
+
+bool holdsCtrlACodes(std::string_view bytes) {
+  return holds(bytes, "\x01", 1, [](std::string_view after) {
+    return std::string_view("KRGYBMCWHINLZkrgybmcwhinl01234567").find(after[0]) != std::string_view::npos;
+  });
+}
 
 }  // namespace dialects::detail

@@ -73,42 +73,6 @@ constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 2> kWwivLookAlikes{{
 constexpr std::uint8_t kHeart = 3;
 constexpr std::uint8_t kLastByte = 0xFF;
 
-// One table entry per dialect, the source of each rule beside it. Byte 26
-// ends the text only on some readers: Synchronet shows it where no SAUCE
-// record follows (putmsg.cpp), Mystic 1.10 always (bbs_io.pas), so a text
-// without a SAUCE record ends where the file does, or at Ctrl-A's own end.
-constexpr std::array kRules{
-    // PCBoard and its family (the 15.31 manual): @CLS@ clears and homes.
-    DialectWriter::Rules{Dialect::pcb, "@CLS@", "", ""},
-    DialectWriter::Rules{Dialect::wildcat, "@CLS@", "", ""},
-    // Synchronet: ^AL clears, ^A' homes, ^AZ ends the text (con_out.cpp);
-    // byte 26 after it for the other readers of Ctrl-A, which stop there.
-    DialectWriter::Rules{Dialect::ctrlA, "\x01L\x01'", "", "\x01Z\x1a"},
-    // Pipe codes: colours reset at a new line in Synchronet (putmsg.cpp),
-    // after LF in WWIV (output.cpp); |CL clears in Mystic alone
-    // (bbs_io.pas).
-    DialectWriter::Rules{Dialect::pipe, "", "", ""},
-    DialectWriter::Rules{Dialect::mystic, "|CL", "", ""},
-    DialectWriter::Rules{Dialect::wwiv, "", "", ""},
-    // FSC-0025: ^L clears (and sets attribute 3, or 7 in one editor), ^V^H
-    // row column homes, ^V^G blanks to the row's end.
-    DialectWriter::Rules{Dialect::avatar, "\x0c\x16\x08\x01\x01", "\x16\x07", ""},
-    // ANSI (ECMA-48 8.3.29, 8.3.21, 8.3.41): ESC[2J clears, but not every
-    // terminal homes after it; byte 26 comes before a SAUCE record.
-    DialectWriter::Rules{Dialect::ansi, "\x1b[2J\x1b[H", kAnsiBlankToRowEnd, "\x1a"},
-    // A UTF-8 terminal shows byte 26 as a sign of error.
-    DialectWriter::Rules{Dialect::ansiUtf8, "\x1b[2J\x1b[H", kAnsiBlankToRowEnd, ""},
-};
-
-const DialectWriter::Rules& rulesOf(Dialect dialect) {
-  for (const DialectWriter::Rules& rules : kRules) {
-    if (rules.dialect == dialect) {
-      return rules;
-    }
-  }
-  return kRules.front();
-}
-
 std::uint8_t nearestIn(Dialect dialect, std::uint8_t attribute) {
   switch (dialect) {
     case Dialect::pcb:
@@ -136,7 +100,7 @@ std::uint8_t nearestIn(Dialect dialect, std::uint8_t attribute) {
   return attribute;
 }
 
-bool writesUtf8(Dialect dialect) { return dialect == Dialect::ansiUtf8; }
+bool writesUtf8(Dialect dialect) { return entryOf(dialect).writer.utf8; }
 
 void appendHexAttribute(std::uint8_t attribute, std::string& out) {
   out += kUppercaseHex[attribute >> kBackgroundShift];
@@ -147,7 +111,7 @@ bool has(std::uint8_t attribute, std::uint8_t bits) { return (attribute & bits) 
 
 }  // namespace
 
-DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(dialect)), bitSeven_(bitSeven) {
+DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(entryOf(dialect)), bitSeven_(bitSeven) {
   for (std::size_t byte = 0; byte < shown_.size(); ++byte) {
     shown_[byte] = static_cast<std::uint8_t>(byte);
     nearest_[byte] = nearestIn(dialect, static_cast<std::uint8_t>(byte));
@@ -194,11 +158,11 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(rulesOf(di
 }
 
 void DialectWriter::begin(std::string& out) {
-  if (rules_.clearing.empty()) {
+  if (rules_.writer.clearing.empty()) {
     return;
   }
   colour(kLightGreyOnBlack, out);  // a clearing clears to the colour the reader is in
-  out += rules_.clearing;
+  out += rules_.writer.clearing;
   if (rules_.dialect == Dialect::avatar) {
     readerAttribute_.reset();  // ^L sets a colour of its own
   }
@@ -220,7 +184,7 @@ void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
   }
 }
 
-void DialectWriter::blankToRowEnd(std::string& out) { out += rules_.blankToRowEnd; }
+void DialectWriter::blankToRowEnd(std::string& out) { out += rules_.writer.blankToRowEnd; }
 
 void DialectWriter::resetBeforeLineEnd(std::string& out) {
   if (writesUtf8(rules_.dialect)) {
@@ -237,7 +201,7 @@ void DialectWriter::end(std::string& out) {
   } else {
     colour(kLightGreyOnBlack, out);
   }
-  out += rules_.end;
+  out += rules_.writer.end;
 }
 
 void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {

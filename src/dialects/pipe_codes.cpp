@@ -155,4 +155,13 @@ std::unique_ptr<Scanner> pipeCodeScanner(Dialect dialect, const ReadingRules& ru
   return std::make_unique<PipeCodeScanner>(dialect, rules);
 }
 
+bool holdsPipeCodes(std::string_view bytes) {
+  return holds(bytes, "|", 2, [](std::string_view after) { return isDigit(after[0]) && isDigit(after[1]); });
+}
+
+// WWIV's heart code too: byte 3 and a digit.
+bool holdsWwivCodes(std::string_view bytes) {
+  return holdsPipeCodes(bytes) || holds(bytes, "\x03", 1, [](std::string_view after) { return isDigit(after[0]); });
+}
+
 }  // namespace dialects::detail

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dialects/dialect_table.h"
 #include "dialects/sauce.h"
 #include "dialects/scanner.h"
 
@@ -335,30 +336,10 @@ class ScanningReader final : public Reader {
   mutable std::vector<Trap> traps_;
 };
 
-std::unique_ptr<Scanner> scannerOf(Dialect dialect, const ReadingRules& rules) {
-  switch (dialect) {
-    case Dialect::pcb:
-    case Dialect::wildcat:
-      return detail::atCodeScanner(dialect, rules);
-    case Dialect::pipe:
-    case Dialect::mystic:
-    case Dialect::wwiv:
-      return detail::pipeCodeScanner(dialect, rules);
-    case Dialect::ctrlA:
-      return detail::ctrlAScanner(rules);
-    case Dialect::avatar:
-      return detail::avatarScanner(rules);
-    case Dialect::ansi:
-    case Dialect::ansiUtf8:
-      break;
-  }
-  return detail::ansiScanner(dialect, rules);
-}
-
 }  // namespace
 
 std::unique_ptr<Reader> readerOf(Dialect dialect, const ReadingRules& rules) {
-  return std::make_unique<ScanningReader>(scannerOf(dialect, rules), rules.textEnd);
+  return std::make_unique<ScanningReader>(entryOf(dialect).scanner(dialect, rules), rules.textEnd);
 }
 
 std::unique_ptr<Reader> readerOf(Dialect dialect) { return readerOf(dialect, definitionOf(dialect)); }
