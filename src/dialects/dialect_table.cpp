@@ -36,6 +36,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::pcb,
         .name = "pcb",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kPcbEndings,
         .detectionRank = 4,
@@ -49,6 +50,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::wildcat,
         .name = "wildcat",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kWildcatEndings,
         .detectionRank = 5,
@@ -65,6 +67,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::ctrlA,
         .name = "ctrla",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kCtrlAEndings,
         .detectionRank = 3,
@@ -81,6 +84,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::pipe,
         .name = "pipe",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kPipeEndings,
         .detectionRank = 6,
@@ -95,6 +99,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::mystic,
         .name = "mystic",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kPipeEndings,
         .detectionRank = 7,
@@ -109,6 +114,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::wwiv,
         .name = "wwiv",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kWwivEndings,
         .detectionRank = 8,
@@ -124,6 +130,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::avatar,
         .name = "avatar",
+        .exportedInItsCodes = true,
         .exportWords = "",
         .extensions = kAvatarEndings,
         .detectionRank = 2,
@@ -139,7 +146,8 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::ansi,
         .name = "ansi",
-        .exportWords = "ANSI art with a SAUCE record",
+        .exportedInItsCodes = false,
+        .exportWords = "",
         .extensions = kAnsiEndings,
         .detectionRank = 1,
         .detectedWithoutExtension = true,
@@ -154,6 +162,7 @@ constexpr std::array kTable{
     DialectEntry{
         .dialect = Dialect::ansiUtf8,
         .name = "ansi-utf8",
+        .exportedInItsCodes = true,
         .exportWords = "UTF-8 text for UTF-8 terminals",
         .extensions = kAnsiEndings,
         .detectionRank = 0,

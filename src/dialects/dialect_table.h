@@ -29,7 +29,10 @@ struct WriterCodes {
 struct DialectEntry {
   Dialect dialect;
   std::string_view name;           // as the command line names it
-  std::string_view exportWords;    // what --help says of its export beside the name; empty: nothing
+  /// --format NAME writes a screen in the dialect's codes (ANSI's art,
+  /// with its SAUCE record, is an export of the screen's own).
+  bool exportedInItsCodes;
+  std::string_view exportWords;    // what --help says of that export beside the name; empty: nothing
   std::span<const std::string_view> extensions;  // lowercase, with the dot
   /// Where it stands among the candidates a file's name leaves: the one
   /// with the lower rank is tried first, so that the dialects whose codes

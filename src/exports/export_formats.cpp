@@ -1,33 +1,55 @@
 #include "exports/export_formats.h"
 
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dialects/dialect_table.h"
+#include "dialects/dialect_writing.h"
 #include "exports/png_picture.h"
 
 namespace view {
 
 namespace {
 
+// The export of a dialect's codes: bit 7 as the caller says, or as the
+// dialect's own hosts show it.
+std::unique_ptr<ScreenExport> dialectExport(dialects::Dialect dialect, const ExportWords& words) {
+  const dialects::Bit7 bitSeven = words.ice ? dialects::Bit7::brightBackground : dialects::defaultBit7(dialect);
+  return std::make_unique<DialectExport>(dialect, bitSeven);
+}
+
 // A host's dialect: text for a terminal that, but for ANSI's own, shows
 // its codes as text.
-template <dialects::Dialect dialect>
-ExportKind dialectKind(std::string_view option) {
+ExportKind dialectKind(dialects::Dialect dialect) {
   return {
-      .option = option,
+      .option = "--format " + std::string(dialects::nameOf(dialect)),
       .textForTerminal = true,
-      .drawsOnTerminal = dialect == dialects::Dialect::ansiUtf8,
+      .drawsOnTerminal = dialects::entryOf(dialect).writer.utf8,
       .carriesSauce = false,
       .tallestRows = std::nullopt,
       .whyUnavailable = nullptr,
-      .make = [](const ExportWords& words) -> std::unique_ptr<ScreenExport> {
-        const dialects::Bit7 bitSeven =
-            words.ice ? dialects::Bit7::brightBackground : dialects::defaultBit7(dialect);
-        return std::make_unique<DialectExport>(dialect, bitSeven);
-      },
+      .make = [dialect](const ExportWords& words) { return dialectExport(dialect, words); },
   };
 }
 
-}  // namespace
+std::vector<NamedFormat> namedFormats() {
+  std::vector<NamedFormat> formats{
+      {"text", "", ScreenFormat::text},
+      {"ansi", "ANSI art with a SAUCE record", ScreenFormat::ansi},
+      {"html", "a web page", ScreenFormat::html},
+      {"png", "a picture, at most " + std::to_string(kTallestPictureRows) + " rows high", ScreenFormat::png},
+  };
+  for (const dialects::DialectEntry& entry : dialects::dialectTable()) {
+    if (entry.exportedInItsCodes) {
+      formats.push_back({entry.name, std::string(entry.exportWords), entry.dialect});
+    }
+  }
+  return formats;
+}
 
-const ExportKind& exportKindOf(ExportFormat format) {
+const ExportKind& screenKindOf(ScreenFormat format) {
   static const ExportKind kText{
       .option = "--format text",
       .textForTerminal = true,
@@ -71,41 +93,48 @@ const ExportKind& exportKindOf(ExportFormat format) {
         return std::make_unique<PngExport>(words.ice);
       },
   };
-  static const ExportKind kPcb = dialectKind<dialects::Dialect::pcb>("--format pcb");
-  static const ExportKind kWildcat = dialectKind<dialects::Dialect::wildcat>("--format wildcat");
-  static const ExportKind kCtrlA = dialectKind<dialects::Dialect::ctrlA>("--format ctrla");
-  static const ExportKind kPipe = dialectKind<dialects::Dialect::pipe>("--format pipe");
-  static const ExportKind kMystic = dialectKind<dialects::Dialect::mystic>("--format mystic");
-  static const ExportKind kWwiv = dialectKind<dialects::Dialect::wwiv>("--format wwiv");
-  static const ExportKind kAvatar = dialectKind<dialects::Dialect::avatar>("--format avatar");
-  static const ExportKind kAnsiUtf8 = dialectKind<dialects::Dialect::ansiUtf8>("--format ansi-utf8");
   switch (format) {
-    case ExportFormat::text:
+    case ScreenFormat::text:
       return kText;
-    case ExportFormat::ansi:
+    case ScreenFormat::ansi:
       return kAnsi;
-    case ExportFormat::html:
+    case ScreenFormat::html:
       return kHtml;
-    case ExportFormat::png:
+    case ScreenFormat::png:
       return kPng;
-    case ExportFormat::pcb:
-      return kPcb;
-    case ExportFormat::wildcat:
-      return kWildcat;
-    case ExportFormat::ctrlA:
-      return kCtrlA;
-    case ExportFormat::pipe:
-      return kPipe;
-    case ExportFormat::mystic:
-      return kMystic;
-    case ExportFormat::wwiv:
-      return kWwiv;
-    case ExportFormat::avatar:
-      return kAvatar;
-    case ExportFormat::ansiUtf8:
-      return kAnsiUtf8;
   }
   return kText;
+}
+
+}  // namespace
+
+const ExportKind& exportKindOf(ExportFormat format) {
+  if (const auto* screen = std::get_if<ScreenFormat>(&format)) {
+    return screenKindOf(*screen);
+  }
+  // The hosts' kinds, made once, in the table's order.
+  static const std::vector<ExportKind> kDialectKinds = [] {
+    std::vector<ExportKind> kinds;
+    for (const dialects::Dialect dialect : dialects::everyDialect()) {
+      kinds.push_back(dialectKind(dialect));
+    }
+    return kinds;
+  }();
+  return kDialectKinds[static_cast<std::size_t>(std::get<dialects::Dialect>(format))];
+}
+
+std::span<const NamedFormat> everyExportFormat() {
+  static const std::vector<NamedFormat> kFormats = namedFormats();
+  return kFormats;
+}
+
+std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
+  for (const NamedFormat& named : everyExportFormat()) {
+    if (named.name == name) {
+      return named.format;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace view

@@ -39,33 +39,6 @@ using view::nameOfInput;
 using view::report;
 using view::writeOutput;
 
-constexpr std::string_view kUsage =
-    "Usage: quellox-view [-h] FILE...\n"
-    "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT]\n"
-    "                    [--ice] [--strict] FILE\n"
-    "       quellox-view --check [--host NAME]... [--format json] FILE\n"
-    "Shows bulletins and other display files with @X colour codes in code page 437\n"
-    "as a caller's screen would show them, or exports one as that screen.\n"
-    "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
-    "                       page), png (a picture, at most 4096 rows high), or a\n"
-    "                       host's codes: pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
-    "                       avatar, ansi-utf8 (UTF-8 text for UTF-8 terminals)\n"
-    "  -o, --output OUTPUT  write the export to OUTPUT, which is replaced only once\n"
-    "                       the export is complete; standard output without it\n"
-    "  --title TEXT         the title of the page or the art; the file's name without it\n"
-    "  --author TEXT        the author of the page or the art\n"
-    "  --group TEXT         the group of the art\n"
-    "  --ice                bit 7 of the colours is a bright background, not blink\n"
-    "  --strict             fail, writing nothing, where the export changes a cell\n"
-    "  --from DIALECT       read the files in pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
-    "                       avatar, ansi or ansi-utf8; by name and bytes without it\n"
-    "  --check              say whether each host shows FILE as meant (exit 1 if not)\n"
-    "  --host NAME          check on synchronet, mystic, enigma, wwiv, talisman or\n"
-    "                       libansilove; without it, every host that reads the\n"
-    "                       file's dialect\n"
-    "  -h, --help           show this text and exit\n"
-    "  --version            show the version and exit\n"
-    "A FILE of - is standard input.\n";
 constexpr std::string_view kVersionLine = "quellox-view " QUELLOX_VERSION "\n";
 constexpr std::string_view kPictureLibrary = "libansilove ";
 constexpr std::string_view kNoPictureLibrary = "none";
@@ -261,13 +234,13 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.help) {
-    return writeOutput(kUsage) ? kAllShown : kSomethingFailed;
+    return writeOutput(view::usageText()) ? kAllShown : kSomethingFailed;
   }
   if (options.version) {
     return writeOutput(versionText()) ? kAllShown : kSomethingFailed;
   }
   if (options.files.empty()) {
-    writeAll(StandardStream::error, kUsage);
+    writeAll(StandardStream::error, view::usageText());
     return kBadUsage;
   }
   if (options.check) {

@@ -18,4 +18,8 @@ struct ParsedOptions {
 /// "=" or as the next word. "-" alone is a file, as is every word after "--".
 ParsedOptions parseViewOptions(std::span<const std::string_view> arguments);
 
+/// What --help shows: the options, with the dialects, formats and hosts
+/// named as their tables name them.
+std::string usageText();
+
 }  // namespace view

@@ -2,27 +2,24 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "dialects/dialect.h"
 
 namespace view {
 
-enum class ExportFormat {
+/// The screen's own export formats.
+enum class ScreenFormat {
   text,
-  ansi,
+  ansi,  // ANSI art with a SAUCE record
   html,
   png,
-  // The hosts' dialects beside ANSI.
-  pcb,
-  wildcat,
-  ctrlA,
-  pipe,
-  mystic,
-  wwiv,
-  avatar,
-  ansiUtf8,
 };
+
+/// An export: one of the screen's own formats, or a host's dialect in its
+/// own codes.
+using ExportFormat = std::variant<ScreenFormat, dialects::Dialect>;
 
 /// What quellox-view is asked to do.
 struct ViewOptions {
