@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dialects/colour_codes.h"
 #include "dialects/scanner.h"
 #include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 #include "dos_screen/utf8.h"
 
 namespace dialects::detail {
@@ -410,6 +412,10 @@ bool isUtf8Text(std::string_view bytes) {
 
 std::unique_ptr<Scanner> ansiScanner(Dialect dialect, const ReadingRules& rules) {
   return std::make_unique<AnsiScanner>(dialect, rules);
+}
+
+void writeAnsiColour(const ColourChange& change, std::string& out) {
+  dos_screen::appendSgrFor(change.attribute, out, change.bitSeven == Bit7::brightBackground);
 }
 
 bool holdsAnsiCodes(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }

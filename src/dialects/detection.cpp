@@ -23,8 +23,8 @@ std::size_t pipeCodesShownAsText(Dialect dialect, std::string_view bytes) {
     const char first = bytes[at + 1];
     const char second = bytes[at + 2];
     const bool ownCode = first >= 'A' && first <= 'Z' && ((second >= 'A' && second <= 'Z') || isDigit(second));
-    const bool pastMystic =
-        isDigit(first) && isDigit(second) && (first - '0') * 10 + (second - '0') > entryOf(Dialect::mystic).definition.highestPipe;
+    const int highestMysticPipe = entryOf(Dialect::mystic).definition.highestPipe;
+    const bool pastMystic = isDigit(first) && isDigit(second) && (first - '0') * 10 + (second - '0') > highestMysticPipe;
     count += dialect == Dialect::mystic ? pastMystic : ownCode;
   }
   return count;

@@ -45,7 +45,10 @@ constexpr std::array kTable{
         .definition = {},
         .scanner = detail::atCodeScanner,
         .movesTheCursor = false,
-        .writer = {.clearing = "@CLS@"},
+        .writer = {.writeColour = detail::writeAtColour,
+                   .nearest = detail::nearestAtAttribute,
+                   .lookAlikes = detail::kCtrlALookAlikes,
+                   .clearing = "@CLS@"},
     },
     DialectEntry{
         .dialect = Dialect::wildcat,
@@ -59,7 +62,7 @@ constexpr std::array kTable{
         .definition = {},
         .scanner = detail::atCodeScanner,
         .movesTheCursor = false,
-        .writer = {.clearing = "@CLS@"},
+        .writer = {.writeColour = detail::writeWildcatColour, .clearing = "@CLS@"},
     },
     // Synchronet: "I" blinks, "E" brightens the background, the file says
     // which; ^AL clears, ^A' homes, ^AZ ends the text (con_out.cpp); byte
@@ -76,7 +79,11 @@ constexpr std::array kTable{
         .definition = {.bit7 = Bit7::asTheFileSays},
         .scanner = detail::ctrlAScanner,
         .movesTheCursor = true,
-        .writer = {.clearing = "\x01L\x01'", .end = "\x01Z\x1a"},
+        .writer = {.writeColour = detail::writeCtrlAColour,
+                   .lookAlikes = detail::kCtrlALookAlikes,
+                   .codesChangeParts = true,
+                   .clearing = "\x01L\x01'",
+                   .end = "\x01Z\x1a"},
     },
     // Pipe codes: the colour goes back to light grey at every newline, as
     // the host that reads pipe, heart and Celerity codes does (Synchronet's
@@ -93,7 +100,9 @@ constexpr std::array kTable{
         .definition = {.newlineReset = NewlineReset::atEveryLineFeed},
         .scanner = detail::pipeCodeScanner,
         .movesTheCursor = false,
-        .writer = {},
+        .writer = {.writeColour = detail::writePipeColour,
+                   .codesChangeParts = true,
+                   .changesFromTheBackgroundAlone = true},
     },
     // Mystic 1.10 (bbs_io.pas): |00-|23, its own codes, |CL clears.
     DialectEntry{
@@ -108,7 +117,11 @@ constexpr std::array kTable{
         .definition = {.highestPipe = 23, .ownPipeCodes = true},
         .scanner = detail::pipeCodeScanner,
         .movesTheCursor = false,
-        .writer = {.clearing = "|CL"},
+        .writer = {.writeColour = detail::writePipeColour,
+                   .nearest = detail::nearestMysticAttribute,
+                   .codesChangeParts = true,
+                   .changesFromTheBackgroundAlone = true,
+                   .clearing = "|CL"},
     },
     // WWIV (output.cpp): colours reset after LF on a line with a code.
     DialectEntry{
@@ -123,7 +136,10 @@ constexpr std::array kTable{
         .definition = {.newlineReset = NewlineReset::atLineFeedAfterACode},
         .scanner = detail::pipeCodeScanner,
         .movesTheCursor = false,
-        .writer = {},
+        .writer = {.writeColour = detail::writePipeColour,
+                   .lookAlikes = detail::kWwivLookAlikes,
+                   .codesChangeParts = true,
+                   .changesFromTheBackgroundAlone = true},
     },
     // FSC-0025: ^L clears (and sets attribute 3, or 7 in one editor), ^V^H
     // row column homes, ^V^G blanks to the row's end.
@@ -139,7 +155,13 @@ constexpr std::array kTable{
         .definition = {},
         .scanner = detail::avatarScanner,
         .movesTheCursor = true,
-        .writer = {.clearing = "\x0c\x16\x08\x01\x01", .blankToRowEnd = "\x16\x07"},
+        .writer = {.writeColour = detail::writeAvatarColour,
+                   .nearest = detail::nearestAvatarAttribute,
+                   .lookAlikes = detail::kAvatarLookAlikes,
+                   .codesChangeParts = true,
+                   .clearing = "\x0c\x16\x08\x01\x01",
+                   .clearingSetsAColour = true,
+                   .blankToRowEnd = "\x16\x07"},
     },
     // ANSI: bit 7 blinks unless iCE colours are turned on; byte 26 ends
     // the art before its SAUCE record.
@@ -155,7 +177,10 @@ constexpr std::array kTable{
         .definition = {.bit7 = Bit7::asTheFileSays},
         .scanner = detail::ansiScanner,
         .movesTheCursor = true,
-        .writer = {.clearing = kAnsiClearing, .blankToRowEnd = kAnsiBlankToRowEnd, .end = "\x1a"},
+        .writer = {.writeColour = detail::writeAnsiColour,
+                   .clearing = kAnsiClearing,
+                   .blankToRowEnd = kAnsiBlankToRowEnd,
+                   .end = "\x1a"},
     },
     // A UTF-8 terminal shows byte 26 as a sign of error. Tried before ANSI
     // in code page 437, which its bytes would be read as otherwise.
@@ -171,7 +196,10 @@ constexpr std::array kTable{
         .definition = {.bit7 = Bit7::asTheFileSays},
         .scanner = detail::ansiScanner,
         .movesTheCursor = true,
-        .writer = {.clearing = kAnsiClearing, .blankToRowEnd = kAnsiBlankToRowEnd, .utf8 = true},
+        .writer = {.writeColour = detail::writeAnsiColour,
+                   .clearing = kAnsiClearing,
+                   .blankToRowEnd = kAnsiBlankToRowEnd,
+                   .utf8 = true},
     },
 };
 

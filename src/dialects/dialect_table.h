@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "dialects/colour_codes.h"
 #include "dialects/dialect.h"
 #include "dialects/reading_rules.h"
 
@@ -18,9 +20,24 @@ namespace detail {
 class Scanner;
 }  // namespace detail
 
-/// What a dialect's writer frames a screen with, beside its colour codes.
+/// How a dialect's writer writes a screen: its colour codes, and what it
+/// frames the screen with.
 struct WriterCodes {
+  /// The code from the reader's colour to another.
+  void (*writeColour)(const ColourChange& change, std::string& out) = nullptr;
+  /// The attribute written for one its codes cannot express; none: each
+  /// as it is.
+  std::uint8_t (*nearest)(std::uint8_t attribute) = nullptr;
+  /// The bytes that start its hosts' own codes, written as look-alikes.
+  std::span<const LookAlike> lookAlikes = {};
+  /// A code may set part of the colour and keep the rest, so a change
+  /// from a known colour is shorter than the whole colour.
+  bool codesChangeParts = false;
+  /// ... even where only the reader's background is known (a new row of a
+  /// host that resets the colour at a line end).
+  bool changesFromTheBackgroundAlone = false;
   std::string_view clearing = {};       // clears and homes; empty: none that every reader has
+  bool clearingSetsAColour = false;     // the clearing leaves a colour of its own
   std::string_view blankToRowEnd = {};  // empty: none
   std::string_view end = {};            // after the ordinary colours
   bool utf8 = false;                    // the text in UTF-8, for UTF-8 terminals

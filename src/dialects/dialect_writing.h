@@ -127,8 +127,6 @@ class DialectWriter {
   void resetBeforeLineEnd(std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
   void writeChange(std::uint8_t attribute, std::string& out);
-  void writeCtrlAColour(std::uint8_t attribute, std::string& out);
-  void writePipeColour(std::uint8_t attribute, std::string& out);
 
   const DialectEntry& rules_;
   Bit7 bitSeven_;
@@ -140,8 +138,6 @@ class DialectWriter {
   // whose codes change only part of the colour writes less where the
   // reader's colour is known.
   std::array<ColourCode, 256> wholeCodes_{};
-  bool codesChangeParts_ = false;
-  bool writesPipeCodes_ = false;
   std::uint8_t firstPlain_ = 0;
   std::uint8_t plainSpan_ = 0;
 };
