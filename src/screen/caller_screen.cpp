@@ -97,6 +97,7 @@ void CallerScreen::show(std::string_view part) {
   for (const dialects::Piece& piece : pieces_) {
     draw(piece);
   }
+  tellTheRowSoFar();
 }
 
 void CallerScreen::endFile() {
@@ -104,6 +105,7 @@ void CallerScreen::endFile() {
   for (const dialects::Piece& piece : pieces_) {
     draw(piece);
   }
+  tellTheRowSoFar();
 }
 
 void CallerScreen::finish() {
@@ -276,6 +278,9 @@ void CallerScreen::clearScreen(bool homes) {
     cursor_.home();
   }
   startPage(row_ + 1);
+  if (watchers_.cleared) {
+    watchers_.cleared(blankAttribute_);
+  }
 }
 
 void CallerScreen::startPage(int usedRows) {

@@ -6,15 +6,38 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialects/dialect.h"
 #include "dialects/reader.h"
 #include "dialects/reading_rules.h"
 #include "dos_screen/dos_cursor.h"
-#include "screen/display_file_screen.h"
 
 namespace view {
+
+/// Light grey on black, the colour a caller's screen starts in.
+inline constexpr std::uint8_t kOrdinaryText = 0x07;
+
+/// Display files shown one after another, each handed over a part at a time.
+class FileScreen {
+ public:
+  virtual ~FileScreen() = default;
+  /// The next file, before its first part, is in this dialect.
+  virtual void startFile(dialects::Dialect dialect) = 0;
+  /// Shows the next part of a display file; a code cut in two by the end of
+  /// the part waits for the next one.
+  virtual void show(std::string_view part) = 0;
+  /// The end of a file: a code still held back is shown as it stands.
+  virtual void endFile() = 0;
+  /// The last file has been shown.
+  virtual void finish() = 0;
+
+ protected:
+  FileScreen() = default;
+  FileScreen(const FileScreen&) = delete;
+  FileScreen& operator=(const FileScreen&) = delete;
+};
 
 /// A caller's screen is 80 columns wide.
 inline constexpr int kScreenColumns = 80;
@@ -43,6 +66,19 @@ class CallerScreen final : public FileScreen {
  public:
   using RowTaker = std::function<void(const ScreenRow&)>;
 
+  /// What a view that shows the screen as it is drawn hooks into, beside
+  /// the rows handed on, as libvterm's consumers hook into its screen.
+  struct Watchers {
+    /// After each part, on a screen whose rows are handed on as soon as the
+    /// cursor goes down from them (a dialect that does not move the cursor
+    /// about): the row the cursor is in, and how many of its cells from the
+    /// left it has passed.
+    std::function<void(const ScreenRow& row, int passed)> rowSoFar;
+    /// A clearing: the rows before it have been handed on, and the page
+    /// starts afresh in this attribute.
+    std::function<void(std::uint8_t attribute)> cleared;
+  };
+
   /// The dialect read by its own definition.
   explicit CallerScreen(RowTaker takeRow, dialects::Dialect dialect = dialects::Dialect::pcb);
   /// The dialect read as `rules` take it (a host's reading).
@@ -62,6 +98,9 @@ class CallerScreen final : public FileScreen {
   void endFile() override;
   /// Hands on the rows of the page the cursor has been in or written to.
   void finish() override;
+
+  /// Hooks a view in; the screen tells it as it goes.
+  void watch(Watchers watchers) { watchers_ = std::move(watchers); }
 
   /// The rows handed on so far.
   long long rows() const { return rows_; }
@@ -102,7 +141,14 @@ class CallerScreen final : public FileScreen {
   void markWritten() { written_[slot(row_)] = true; }
   bool written(int row) const { return written_[slot(row)] != 0; }
 
+  void tellTheRowSoFar() {
+    if (watchers_.rowSoFar && height_ == 1) {
+      watchers_.rowSoFar(page_.front(), cursor_.column());
+    }
+  }
+
   RowTaker takeRow_;
+  Watchers watchers_;
   dialects::Dialect dialect_;
   std::unique_ptr<dialects::Reader> reader_;
   std::vector<dialects::Piece> pieces_;

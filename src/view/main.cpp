@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,10 +22,7 @@
 #include "screen/caller_screen.h"
 #include "view/check_run.h"
 #include "view/view_options.h"
-#include "viewer/console_file_view.h"
-#include "viewer/display_file_view.h"
 #include "viewer/file_dialect.h"
-#include "viewer/files_in_their_dialects.h"
 #include "viewer/rows_view.h"
 #include "viewer/viewer_run.h"
 
@@ -109,6 +107,15 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return input && view::readInParts(*input, path, showPart);
 }
 
+// A clearing on a terminal: as many line ends as it has rows push every
+// row up to the cursor's into its history, whichever row the cursor is
+// on, so that what it showed is cleared from sight but not lost.
+void clearTerminal(dos_screen::ConsoleRenderer& renderer, int height, std::uint8_t attribute, std::string& out) {
+  constexpr bool kTerminalColours = false;  // cleared in the file's colours
+  out.append(static_cast<std::size_t>(height), '\n');
+  renderer.clear(attribute, kTerminalColours, out);
+}
+
 // Shows the files one after another on the screen that `makeScreen` makes
 // for the first file's dialect, once its first part tells it; each file is
 // read in its own. What the screen makes in `out` is handed on after each
@@ -147,33 +154,22 @@ int showFiles(const view::ViewOptions& options, MakeScreen makeScreen, std::stri
   if (screen) {
     screen->finish();
   }
-  return writeOutput(out) ? exitCode : kSomethingFailed;
+  const bool written = writeOutput(out);
+  out.clear();
+  return written ? exitCode : kSomethingFailed;
 }
 
-// Files in @X stream to the screen as they are read; the others are drawn
-// on a caller's screen first, whose rows are written as runs of one
-// attribute.
-template <class Streamed, class WriteRun, class Leave>
-std::unique_ptr<view::FileScreen> screenOfEachDialect(Streamed streamed, WriteRun writeRun, Leave leave) {
-  return std::make_unique<view::FilesInTheirDialects>(
-      [=](dialects::Dialect) { return streamed(); },
-      [=](dialects::Dialect dialect) { return std::make_unique<view::RowsView>(dialect, writeRun); }, leave);
-}
-
+// The files are drawn on one caller's screen, each in its own dialect,
+// and the view writes its rows out as runs of one attribute.
 int showOnTerminal(const view::ViewOptions& options) {
   std::string out;
   // A Windows console is drawn through the console API, in the attributes.
   if (platform::AttributeConsole::onStandardOutput()) {
     platform::AttributeConsole console(view::kScreenColumns);
     const auto makeScreen = [&](dialects::Dialect) {
-      return screenOfEachDialect(
-          [&] { return std::make_unique<view::ConsoleFileView>(console); },
+      return std::make_unique<view::RowsView>(
           [&](std::string_view bytes, std::uint8_t attribute) { console.write(bytes, attribute); },
-          [&] {
-            if (!console.atStartOfRow()) {
-              console.write(dos_screen::kLineEnd, view::kOrdinaryText);
-            }
-          });
+          [&](std::uint8_t attribute) { console.clear(attribute); });
     };
     return showFiles(options, makeScreen, out);
   }
@@ -186,14 +182,15 @@ int showOnTerminal(const view::ViewOptions& options) {
                                        std::min(width, view::kScreenColumns),
                                        dos_screen::ConsoleRenderer::Source::displayFile);
   const auto makeScreen = [&](dialects::Dialect) {
-    return screenOfEachDialect(
-        [&] { return std::make_unique<view::DisplayFileView>(renderer, height, out); },
+    return std::make_unique<view::RowsView>(
         [&](std::string_view bytes, std::uint8_t attribute) { renderer.write(bytes, attribute, out); },
-        [&] { renderer.leave(out); });
+        [&](std::uint8_t attribute) { clearTerminal(renderer, height, attribute, out); });
   };
   const int exitCode = showFiles(options, makeScreen, out);
+  renderer.leave(out);
+  const bool written = writeOutput(out);
   platform::endDrawingOnOutput();
-  return exitCode;
+  return written ? exitCode : kSomethingFailed;
 }
 
 // Off a terminal the files are the text of the screen they make together.
