@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dos_screen/code_page_437.h"
 #include "dos_screen/console_renderer.h"
 #include "exports/export_run.h"
 #include "exports/png_picture.h"

@@ -19,8 +19,8 @@ namespace {
 using command_options::Takes;
 using command_options::WordKind;
 
-// The names of every dialect, every host or every format, as a mistake
-// lists them.
+// The names of every dialect, every host or every format, as --help and a
+// mistake list them.
 std::string dialectNames() {
   std::vector<std::string_view> names;
   for (const dialects::DialectEntry& entry : dialects::dialectTable()) {
@@ -172,8 +172,8 @@ constexpr std::string_view kSynopsis =
     "Shows bulletins and other display files with @X colour codes in code page 437\n"
     "as a caller's screen would show them, or exports one as that screen.\n";
 constexpr std::string_view kClosing = "A FILE of - is standard input.\n";
-// An option's words start in this column and end before the last one of
-// an 80-column terminal.
+// An option's words start in this column, and each line ends before the
+// last column of an 80-column terminal.
 constexpr std::size_t kWordsColumn = 23;
 constexpr std::size_t kLineWidth = 79;
 
@@ -230,12 +230,7 @@ std::string usageText() {
   text += optionLine("--group TEXT", "the group of the art");
   text += optionLine("--ice", "bit 7 of the colours is a bright background, not blink");
   text += optionLine("--strict", "fail, writing nothing, where the export changes a cell");
-  std::vector<std::string_view> dialectNames;
-  for (const dialects::DialectEntry& entry : dialects::dialectTable()) {
-    dialectNames.push_back(entry.name);
-  }
-  text += optionLine("--from DIALECT",
-                     "read the files in " + dialects::listedNames(dialectNames) + "; by name and bytes without it");
+  text += optionLine("--from DIALECT", "read the files in " + dialectNames() + "; by name and bytes without it");
   text += optionLine("--check", "say whether each host shows FILE as meant; exit 1 if not");
   text += optionLine("--host NAME",
                      "check on " + hostNames() + "; without it, every host that reads the file's dialect");
