@@ -20,6 +20,7 @@ using testing_support::ScreenCase;
 using testing_support::ScreenColour;
 using testing_support::TempDir;
 using testing_support::TerminalOptions;
+using namespace testing_support::palette;
 
 FinishedTerminalRun viewerOn(std::vector<std::string> arguments) {
   TerminalOptions options;
@@ -113,5 +114,23 @@ INSTANTIATE_TEST_SUITE_P(EveryPairOfDialects, TwoFiles, testing::ValuesIn(pairsO
                          [](const testing::TestParamInfo<std::pair<ScreenCase, ScreenCase>>& info) {
                            return info.param.first.name + "Then" + info.param.second.name;
                          });
+
+// What a list of rows cannot say: an ANSI file's cursor moves back up, and
+// its background colour.
+TEST(AnsiView, ShowsItsCursorMovesAndColours) {
+  const TempDir dir;
+  const std::string file = dir / "art.ans";
+  testing_support::writeFile(file, "\x1b[44m\x1b[1;33mtop\x1b[0m\r\nsecond\r\n\x1b[1;1H\x1b[10C\x1b[31mback\x1a"
+                                   "SAUCE00" + std::string(121, ' '));
+  const FinishedTerminalRun run = viewerOn({file});
+  ASSERT_EQ(run.exitCode, 0) << run.screen.standardError();
+  EXPECT_EQ(run.screen.row(1), "top       back");
+  EXPECT_EQ(run.screen.row(2), "second");
+  EXPECT_EQ(run.screen.foreground(1, 1), kYellow);
+  EXPECT_EQ(run.screen.background(1, 1), kBlue);
+  EXPECT_EQ(run.screen.foreground(1, 11), kRed);
+  EXPECT_EQ(run.screen.foreground(2, 1), kLightGrey);
+  EXPECT_EQ(run.screen.rowShowing("SAUCE"), 0);
+}
 
 }  // namespace
