@@ -18,20 +18,20 @@ constexpr std::uint8_t kLastByte = 0xFF;
 
 }  // namespace
 
-DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(entryOf(dialect)), bitSeven_(bitSeven) {
+DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : entry_(entryOf(dialect)), bitSeven_(bitSeven) {
   for (std::size_t byte = 0; byte < shown_.size(); ++byte) {
     shown_[byte] = static_cast<std::uint8_t>(byte);
-    nearest_[byte] = rules_.writer.nearest ? rules_.writer.nearest(static_cast<std::uint8_t>(byte))
+    nearest_[byte] = entry_.writer.nearest ? entry_.writer.nearest(static_cast<std::uint8_t>(byte))
                                            : static_cast<std::uint8_t>(byte);
   }
-  if (rules_.writer.utf8) {
+  if (entry_.writer.utf8) {
     shown_[0] = ' ';  // its glyph, and no NUL in the text
   } else {
     for (const auto& [actedOn, lookAlike] : kActedOnLookAlikes) {
       shown_[actedOn] = lookAlike;
     }
   }
-  for (const auto& [introducer, lookAlike] : rules_.writer.lookAlikes) {
+  for (const auto& [introducer, lookAlike] : entry_.writer.lookAlikes) {
     shown_[introducer] = lookAlike;
   }
   for (std::size_t attribute = 0; attribute < wholeCodes_.size(); ++attribute) {
@@ -41,7 +41,7 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(entryOf(di
     wholeCodes_[attribute].length = static_cast<std::uint8_t>(code.size());
   }
   std::uint8_t lastPlain = kLastByte;
-  if (rules_.writer.utf8) {
+  if (entry_.writer.utf8) {
     firstPlain_ = dos_screen::kFirstOwnGlyph;
     lastPlain = dos_screen::kLastOwnGlyph;
   } else {
@@ -55,18 +55,18 @@ DialectWriter::DialectWriter(Dialect dialect, Bit7 bitSeven) : rules_(entryOf(di
 }
 
 void DialectWriter::begin(std::string& out) {
-  if (rules_.writer.clearing.empty()) {
+  if (entry_.writer.clearing.empty()) {
     return;
   }
   colour(kLightGreyOnBlack, out);  // a clearing clears to the colour the reader is in
-  out += rules_.writer.clearing;
-  if (rules_.writer.clearingSetsAColour) {
+  out += entry_.writer.clearing;
+  if (entry_.writer.clearingSetsAColour) {
     readerAttribute_.reset();
   }
 }
 
 void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
-  if (rules_.writer.utf8) {
+  if (entry_.writer.utf8) {
     const dos_screen::GlyphSlot& slot = dos_screen::glyphSlots()[shown_[byte]];
     out.append(slot.bytes.data(), slot.length);
   } else {
@@ -74,17 +74,17 @@ void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
   }
   const std::uint8_t written = shown_[byte];
   const bool startsACode = std::ranges::find(kCodeStartsInText, written) != kCodeStartsInText.end() ||
-                           (written == kHeart && !rules_.writer.utf8);
+                           (written == kHeart && !entry_.writer.utf8);
   if (startsACode && readerAttribute_) {
     const std::uint8_t attribute = *std::exchange(readerAttribute_, std::nullopt);
     colour(attribute, out);
   }
 }
 
-void DialectWriter::blankToRowEnd(std::string& out) { out += rules_.writer.blankToRowEnd; }
+void DialectWriter::blankToRowEnd(std::string& out) { out += entry_.writer.blankToRowEnd; }
 
 void DialectWriter::resetBeforeLineEnd(std::string& out) {
-  if (rules_.writer.utf8) {
+  if (entry_.writer.utf8) {
     out += dos_screen::kDefaultColours;
     readerAttribute_.reset();  // the terminal's own colours, which need not be the caller's
   } else {
@@ -93,18 +93,18 @@ void DialectWriter::resetBeforeLineEnd(std::string& out) {
 }
 
 void DialectWriter::end(std::string& out) {
-  if (rules_.writer.utf8) {
+  if (entry_.writer.utf8) {
     out += dos_screen::kDefaultColours;
   } else {
     colour(kLightGreyOnBlack, out);
   }
-  out += rules_.writer.end;
+  out += entry_.writer.end;
 }
 
 void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
   const bool fromTheReader =
-      readerAttribute_ && rules_.writer.codesChangeParts &&
-      (!foregroundUnknown_ || rules_.writer.changesFromTheBackgroundAlone);  // at a row's start: no detour
+      readerAttribute_ && entry_.writer.codesChangeParts &&
+      (!foregroundUnknown_ || entry_.writer.changesFromTheBackgroundAlone);  // at a row's start: no detour
   if (fromTheReader) {
     writeChange(attribute, out);
     return;
@@ -115,7 +115,7 @@ void DialectWriter::writeColour(std::uint8_t attribute, std::string& out) {
 
 // The code from the reader's colour (none: any) to `attribute`.
 void DialectWriter::writeChange(std::uint8_t attribute, std::string& out) {
-  rules_.writer.writeColour({attribute, readerAttribute_, foregroundUnknown_, bitSeven_}, out);
+  entry_.writer.writeColour({attribute, readerAttribute_, foregroundUnknown_, bitSeven_}, out);
 }
 
 Bit7 defaultBit7(Dialect) {

@@ -77,7 +77,7 @@ class DialectWriter {
   }
   /// Whether the dialect can blank the rest of a row in the colour it is
   /// in, without moving the cursor.
-  bool blanksToRowEnd() const { return !rules_.writer.blankToRowEnd.empty(); }
+  bool blanksToRowEnd() const { return !entry_.writer.blankToRowEnd.empty(); }
 
   /// The start of the text: a clearing that homes the cursor, in ordinary
   /// colours, where every reader of the dialect has one.
@@ -128,7 +128,7 @@ class DialectWriter {
   void writeColour(std::uint8_t attribute, std::string& out);
   void writeChange(std::uint8_t attribute, std::string& out);
 
-  const DialectEntry& rules_;
+  const DialectEntry& entry_;  // the dialect's codes
   Bit7 bitSeven_;
   std::optional<std::uint8_t> readerAttribute_;  // none: not known
   bool foregroundUnknown_ = false;               // ... but for its background
