@@ -20,8 +20,8 @@
 #include "dialects/hosts.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
-#include "view/file_dialect.h"
-#include "view/viewer_run.h"
+#include "viewer/file_dialect.h"
+#include "viewer/viewer_run.h"
 
 namespace check {
 

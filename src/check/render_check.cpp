@@ -15,7 +15,7 @@
 #include "check/row_queue.h"
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/utf8.h"
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 namespace check {
 

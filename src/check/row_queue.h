@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "view/caller_screen.h"
+#include "screen/caller_screen.h"
 
 namespace check {
 

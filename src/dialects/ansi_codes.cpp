@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dialects/colour_codes.h"
 #include "dialects/scanner.h"
 #include "dos_screen/code_page_437.h"
+#include "dos_screen/text_colours.h"
 #include "dos_screen/utf8.h"
 
 namespace dialects::detail {
@@ -391,10 +393,33 @@ class AnsiScanner final : public CopyableScanner<AnsiScanner> {
   std::size_t flushed_ = 0;
 };
 
+// Text with characters of more than one byte, every one of them UTF-8.
+bool isUtf8Text(std::string_view bytes) {
+  bool wide = false;
+  while (!bytes.empty()) {
+    const dos_screen::Utf8Character character = dos_screen::firstCharacterOf(bytes);
+    if (!character.codePoint) {
+      // A character that the end of the bytes read cuts short still counts.
+      return bytes.size() < 4 && wide;
+    }
+    wide = wide || character.length > 1;
+    bytes.remove_prefix(character.length);
+  }
+  return wide;
+}
+
 }  // namespace
 
 std::unique_ptr<Scanner> ansiScanner(Dialect dialect, const ReadingRules& rules) {
   return std::make_unique<AnsiScanner>(dialect, rules);
 }
+
+void writeAnsiColour(const ColourChange& change, std::string& out) {
+  dos_screen::appendSgrFor(change.attribute, out, change.bitSeven == Bit7::brightBackground);
+}
+
+bool holdsAnsiCodes(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }
+
+bool holdsAnsiUtf8Codes(std::string_view bytes) { return holdsAnsiCodes(bytes) && isUtf8Text(bytes); }
 
 }  // namespace dialects::detail

@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "dialects/colour_codes.h"
 #include "dialects/scanner.h"
+#include "dos_screen/text_colours.h"
 
 namespace dialects::detail {
 
 namespace {
+
+bool isUpperHexDigit(char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F'); }
 
 constexpr std::string_view kClearScreen = "@CLS@";
 constexpr std::uint8_t kSaveCode = 0x00;
@@ -221,6 +226,45 @@ class AtCodeScanner final : public CopyableScanner<AtCodeScanner> {
 
 std::unique_ptr<Scanner> atCodeScanner(Dialect dialect, const ReadingRules& rules) {
   return std::make_unique<AtCodeScanner>(dialect, rules);
+}
+
+namespace {
+
+// Two uppercase hexadecimal digits: the background, then the foreground.
+void appendHexAttribute(std::uint8_t attribute, std::string& out) {
+  constexpr std::string_view kUppercaseHex = "0123456789ABCDEF";
+  out += kUppercaseHex[attribute >> kDigitBits];
+  out += kUppercaseHex[attribute & dos_screen::kForegroundBits];
+}
+
+}  // namespace
+
+void writeAtColour(const ColourChange& change, std::string& out) {
+  out += "@X";
+  appendHexAttribute(change.attribute, out);
+}
+
+void writeWildcatColour(const ColourChange& change, std::string& out) {
+  out += '@';
+  appendHexAttribute(change.attribute, out);
+  out += '@';
+}
+
+// @X00 and @XFF are "save" and "restore the attribute" on PCBoard's
+// family of hosts: the cells get the attribute one bright bit away.
+std::uint8_t nearestAtAttribute(std::uint8_t attribute) {
+  return attribute == kSaveCode || attribute == kRestoreCode ? attribute ^ dos_screen::kBrightBit : attribute;
+}
+
+bool holdsAtCodes(std::string_view bytes) {
+  return holds(bytes, "@X", 2,
+               [](std::string_view after) { return isUpperHexDigit(after[0]) && isUpperHexDigit(after[1]); });
+}
+
+bool holdsWildcatCodes(std::string_view bytes) {
+  return holds(bytes, "@", 3, [](std::string_view after) {
+    return isUpperHexDigit(after[0]) && isUpperHexDigit(after[1]) && after[2] == '@';
+  });
 }
 
 }  // namespace dialects::detail

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "dialects/colour_codes.h"
+#include "dialects/sauce.h"
 #include "dialects/scanner.h"
 
 namespace dialects::detail {
@@ -139,6 +142,33 @@ class AvatarScanner final : public CopyableScanner<AvatarScanner> {
 
 }  // namespace
 
-std::unique_ptr<Scanner> avatarScanner(const ReadingRules& rules) { return std::make_unique<AvatarScanner>(rules); }
+std::unique_ptr<Scanner> avatarScanner(Dialect, const ReadingRules& rules) {
+  return std::make_unique<AvatarScanner>(rules);
+}
+
+// ^V^A takes the attribute without bit 7, which ^V^B sets.
+void writeAvatarColour(const ColourChange& change, std::string& out) {
+  const std::uint8_t attribute = change.attribute;
+  const auto steady = [](std::uint8_t colour) { return static_cast<std::uint8_t>(colour & kWithoutBlink); };
+  if (!change.reader || steady(*change.reader) != steady(attribute) || (*change.reader & kBlinkBit) != 0) {
+    out += kCommand;
+    out += kSetAttribute;
+    out += static_cast<char>(steady(attribute));
+  }
+  if ((attribute & kBlinkBit) != 0) {
+    out += kCommand;
+    out += kBlinkOn;
+  }
+}
+
+// ^V^A takes the attribute as a byte, and byte 26 ends the text for a
+// reader that stops there.
+std::uint8_t nearestAvatarAttribute(std::uint8_t attribute) {
+  return (attribute & kWithoutBlink) == sauce::kEndOfText ? attribute ^ kBrightBit : attribute;
+}
+
+bool holdsAvatarCodes(std::string_view bytes) {
+  return holds(bytes, "\x16", 1, [](std::string_view after) { return after[0] >= 1 && after[0] <= 8; });
+}
 
 }  // namespace dialects::detail

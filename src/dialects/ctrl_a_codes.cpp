@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "dialects/colour_codes.h"
 #include "dialects/scanner.h"
+#include "dos_screen/text_colours.h"
 
 namespace dialects::detail {
 
@@ -24,6 +27,10 @@ constexpr std::string_view kLineFeedText = "\n";
 
 // The IBM colour of each letter, in the attribute's order.
 constexpr std::string_view kColourLetters = "KBGCRMYW";
+constexpr char kOrdinaryLetter = 'N';  // light grey; clears bright and blink
+constexpr char kBrightLetter = 'H';
+constexpr char kBlinkLetter = 'I';
+constexpr char kBrightBackgroundLetter = 'E';
 
 std::optional<std::uint8_t> colourOfLetter(char letter) {
   const std::size_t colour = kColourLetters.find(letter);
@@ -105,15 +112,15 @@ class CtrlAScanner final : public CopyableScanner<CtrlAScanner> {
       return static_cast<std::uint8_t>((now & ~kBackgroundColour) | ibmOfAnsiColour(code - '0') << kBackgroundShift);
     }
     switch (code) {
-      case 'H':
+      case kBrightLetter:
         return static_cast<std::uint8_t>(now | kBrightBit);
-      case 'I':
+      case kBlinkLetter:
         blinkUsed_ = true;
         return static_cast<std::uint8_t>(now | kBlinkBit);
-      case 'E':
+      case kBrightBackgroundLetter:
         brightBackgroundUsed_ = true;
         return static_cast<std::uint8_t>(now | kBlinkBit);
-      case 'N':
+      case kOrdinaryLetter:
         return kLightGrey;
       default:
         return std::nullopt;
@@ -126,6 +133,51 @@ class CtrlAScanner final : public CopyableScanner<CtrlAScanner> {
 
 }  // namespace
 
-std::unique_ptr<Scanner> ctrlAScanner(const ReadingRules& rules) { return std::make_unique<CtrlAScanner>(rules); }
+std::unique_ptr<Scanner> ctrlAScanner(Dialect, const ReadingRules& rules) {
+  return std::make_unique<CtrlAScanner>(rules);
+}
+
+// Ctrl-A's colour letters keep the bright bit and its background digits
+// bit 7: the only way back to dim or steady is N, after which the
+// background is set again whatever it is (Synchronet's con_out.cpp).
+void writeCtrlAColour(const ColourChange& change, std::string& out) {
+  using dos_screen::kBackgroundBits;
+  using dos_screen::kBaseColourBits;
+  using dos_screen::kBlinkBit;
+  using dos_screen::kBrightBit;
+  const auto code = [&](char letter) {
+    out += kCtrlA;
+    out += letter;
+  };
+  const auto has = [](std::uint8_t attribute, std::uint8_t bits) { return (attribute & bits) != 0; };
+  const std::uint8_t attribute = change.attribute;
+  std::uint8_t reader = change.reader.value_or(kLightGrey);
+  const bool backToDim = has(reader, kBrightBit) && !has(attribute, kBrightBit);
+  const bool backToSteady = has(reader, kBlinkBit) && !has(attribute, kBlinkBit);
+  const bool reset = !change.reader || backToDim || backToSteady;
+  if (reset) {
+    code(kOrdinaryLetter);
+    reader = kLightGrey;
+  }
+  if ((reader & kBaseColourBits) != (attribute & kBaseColourBits)) {
+    code(kColourLetters[attribute & kBaseColourBits]);
+  }
+  if (has(attribute, kBrightBit) && !has(reader, kBrightBit)) {
+    code(kBrightLetter);
+  }
+  if (reset || (reader & kBackgroundBits) != (attribute & kBackgroundBits)) {
+    const int background = (attribute & kBackgroundBits) >> kBackgroundShift;
+    code(static_cast<char>('0' + dos_screen::kAnsiColourOfIbm[background]));
+  }
+  if (has(attribute, kBlinkBit) && !has(reader, kBlinkBit)) {
+    code(change.bitSeven == Bit7::brightBackground ? kBrightBackgroundLetter : kBlinkLetter);
+  }
+}
+
+bool holdsCtrlACodes(std::string_view bytes) {
+  return holds(bytes, "\x01", 1, [](std::string_view after) {
+    return std::string_view("KRGYBMCWHINLZkrgybmcwhinl01234567").find(after[0]) != std::string_view::npos;
+  });
+}
 
 }  // namespace dialects::detail

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "dialects/dialect.h"
+#include "dialects/dialect_table.h"
 #include "dialects/reading_rules.h"
 #include "dos_screen/code_page_437.h"
 #include "dos_screen/text_colours.h"
@@ -76,7 +77,7 @@ class DialectWriter {
   }
   /// Whether the dialect can blank the rest of a row in the colour it is
   /// in, without moving the cursor.
-  bool blanksToRowEnd() const { return !rules_.blankToRowEnd.empty(); }
+  bool blanksToRowEnd() const { return !entry_.writer.blankToRowEnd.empty(); }
 
   /// The start of the text: a clearing that homes the cursor, in ordinary
   /// colours, where every reader of the dialect has one.
@@ -113,13 +114,6 @@ class DialectWriter {
   /// The end of the text, as the dialect's hosts expect it.
   void end(std::string& out);
 
-  struct Rules {
-    Dialect dialect;
-    std::string_view clearing;       // clears and homes; empty: none that every reader has
-    std::string_view blankToRowEnd;  // empty: none
-    std::string_view end;            // after the ordinary colours
-  };
-
  private:
   static constexpr std::uint8_t kLightGreyOnBlack = 0x07;  // where a reader resets its colour
 
@@ -133,10 +127,8 @@ class DialectWriter {
   void resetBeforeLineEnd(std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
   void writeChange(std::uint8_t attribute, std::string& out);
-  void writeCtrlAColour(std::uint8_t attribute, std::string& out);
-  void writePipeColour(std::uint8_t attribute, std::string& out);
 
-  const Rules& rules_;
+  const DialectEntry& entry_;  // the dialect's codes
   Bit7 bitSeven_;
   std::optional<std::uint8_t> readerAttribute_;  // none: not known
   bool foregroundUnknown_ = false;               // ... but for its background
@@ -146,8 +138,6 @@ class DialectWriter {
   // whose codes change only part of the colour writes less where the
   // reader's colour is known.
   std::array<ColourCode, 256> wholeCodes_{};
-  bool codesChangeParts_ = false;
-  bool writesPipeCodes_ = false;
   std::uint8_t firstPlain_ = 0;
   std::uint8_t plainSpan_ = 0;
 };

@@ -2,11 +2,15 @@
 // takes one digit too, and "|#" and a digit, and the heart codes, as the
 // caller's own colours, and byte 15 and two more as a macro (WWIV's
 // common/output.cpp, bputs).
+#include "dialects/colour_codes.h"
 #include "dialects/scanner.h"
+#include "dos_screen/text_colours.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +28,16 @@ constexpr char kUserColour = '#';
 constexpr int kFirstBackground = 16;
 constexpr int kFirstBlinkBackground = 24;
 constexpr std::string_view kOwnClearing = "|CL";
+
+// Every pipe code, made once: a row's colour is sent again at every row.
+constexpr std::size_t kPipeCodeLength = 3;
+constexpr auto kPipeCodes = [] {
+  std::array<std::array<char, kPipeCodeLength>, kFirstBlinkBackground + 8> codes{};
+  for (std::size_t code = 0; code < codes.size(); ++code) {
+    codes[code] = {kPipe, static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+  }
+  return codes;
+}();
 
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 bool isCapital(char byte) { return byte >= 'A' && byte <= 'Z'; }
@@ -153,6 +167,42 @@ class PipeCodeScanner final : public CopyableScanner<PipeCodeScanner> {
 
 std::unique_ptr<Scanner> pipeCodeScanner(Dialect dialect, const ReadingRules& rules) {
   return std::make_unique<PipeCodeScanner>(dialect, rules);
+}
+
+// |00-|15 set the foreground, |16-|23 the background, |24-|31 the
+// background with bit 7; always two digits, as WWIV reads at most two
+// (Mystic's bbs_io.pas, WWIV's output.cpp). A reader may take a foreground
+// code for a steady one: where bit 7 is set the background follows it.
+void writePipeColour(const ColourChange& change, std::string& out) {
+  using dos_screen::kBackgroundBits;
+  using dos_screen::kForegroundBits;
+  const std::uint8_t attribute = change.attribute;
+  const bool blinks = (attribute & kBlinkBit) != 0;
+  const bool foregroundChanged =
+      !change.reader || change.foregroundUnknown || (*change.reader & kForegroundBits) != (attribute & kForegroundBits);
+  constexpr std::uint8_t kBackgroundAndBitSeven = kBackgroundBits | kBlinkBit;
+  const bool backgroundChanged =
+      !change.reader || (*change.reader & kBackgroundAndBitSeven) != (attribute & kBackgroundAndBitSeven);
+  if (foregroundChanged) {
+    out.append(kPipeCodes[attribute & kForegroundBits].data(), kPipeCodeLength);
+  }
+  if (backgroundChanged || (foregroundChanged && blinks)) {
+    const int background = (attribute & kBackgroundBits) >> dos_screen::kBackgroundShift;
+    const int code = (blinks ? kFirstBlinkBackground : kFirstBackground) + background;
+    out.append(kPipeCodes[static_cast<std::size_t>(code)].data(), kPipeCodeLength);
+  }
+}
+
+// |00-|23: no code of Mystic's sets bit 7.
+std::uint8_t nearestMysticAttribute(std::uint8_t attribute) { return attribute & ~kBlinkBit; }
+
+bool holdsPipeCodes(std::string_view bytes) {
+  return holds(bytes, "|", 2, [](std::string_view after) { return isDigit(after[0]) && isDigit(after[1]); });
+}
+
+// WWIV's heart code too: byte 3 and a digit.
+bool holdsWwivCodes(std::string_view bytes) {
+  return holdsPipeCodes(bytes) || holds(bytes, "\x03", 1, [](std::string_view after) { return isDigit(after[0]); });
 }
 
 }  // namespace dialects::detail

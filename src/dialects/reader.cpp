@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "dialects/dialect_table.h"
+#include "dialects/sauce.h"
 #include "dialects/scanner.h"
 
 namespace dialects {
@@ -104,16 +106,8 @@ namespace {
 
 using detail::Scanner;
 
-constexpr char kEndOfFile = '\x1a';
-constexpr std::string_view kSauceId = "SAUCE00";
-constexpr std::size_t kSauceLength = 128;
-constexpr std::size_t kSauceFlagsAt = 105;
-// Character art (data type 1) gives its width in the first number of the
-// type's information, two bytes, the low one first.
-constexpr std::size_t kSauceDataTypeAt = 94;
-constexpr std::uint8_t kCharacterArt = 1;
-constexpr std::size_t kSauceWidthAt = 96;
-constexpr std::uint8_t kIceColoursFlag = 0x01;
+constexpr char kEndOfFile = sauce::kEndOfText;
+constexpr std::size_t kSauceLength = sauce::kLength;
 // The most a SAUCE record and its comment block can take after byte 26:
 // "COMNT", 255 lines of 64, the record.
 constexpr std::size_t kLongestSauceTail = 5 + 255 * 64 + kSauceLength;
@@ -144,8 +138,8 @@ class TextEndStage {
 
   /// The end of the file: bytes held back that turn out to be text.
   std::string_view finish() {
-    ending_.sauce = tail_.size() == kSauceLength && tail_.starts_with(kSauceId);
-    ending_.iceColours = ending_.sauce && (static_cast<std::uint8_t>(tail_[kSauceFlagsAt]) & kIceColoursFlag) != 0;
+    ending_.sauce = tail_.size() == kSauceLength && tail_.starts_with(sauce::kId);
+    ending_.iceColours = ending_.sauce && (static_cast<std::uint8_t>(tail_[sauce::kFlagsAt]) & sauce::kIceColoursFlag) != 0;
     ending_.columns = ending_.sauce ? sauceColumns() : 0;
     if (state_ != State::holding) {
       return {};
@@ -223,10 +217,10 @@ class TextEndStage {
   }
 
   int sauceColumns() const {
-    if (static_cast<std::uint8_t>(tail_[kSauceDataTypeAt]) != kCharacterArt) {
+    if (static_cast<std::uint8_t>(tail_[sauce::kDataTypeAt]) != sauce::kCharacterArt) {
       return 0;
     }
-    return static_cast<std::uint8_t>(tail_[kSauceWidthAt]) | static_cast<std::uint8_t>(tail_[kSauceWidthAt + 1]) << 8;
+    return static_cast<std::uint8_t>(tail_[sauce::kWidthAt]) | static_cast<std::uint8_t>(tail_[sauce::kWidthAt + 1]) << 8;
   }
 
   void keepTail(std::string_view part) {
@@ -350,30 +344,10 @@ class ScanningReader final : public Reader {
   mutable std::vector<Trap> traps_;
 };
 
-std::unique_ptr<Scanner> scannerOf(Dialect dialect, const ReadingRules& rules) {
-  switch (dialect) {
-    case Dialect::pcb:
-    case Dialect::wildcat:
-      return detail::atCodeScanner(dialect, rules);
-    case Dialect::pipe:
-    case Dialect::mystic:
-    case Dialect::wwiv:
-      return detail::pipeCodeScanner(dialect, rules);
-    case Dialect::ctrlA:
-      return detail::ctrlAScanner(rules);
-    case Dialect::avatar:
-      return detail::avatarScanner(rules);
-    case Dialect::ansi:
-    case Dialect::ansiUtf8:
-      break;
-  }
-  return detail::ansiScanner(dialect, rules);
-}
-
 }  // namespace
 
 std::unique_ptr<Reader> readerOf(Dialect dialect, const ReadingRules& rules) {
-  return std::make_unique<ScanningReader>(scannerOf(dialect, rules), rules.textEnd);
+  return std::make_unique<ScanningReader>(entryOf(dialect).scanner(dialect, rules), rules.textEnd);
 }
 
 std::unique_ptr<Reader> readerOf(Dialect dialect) { return readerOf(dialect, definitionOf(dialect)); }

@@ -130,8 +130,31 @@ class CopyableScanner : public Scanner {
 
 std::unique_ptr<Scanner> atCodeScanner(Dialect dialect, const ReadingRules& rules);
 std::unique_ptr<Scanner> pipeCodeScanner(Dialect dialect, const ReadingRules& rules);
-std::unique_ptr<Scanner> ctrlAScanner(const ReadingRules& rules);
-std::unique_ptr<Scanner> avatarScanner(const ReadingRules& rules);
+std::unique_ptr<Scanner> ctrlAScanner(Dialect dialect, const ReadingRules& rules);
+std::unique_ptr<Scanner> avatarScanner(Dialect dialect, const ReadingRules& rules);
+
+/// Whether `code` starts somewhere in the bytes and `follows` holds for
+/// the `followLength` bytes after it: what each dialect's detector asks.
+template <class Follows>
+bool holds(std::string_view bytes, std::string_view code, std::size_t followLength, Follows follows) {
+  for (std::size_t at = bytes.find(code); at != std::string_view::npos; at = bytes.find(code, at + 1)) {
+    const std::string_view after = bytes.substr(at + code.size());
+    if (after.size() >= followLength && follows(after)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a file's first bytes hold a code of the dialect.
+bool holdsAtCodes(std::string_view bytes);
+bool holdsWildcatCodes(std::string_view bytes);
+bool holdsPipeCodes(std::string_view bytes);
+bool holdsWwivCodes(std::string_view bytes);
+bool holdsCtrlACodes(std::string_view bytes);
+bool holdsAvatarCodes(std::string_view bytes);
+bool holdsAnsiCodes(std::string_view bytes);
+bool holdsAnsiUtf8Codes(std::string_view bytes);
 std::unique_ptr<Scanner> ansiScanner(Dialect dialect, const ReadingRules& rules);
 
 }  // namespace dialects::detail

@@ -38,6 +38,6 @@ void appendSgrFor(std::uint8_t attribute, TextSink out, bool bitSevenBrightens) 
   out += 'm';
 }
 
-void appendDefaultColours(TextSink out) { out += "\x1b[0m"; }
+void appendDefaultColours(TextSink out) { out += kDefaultColours; }
 
 }  // namespace dos_screen

@@ -25,7 +25,9 @@ inline constexpr std::array<int, 8> kAnsiColourOfIbm{0, 4, 2, 6, 1, 5, 3, 7};
 /// (SGR 100-107, as UTF-8 terminals read them).
 void appendSgrFor(std::uint8_t attribute, TextSink out, bool bitSevenBrightens = false);
 
-/// Appends the SGR sequence that returns to the terminal's own colours.
+/// The SGR sequence that returns to the terminal's own colours (ECMA-48
+/// 8.3.117), as a terminal starts.
+inline constexpr std::string_view kDefaultColours = "\x1b[0m";
 void appendDefaultColours(TextSink out);
 
 /// What gives a terminal back when a drawing on it is cut off at any byte:

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,25 +9,21 @@
 #include <vector>
 
 #include "check/check_run.h"
-#include "dos_screen/code_page_437.h"
 #include "dos_screen/console_renderer.h"
+#include "exports/export_run.h"
+#include "exports/png_picture.h"
+#include "exports/screen_exports.h"
 #include "platform/attribute_console.h"
 #include "platform/console_device.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stream_files.h"
 #include "platform/user_file_streams.h"
-#include "view/caller_screen.h"
-#include "view/console_file_view.h"
-#include "view/display_file_view.h"
-#include "view/export_run.h"
-#include "view/file_dialect.h"
-#include "view/files_in_their_dialects.h"
-#include "view/png_picture.h"
-#include "view/rows_view.h"
-#include "view/screen_exports.h"
+#include "screen/caller_screen.h"
 #include "view/view_options.h"
-#include "view/viewer_run.h"
+#include "viewer/file_dialect.h"
+#include "viewer/rows_view.h"
+#include "viewer/viewer_run.h"
 
 namespace {
 
@@ -39,38 +36,6 @@ using view::nameOfInput;
 using view::report;
 using view::writeOutput;
 
-constexpr std::string_view kUsage =
-    "Usage: quellox-view [-h] FILE...\n"
-    "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT]\n"
-    "                    [--ice] [--strict] FILE\n"
-    "       quellox-view --check [--host NAME]... [--client NAME]... [-j N] [--format json]\n"
-    "                    FILE...\n"
-    "Shows bulletins and other display files with @X colour codes in code page 437\n"
-    "as a caller's screen would show them, or exports one as that screen.\n"
-    "  -f, --format FORMAT  text, ansi (ANSI art with a SAUCE record), html (a web\n"
-    "                       page), png (a picture, at most 4096 rows high), or a\n"
-    "                       host's codes: pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
-    "                       avatar, ansi-utf8 (UTF-8 text for UTF-8 terminals)\n"
-    "  -o, --output OUTPUT  write the export to OUTPUT, which is replaced only once\n"
-    "                       the export is complete; standard output without it\n"
-    "  --title TEXT         the title of the page or the art; the file's name without it\n"
-    "  --author TEXT        the author of the page or the art\n"
-    "  --group TEXT         the group of the art\n"
-    "  --ice                bit 7 of the colours is a bright background, not blink\n"
-    "  --strict             fail, writing nothing, where the export changes a cell\n"
-    "  --from DIALECT       read the files in pcb, wildcat, ctrla, pipe, mystic, wwiv,\n"
-    "                       avatar, ansi or ansi-utf8; by name and bytes without it\n"
-    "  --check              say whether each host shows each FILE as meant (exit 1 if\n"
-    "                       one does not)\n"
-    "  --host NAME          check on synchronet, mystic, enigma, wwiv, talisman or\n"
-    "                       libansilove; without it, every host that reads the\n"
-    "                       file's dialect\n"
-    "  --client NAME        check as each host sends the file to a caller's syncterm,\n"
-    "                       ftelnet, xterm or utf8 terminal\n"
-    "  -j, --jobs N         check N files at once\n"
-    "  -h, --help           show this text and exit\n"
-    "  --version            show the version and exit\n"
-    "A FILE of - is standard input.\n";
 constexpr std::string_view kVersionLine = "quellox-view " QUELLOX_VERSION "\n";
 constexpr std::string_view kPictureLibrary = "libansilove ";
 constexpr std::string_view kNoPictureLibrary = "none";
@@ -147,6 +112,15 @@ bool readInParts(const std::string& path, ShowPart showPart) {
   return input && view::readInParts(*input, path, showPart);
 }
 
+// A clearing on a terminal: as many line ends as it has rows push every
+// row up to the cursor's into its history, whichever row the cursor is
+// on, so that what it showed is cleared from sight but not lost.
+void clearTerminal(dos_screen::ConsoleRenderer& renderer, int height, std::uint8_t attribute, std::string& out) {
+  constexpr bool kTerminalColours = false;  // cleared in the file's colours
+  out.append(static_cast<std::size_t>(height), '\n');
+  renderer.clear(attribute, kTerminalColours, out);
+}
+
 // Shows the files one after another on the screen that `makeScreen` makes
 // for the first file's dialect, once its first part tells it; each file is
 // read in its own. What the screen makes in `out` is handed on after each
@@ -185,33 +159,22 @@ int showFiles(const view::ViewOptions& options, MakeScreen makeScreen, std::stri
   if (screen) {
     screen->finish();
   }
-  return writeOutput(out) ? exitCode : kSomethingFailed;
+  const bool written = writeOutput(out);
+  out.clear();
+  return written ? exitCode : kSomethingFailed;
 }
 
-// Files in @X stream to the screen as they are read; the others are drawn
-// on a caller's screen first, whose rows are written as runs of one
-// attribute.
-template <class Streamed, class WriteRun, class Leave>
-std::unique_ptr<view::FileScreen> screenOfEachDialect(Streamed streamed, WriteRun writeRun, Leave leave) {
-  return std::make_unique<view::FilesInTheirDialects>(
-      [=](dialects::Dialect) { return streamed(); },
-      [=](dialects::Dialect dialect) { return std::make_unique<view::RowsView>(dialect, writeRun); }, leave);
-}
-
+// The files are drawn on one caller's screen, each in its own dialect,
+// and the view writes its rows out as runs of one attribute.
 int showOnTerminal(const view::ViewOptions& options) {
   std::string out;
   // A Windows console is drawn through the console API, in the attributes.
   if (platform::AttributeConsole::onStandardOutput()) {
     platform::AttributeConsole console(view::kScreenColumns);
     const auto makeScreen = [&](dialects::Dialect) {
-      return screenOfEachDialect(
-          [&] { return std::make_unique<view::ConsoleFileView>(console); },
+      return std::make_unique<view::RowsView>(
           [&](std::string_view bytes, std::uint8_t attribute) { console.write(bytes, attribute); },
-          [&] {
-            if (!console.atStartOfRow()) {
-              console.write(dos_screen::kLineEnd, view::kOrdinaryText);
-            }
-          });
+          [&](std::uint8_t attribute) { console.clear(attribute); });
     };
     return showFiles(options, makeScreen, out);
   }
@@ -224,14 +187,15 @@ int showOnTerminal(const view::ViewOptions& options) {
                                        std::min(width, view::kScreenColumns),
                                        dos_screen::ConsoleRenderer::Source::displayFile);
   const auto makeScreen = [&](dialects::Dialect) {
-    return screenOfEachDialect(
-        [&] { return std::make_unique<view::DisplayFileView>(renderer, height, out); },
+    return std::make_unique<view::RowsView>(
         [&](std::string_view bytes, std::uint8_t attribute) { renderer.write(bytes, attribute, out); },
-        [&] { renderer.leave(out); });
+        [&](std::uint8_t attribute) { clearTerminal(renderer, height, attribute, out); });
   };
   const int exitCode = showFiles(options, makeScreen, out);
+  renderer.leave(out);
+  const bool written = writeOutput(out);
   platform::endDrawingOnOutput();
-  return exitCode;
+  return written ? exitCode : kSomethingFailed;
 }
 
 // Off a terminal the files are the text of the screen they make together.
@@ -272,13 +236,13 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.help) {
-    return writeOutput(kUsage) ? kAllShown : kSomethingFailed;
+    return writeOutput(view::usageText()) ? kAllShown : kSomethingFailed;
   }
   if (options.version) {
     return writeOutput(versionText()) ? kAllShown : kSomethingFailed;
   }
   if (options.files.empty()) {
-    writeAll(StandardStream::error, kUsage);
+    writeAll(StandardStream::error, view::usageText());
     return kBadUsage;
   }
   if (options.check) {

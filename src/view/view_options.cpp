@@ -1,13 +1,19 @@
 #include "view/view_options.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "command_options/option_reader.h"
+#include "dialects/dialect_table.h"
 #include "dialects/hosts.h"
+#include "exports/export_formats.h"
 
 namespace view {
 
@@ -16,29 +22,38 @@ namespace {
 using command_options::Takes;
 using command_options::WordKind;
 
-constexpr std::array<std::pair<std::string_view, ExportFormat>, 12> kFormatNames{{
-    {"text", ExportFormat::text},
-    {"ansi", ExportFormat::ansi},
-    {"html", ExportFormat::html},
-    {"png", ExportFormat::png},
-    // The hosts' dialects, named as the dialects name themselves.
-    {"pcb", ExportFormat::pcb},
-    {"wildcat", ExportFormat::wildcat},
-    {"ctrla", ExportFormat::ctrlA},
-    {"pipe", ExportFormat::pipe},
-    {"mystic", ExportFormat::mystic},
-    {"wwiv", ExportFormat::wwiv},
-    {"avatar", ExportFormat::avatar},
-    {"ansi-utf8", ExportFormat::ansiUtf8},
-}};
-
-std::optional<ExportFormat> formatNamed(std::string_view name) {
-  for (const auto& [formatName, format] : kFormatNames) {
-    if (name == formatName) {
-      return format;
-    }
+// The names of every dialect, every host or every format, as --help and a
+// mistake list them.
+std::string dialectNames() {
+  std::vector<std::string_view> names;
+  for (const dialects::DialectEntry& entry : dialects::dialectTable()) {
+    names.push_back(entry.name);
   }
-  return std::nullopt;
+  return dialects::listedNames(names);
+}
+
+std::string hostNames() {
+  std::vector<std::string_view> names;
+  for (const dialects::Host& host : dialects::everyHost()) {
+    names.push_back(host.name);
+  }
+  return dialects::listedNames(names);
+}
+
+std::string terminalNames() {
+  std::vector<std::string_view> names;
+  for (const dialects::Host& terminal : dialects::everyTerminal()) {
+    names.push_back(terminal.name);
+  }
+  return dialects::listedNames(names);
+}
+
+std::string formatNames() {
+  std::vector<std::string_view> names;
+  for (const NamedFormat& format : everyExportFormat()) {
+    names.push_back(format.name);
+  }
+  return dialects::listedNames(names);
 }
 
 enum class ViewOption {
@@ -125,8 +140,7 @@ bool takeReadingOption(const command_options::ReadWord<ViewOption>& read, ViewOp
   switch (read.id) {
     case ViewOption::from:
       if (!(options.from = dialects::dialectNamed(read.value))) {
-        mistake = "unknown dialect " + std::string(read.value) +
-                  " (pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar, ansi or ansi-utf8)";
+        mistake = "unknown dialect " + std::string(read.value) + " (" + dialectNames() + ")";
       }
       return true;
     case ViewOption::check:
@@ -134,14 +148,13 @@ bool takeReadingOption(const command_options::ReadWord<ViewOption>& read, ViewOp
       return true;
     case ViewOption::host:
       if (!dialects::hostNamed(read.value)) {
-        mistake = "unknown host " + std::string(read.value) +
-                  " (synchronet, mystic, enigma, wwiv, talisman or libansilove)";
+        mistake = "unknown host " + std::string(read.value) + " (" + hostNames() + ")";
       }
       options.hosts.emplace_back(read.value);
       return true;
     case ViewOption::client:
       if (!dialects::terminalNamed(read.value)) {
-        mistake = "unknown client " + std::string(read.value) + " (syncterm, ftelnet, xterm or utf8)";
+        mistake = "unknown client " + std::string(read.value) + " (" + terminalNames() + ")";
       }
       options.clients.emplace_back(read.value);
       return true;
@@ -194,8 +207,7 @@ std::optional<std::string> checkExport(const ViewOptions& options, bool exportOp
                                        std::string_view formatName) {
   if (!options.format) {
     if (!formatName.empty()) {
-      return "unknown format " + std::string(formatName) +
-             " (text, ansi, html, png, pcb, wildcat, ctrla, pipe, mystic, wwiv, avatar or ansi-utf8)";
+      return "unknown format " + std::string(formatName) + " (" + formatNames() + ")";
     }
     return exportOptionGiven
                ? std::optional<std::string>("-o, --title, --author, --group, --ice and --strict go with --format")
@@ -207,7 +219,84 @@ std::optional<std::string> checkExport(const ViewOptions& options, bool exportOp
   return std::nullopt;
 }
 
+constexpr std::string_view kSynopsis =
+    "Usage: quellox-view [-h] FILE...\n"
+    "       quellox-view --format FORMAT [-o OUTPUT] [--title TEXT] [--author TEXT] [--group TEXT]\n"
+    "                    [--ice] [--strict] FILE\n"
+    "       quellox-view --check [--host NAME]... [--client NAME]... [-j N]\n"
+    "                    [--format json] FILE...\n"
+    "Shows bulletins and other display files with @X colour codes in code page 437\n"
+    "as a caller's screen would show them, or exports one as that screen.\n";
+constexpr std::string_view kClosing = "A FILE of - is standard input.\n";
+// An option's words start in this column, and each line ends before the
+// last column of an 80-column terminal.
+constexpr std::size_t kWordsColumn = 23;
+constexpr std::size_t kLineWidth = 79;
+
+// The formats as --help tells them: the screen's own, then the hosts'
+// codes, each with its words where it has some.
+std::string formatsTold() {
+  std::string own;
+  std::string hosts;
+  for (const NamedFormat& format : everyExportFormat()) {
+    std::string told(format.name);
+    if (!format.words.empty()) {
+      told += " (" + format.words + ")";
+    }
+    std::string& list = std::holds_alternative<ScreenFormat>(format.format) ? own : hosts;
+    list += (list.empty() ? "" : ", ") + told;
+  }
+  return own + ", or a host's codes: " + hosts;
+}
+
+// An option's line of --help: its name, then its words, wrapped at blanks.
+std::string optionLine(std::string_view name, std::string_view words) {
+  std::string line = "  " + std::string(name);
+  line.resize(std::max(line.size() + 1, kWordsColumn - 1), ' ');
+  std::size_t column = line.size();
+  bool first = true;
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t blank = std::min(words.find(' ', at), words.size());
+    const std::string_view word = words.substr(at, blank - at);
+    if (!first && column + 1 + word.size() > kLineWidth) {
+      line += "\n" + std::string(kWordsColumn, ' ');
+      column = kWordsColumn;
+    } else {
+      line += ' ';
+      ++column;
+    }
+    line += word;
+    column += word.size();
+    first = false;
+    at = blank + 1;
+  }
+  return line + "\n";
+}
+
 }  // namespace
+
+std::string usageText() {
+  std::string text(kSynopsis);
+  text += optionLine("-f, --format FORMAT", formatsTold());
+  text += optionLine("-o, --output OUTPUT",
+                     "write the export to OUTPUT, which is replaced only once the export is complete; "
+                     "standard output without it");
+  text += optionLine("--title TEXT", "the title of the page or the art; the file's name without it");
+  text += optionLine("--author TEXT", "the author of the page or the art");
+  text += optionLine("--group TEXT", "the group of the art");
+  text += optionLine("--ice", "bit 7 of the colours is a bright background, not blink");
+  text += optionLine("--strict", "fail, writing nothing, where the export changes a cell");
+  text += optionLine("--from DIALECT", "read the files in " + dialectNames() + "; by name and bytes without it");
+  text += optionLine("--check", "say whether each host shows each FILE as meant; exit 1 if one does not");
+  text += optionLine("--host NAME",
+                     "check on " + hostNames() + "; without it, every host that reads the file's dialect");
+  text += optionLine("--client NAME", "check as each host sends the file to a caller's " + terminalNames() +
+                                          " terminal");
+  text += optionLine("-j, --jobs N", "check N files at once");
+  text += optionLine("-h, --help", "show this text and exit");
+  text += optionLine("--version", "show the version and exit");
+  return text + std::string(kClosing);
+}
 
 ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
   ParsedOptions parsed;
@@ -254,7 +343,7 @@ ParsedOptions parseViewOptions(std::span<const std::string_view> arguments) {
     }
     *slot = read->value;
     if (slot == &formatName) {
-      options.format = formatNamed(formatName);
+      options.format = exportFormatNamed(formatName);
     } else {
       exportOptionGiven = true;
     }

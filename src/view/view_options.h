@@ -4,50 +4,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "dialects/dialect.h"
+#include "viewer/view_request.h"
 
 namespace view {
-
-enum class ExportFormat {
-  text,
-  ansi,
-  html,
-  png,
-  // The hosts' dialects beside ANSI.
-  pcb,
-  wildcat,
-  ctrlA,
-  pipe,
-  mystic,
-  wwiv,
-  avatar,
-  ansiUtf8,
-};
-
-/// What quellox-view is asked to do.
-struct ViewOptions {
-  bool help = false;
-  bool version = false;
-  std::optional<ExportFormat> format;  // none: show the files
-  std::string outputPath;              // empty: standard output
-  std::optional<std::string> title;    // as given, UTF-8
-  std::string author;
-  std::string group;
-  // How an export writes bit 7, and whether a changed cell fails it.
-  bool ice = false;     // bit 7 is a bright background
-  bool strict = false;  // a changed cell: exit 1, nothing written
-  std::vector<std::string> files;
-
-  // What the files are read in, and the render check.
-  std::optional<dialects::Dialect> from;  // none: by each file's name, then its bytes
-  bool check = false;
-  bool checkAsJson = false;
-  std::vector<std::string> hosts;    // the hosts to check on; none: every host
-  std::vector<std::string> clients;  // the callers' terminals they send to; none: the hosts' own
-  int jobs = 1;                      // the files checked at once
-};
 
 struct ParsedOptions {
   ViewOptions options;
@@ -57,5 +17,9 @@ struct ParsedOptions {
 /// Reads the arguments after the program's name: an option's value after
 /// "=" or as the next word. "-" alone is a file, as is every word after "--".
 ParsedOptions parseViewOptions(std::span<const std::string_view> arguments);
+
+/// What --help shows: the options, with the dialects, formats and hosts
+/// named as their tables name them.
+std::string usageText();
 
 }  // namespace view

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialects/dialect.h"
-#include "view/screen_exports.h"
+#include "exports/screen_exports.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "dialects/dialect.h"
 #include "dialects/hosts.h"
-#include "view/caller_screen.h"
-#include "view/row_ends.h"
-#include "view/screen_exports.h"
+#include "exports/row_ends.h"
+#include "exports/screen_exports.h"
+#include "screen/caller_screen.h"
 
 namespace {
 

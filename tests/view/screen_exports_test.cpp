@@ -1,4 +1,4 @@
-#include "view/screen_exports.h"
+#include "exports/screen_exports.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 
 #include "dos_screen/code_page_437.h"
 #include "fixtures/file_bytes.h"
+#include "screen/caller_screen.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
 #include "support/terminal_screen.h"
-#include "view/caller_screen.h"
 
 namespace {
 
