@@ -255,7 +255,7 @@ TEST(Store, IsMadeWithItsVersionInWalModeAndLeavesNoLogBehind) {
   board.record("2027-03-01", {poster("Ann", 10)});
   EXPECT_FALSE(testing_support::fileExists(board.store() + "-wal"));
   EXPECT_EQ(readFile(board.store()).substr(18, 2), std::string("\x02\x02", 2)) << "WAL in the header";
-  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
   EXPECT_EQ(storeInteger(board.store(), "PRAGMA application_id"), 0x51784873);
 }
 
@@ -281,7 +281,7 @@ TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
     PRAGMA user_version = 1;
   )");
   board.record("2026-03-02", {poster("Ann", 17), poster("Bob", 3)});
-  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
   EXPECT_EQ(storeInteger(board.store(), "SELECT users FROM night WHERE night = 20513"), 1);
   EXPECT_EQ(storeInteger(board.store(), "SELECT users FROM night WHERE night = 20514"), 2);
   EXPECT_EQ(rankingOf(board.list("night", "2026-03-02"), "posted"), "Ann=7 Bob=3");
@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                        recordOneNight(b);
                        runSql(b.store(), "PRAGMA user_version = 7");
                      },
-                     5, CheckPlace::storeFromNewerVersion, "its layout is version 7, this program's 2"},
+                     5, CheckPlace::storeFromNewerVersion, "its layout is version 7, this program's 3"},
         StoreRefusal{"Damaged",
                      [](Board& b, RunOptions&, std::string&) {
                        std::vector<UserEntry> users;
