@@ -60,6 +60,47 @@ std::int64_t storeInteger(const std::string& store, const std::string& sql) {
   return value;
 }
 
+/// Every row of a query on the store, a line each, its columns apart.
+std::string storeRows(const std::string& store, const std::string& sql) {
+  sqlite3* database = nullptr;
+  sqlite3_open_v2(store.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  std::string rows;
+  if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        rows.append(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        rows += '|';
+      }
+      rows += '\n';
+    }
+  } else {
+    rows = "cannot ask: " + std::string(sqlite3_errmsg(database));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(database);
+  return rows;
+}
+
+/// The first line where two texts differ, as each has it and cut short;
+/// nothing where they are the same.
+std::string firstDifference(const std::string& one, const std::string& other) {
+  constexpr std::size_t kShown = 120;
+  std::istringstream ones(one);
+  std::istringstream others(other);
+  for (std::string line, otherLine;;) {
+    const bool more = static_cast<bool>(std::getline(ones, line));
+    const bool otherMore = static_cast<bool>(std::getline(others, otherLine));
+    if (!more && !otherMore) {
+      return "";
+    }
+    if (more != otherMore || line != otherLine) {
+      return line.substr(0, kShown) + "\n  against\n" + otherLine.substr(0, kShown);
+    }
+  }
+}
+
 void runSql(const std::string& store, const std::string& sql) {
   sqlite3* database = nullptr;
   sqlite3_open(store.c_str(), &database);
@@ -259,11 +300,8 @@ TEST(Store, IsMadeWithItsVersionInWalModeAndLeavesNoLogBehind) {
   EXPECT_EQ(storeInteger(board.store(), "PRAGMA application_id"), 0x51784873);
 }
 
-// The first layout kept no count of users per night: an old store is
-// upgraded in place, its nights kept.
-TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
-  Board board;
-  runSql(board.store(), R"(
+// A store of the first layout, of one night of one user.
+constexpr const char* kFirstLayout = R"(
     CREATE TABLE conference (id INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE);
     CREATE TABLE night (conference INTEGER NOT NULL REFERENCES conference (id), night INTEGER NOT NULL,
                         PRIMARY KEY (conference, night)) WITHOUT ROWID;
@@ -279,12 +317,84 @@ TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
     INSERT INTO reading VALUES (1, 20513, 10, 0, 0);
     PRAGMA application_id = 1366837363;
     PRAGMA user_version = 1;
-  )");
+)";
+
+// The first layout kept no count of users per night: an old store is
+// upgraded in place, its nights kept.
+TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
+  Board board;
+  runSql(board.store(), kFirstLayout);
   board.record("2026-03-02", {poster("Ann", 17), poster("Bob", 3)});
   EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
   EXPECT_EQ(storeInteger(board.store(), "SELECT users FROM night WHERE night = 20513"), 1);
   EXPECT_EQ(storeInteger(board.store(), "SELECT users FROM night WHERE night = 20514"), 2);
   EXPECT_EQ(rankingOf(board.list("night", "2026-03-02"), "posted"), "Ann=7 Bob=3");
+}
+
+// The second layout kept no packed night: the first night after the
+// upgrade goes the whole way and packs it, the next is compared with it.
+TEST(Store, AStoreOfTheSecondLayoutIsUpgradedAndItsNextNightsCounted) {
+  Board board;
+  runSql(board.store(), std::string(kFirstLayout) +
+                            "ALTER TABLE night ADD COLUMN users INTEGER NOT NULL DEFAULT 1; PRAGMA user_version = 2;");
+  board.record("2026-03-02", {poster("Ann", 17), poster("Bob", 3)});
+  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(storeInteger(board.store(), "SELECT count(*) FROM latest"), 1);
+  board.record("2026-03-03", {poster("Ann", 17), poster("Bob", 9)});
+  EXPECT_EQ(rankingOf(board.list("night", "2026-03-02"), "posted"), "Ann=7 Bob=3");
+  EXPECT_EQ(rankingOf(board.list("night", "2026-03-03"), "posted"), "Bob=6");
+  EXPECT_EQ(rankingOf(board.list("week", "2026-03-03"), "posted"), "Bob=9 Ann=7");
+}
+
+// Each night's users.cnf of a board of 600 users (three parts of the packed
+// night) whose last ten share names with its first ten: postings here and
+// there, a night without change, a move, a record packed away far down,
+// records added and removed at the end, a monthly reset and a fall.
+std::vector<std::vector<UserEntry>> nightsOfABusyBoard() {
+  std::vector<UserEntry> users;
+  for (int at = 0; at < 600; ++at) {
+    users.push_back(poster("User " + std::to_string(at % 590), at));
+  }
+  std::vector<std::vector<UserEntry>> nights{users};
+  const auto next = [&](const std::function<void()>& change) {
+    change();
+    nights.push_back(users);
+  };
+  next([&] { users[10].posted += 5, users[300].posted += 7, users[599].monthFiles = 3; });
+  next([] {});
+  next([&] { users[42].location = "Elsewhere", users[511].posted += 1; });
+  next([&] { users.erase(users.begin() + 520), users[550].posted += 2, users[5].posted += 1; });
+  next([&] { users.push_back(poster("User 3", 40)), users[7].posted += 4; });
+  next([&] { users.resize(users.size() - 2), users[100].monthUploadK = 50; });
+  next([&] { users[100].monthUploadK = 10, users[200].posted -= 3, users[256].posted += 1; });
+  next([&] { users[255].name = "Newcomer", users[256].posted += 1; });
+  return nights;
+}
+
+// A night compared with the packed one before it keeps what the same night
+// keeps when it goes the whole way (the packed night forgotten before it):
+// the same users, readings and packed night, night after night.
+TEST(Store, ANightComparedWithTheOneBeforeKeepsWhatTheWholeWayKeeps) {
+  Board compared;
+  Board whole;
+  const std::string everything =
+      "SELECT 'user', id, name, ordinal, location, NULL FROM user UNION ALL "
+      "SELECT 'reading', user, night, posted, files, upk FROM reading UNION ALL "
+      "SELECT 'latest', conference, part, hex(records), NULL, NULL FROM latest ORDER BY 1, 2, 3";
+  int day = 1;
+  for (const std::vector<UserEntry>& users : nightsOfABusyBoard()) {
+    const std::string night = "2027-03-0" + std::to_string(day++);
+    compared.record(night, users);
+    if (testing_support::fileExists(whole.store())) {
+      runSql(whole.store(), "DELETE FROM latest");
+    }
+    whole.record(night, users);
+    ASSERT_EQ(firstDifference(storeRows(compared.store(), everything), storeRows(whole.store(), everything)), "")
+        << night;
+  }
+  // Users first seen after the store's first night count from nothing.
+  EXPECT_EQ(rankingOf(compared.list("week", "2027-03-09"), "posted"),
+            "Newcomer=255 User 3=40 User 7=4 User 256=2 User 551=2 User 5=1 User 511=1");
 }
 
 // How the system says that a directory on the way is missing.
