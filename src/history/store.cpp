@@ -97,8 +97,10 @@ constexpr const char* kTonight =
 // are those of their last reading, which is the packed night's.
 constexpr const char* kNewLocations =
     "UPDATE user SET location = t.location FROM temp.tonight t WHERE user.id = t.user AND user.location IS NOT t.location";
+// FAIL rather than the default ABORT: a failure rolls the whole night back
+// anyway, and SQLite then keeps no journal of the statement's own.
 constexpr std::string_view kAddChangedReadings =
-    "INSERT INTO reading (user, night, posted, files, upk) SELECT user, ?2, posted, files, upk FROM temp.tonight "
+    "INSERT OR FAIL INTO reading (user, night, posted, files, upk) SELECT user, ?2, posted, files, upk FROM temp.tonight "
     "WHERE changed";
 
 constexpr std::string_view kReadPart = "SELECT records FROM latest WHERE conference = ?1 AND part = ?2";
