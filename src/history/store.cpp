@@ -119,16 +119,17 @@ ORDER BY t.position
 // up to its last ?3, against the user's reading before it. Between two
 // recorded nights a monthly counter (files, upk) that went down was reset
 // at the month's start, so its new value is the change; messages posted
-// that went down count as 0, and say so.
+// that went down count as 0, and say so. The readings are found from the
+// window's nights (by the index on them), so that a window costs what
+// changed in it, whatever the number of users; one user's from the user.
 constexpr std::string_view kChanges = R"(
 WITH steps AS (
   SELECT r.user AS user, r.night AS night, r.posted AS posted, r.files AS files, r.upk AS upk,
          coalesce(p.posted, 0) AS was_posted, coalesce(p.files, 0) AS was_files, coalesce(p.upk, 0) AS was_upk
-  FROM user u
-  JOIN reading r ON r.user = u.id AND r.night > ?2 AND r.night <= ?3
+  $readings
   LEFT JOIN reading p ON p.user = r.user
     AND p.night = (SELECT max(night) FROM reading WHERE user = r.user AND night < r.night)
-  WHERE u.conference = ?1 AND (?4 IS NULL OR u.id = ?4)
+  WHERE r.night > ?2 AND r.night <= ?3 AND u.conference = ?1 AND (?4 IS NULL OR u.id = ?4)
 ), changes AS (
   SELECT user, night,
          CASE WHEN posted < was_posted THEN 0 ELSE posted - was_posted END AS posted,
@@ -138,6 +139,9 @@ WITH steps AS (
   FROM steps
 )
 )";
+
+constexpr std::string_view kReadingsOfTheNights = R"(FROM reading r CROSS JOIN user u ON u.id = r.user)";
+constexpr std::string_view kReadingsOfAUser = "FROM user u JOIN reading r ON r.user = u.id";
 
 constexpr std::string_view kRankingEnd = R"(
 SELECT u.name, u.location, sum(c.posted), sum(c.files), sum(c.upk), max(c.fell), u.id
@@ -166,6 +170,13 @@ std::string_view columnOf(Figure figure) {
       return "upk";
   }
   return "posted";
+}
+
+// The window's changes, their readings found as `readings` says.
+std::string changesOf(std::string_view readings) {
+  constexpr std::string_view kReadings = "$readings";
+  std::string sql(kChanges);
+  return sql.replace(sql.find(kReadings), kReadings.size(), readings);
 }
 
 // The statement's text with each @ as the ranked figure's column.
@@ -634,7 +645,7 @@ StoreResult<WindowRanking> Store::rank(const WindowQuery& query) {
     ranking.recordedNights.push_back(static_cast<Night>(nights->integerAt(0)));
   }
 
-  const std::string changes(kChanges);
+  const std::string changes = changesOf(kReadingsOfTheNights);
   StoreResult<Statement> ranked = connection.prepare(changes + withFigure(kRankingEnd, query.by));
   if (!ranked) {
     return ranked.failure();
@@ -663,36 +674,40 @@ StoreResult<WindowRanking> Store::rank(const WindowQuery& query) {
     return ranking;
   }
 
-  StoreResult<Statement> series = connection.prepare(changes + withFigure(kSeriesEnd, query.by));
-  if (!series) {
-    return series.failure();
+  const std::string seriesEnd = withFigure(kSeriesEnd, query.by);
+  StoreResult<Statement> userSeries = connection.prepare(changesOf(kReadingsOfAUser) + seriesEnd);
+  StoreResult<Statement> totalSeries =
+      userSeries ? connection.prepare(changes + seriesEnd) : StoreResult<Statement>(userSeries.failure());
+  if (!totalSeries) {
+    return totalSeries.failure();
   }
   // Each night's figure in the order of the recorded nights; a night
   // without a change is 0.
   const auto seriesOf = [&](std::optional<std::int64_t> user, std::vector<std::int64_t>& into) -> StoreResult<void> {
+    Statement& series = user ? *userSeries : *totalSeries;
     into.assign(ranking.recordedNights.size(), 0);
-    series->bind(1, *conference).bind(2, *baseline).bind(3, window.last);
+    series.bind(1, *conference).bind(2, *baseline).bind(3, window.last);
     if (user) {
-      series->bind(4, *user);
+      series.bind(4, *user);
     }
     std::size_t at = 0;
     for (;;) {
-      StoreResult<bool> row = series->step();
+      StoreResult<bool> row = series.step();
       if (!row) {
         return row.failure();
       }
       if (!*row) {
         break;
       }
-      const auto night = static_cast<Night>(series->integerAt(0));
+      const auto night = static_cast<Night>(series.integerAt(0));
       while (at < ranking.recordedNights.size() && ranking.recordedNights[at] < night) {
         ++at;
       }
       if (at < ranking.recordedNights.size()) {
-        into[at] = series->integerAt(1);
+        into[at] = series.integerAt(1);
       }
     }
-    series->reset();
+    series.reset();
     return {};
   };
   for (std::size_t at = 0; at < ranking.users.size(); ++at) {
