@@ -27,7 +27,7 @@ struct PackedRecord {
   std::int64_t user = 0;
 };
 
-inline constexpr std::size_t kRecordsPerPart = 256;
+inline constexpr std::size_t kRecordsPerPart = 1024;
 
 /// A part's records in turn.
 class PackedPartReader {

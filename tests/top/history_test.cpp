@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "history/packed_night.h"
 #include "history_board.h"
 #include "support/conference.h"
 #include "support/manual.h"
@@ -346,28 +347,30 @@ TEST(Store, AStoreOfTheSecondLayoutIsUpgradedAndItsNextNightsCounted) {
   EXPECT_EQ(rankingOf(board.list("week", "2026-03-03"), "posted"), "Bob=9 Ann=7");
 }
 
-// Each night's users.cnf of a board of 600 users (three parts of the packed
-// night) whose last ten share names with its first ten: postings here and
-// there, a night without change, a move, a record packed away far down,
+// Each night's users.cnf of a board of three parts of the packed night
+// whose last ten share names with its first ten: postings here and there, a
+// night without change, a move, a record packed away in the last part,
 // records added and removed at the end, a monthly reset and a fall.
 std::vector<std::vector<UserEntry>> nightsOfABusyBoard() {
+  constexpr int kPart = static_cast<int>(history::kRecordsPerPart);
+  constexpr int kUsers = 2 * kPart + 88;
   std::vector<UserEntry> users;
-  for (int at = 0; at < 600; ++at) {
-    users.push_back(poster("User " + std::to_string(at % 590), at));
+  for (int at = 0; at < kUsers; ++at) {
+    users.push_back(poster("User " + std::to_string(at % (kUsers - 10)), at));
   }
   std::vector<std::vector<UserEntry>> nights{users};
   const auto next = [&](const std::function<void()>& change) {
     change();
     nights.push_back(users);
   };
-  next([&] { users[10].posted += 5, users[300].posted += 7, users[599].monthFiles = 3; });
+  next([&] { users[10].posted += 5, users[kPart + 44].posted += 7, users[kUsers - 1].monthFiles = 3; });
   next([] {});
-  next([&] { users[42].location = "Elsewhere", users[511].posted += 1; });
-  next([&] { users.erase(users.begin() + 520), users[550].posted += 2, users[5].posted += 1; });
+  next([&] { users[42].location = "Elsewhere", users[2 * kPart + 3].posted += 1; });
+  next([&] { users.erase(users.begin() + 2 * kPart + 8), users[2 * kPart + 30].posted += 2, users[5].posted += 1; });
   next([&] { users.push_back(poster("User 3", 40)), users[7].posted += 4; });
   next([&] { users.resize(users.size() - 2), users[100].monthUploadK = 50; });
-  next([&] { users[100].monthUploadK = 10, users[200].posted -= 3, users[256].posted += 1; });
-  next([&] { users[255].name = "Newcomer", users[256].posted += 1; });
+  next([&] { users[100].monthUploadK = 10, users[200].posted -= 3, users[kPart].posted += 1; });
+  next([&] { users[kPart - 1].name = "Newcomer", users[kPart].posted += 1; });
   return nights;
 }
 
@@ -393,8 +396,10 @@ TEST(Store, ANightComparedWithTheOneBeforeKeepsWhatTheWholeWayKeeps) {
         << night;
   }
   // Users first seen after the store's first night count from nothing.
+  const int part = static_cast<int>(history::kRecordsPerPart);
   EXPECT_EQ(rankingOf(compared.list("week", "2027-03-09"), "posted"),
-            "Newcomer=255 User 3=40 User 7=4 User 256=2 User 551=2 User 5=1 User 511=1");
+            "Newcomer=" + std::to_string(part - 1) + " User 3=40 User 7=4 User " + std::to_string(part) +
+                "=2 User " + std::to_string(2 * part + 31) + "=2 User 5=1 User " + std::to_string(2 * part + 3) + "=1");
 }
 
 // How the system says that a directory on the way is missing.
