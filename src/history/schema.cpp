@@ -81,15 +81,19 @@ struct StoreFacts {
 };
 
 StoreResult<StoreFacts> factsOf(database::Connection& connection) {
-  StoreFacts facts;
-  for (auto [sql, into] : {std::pair{"PRAGMA application_id", &facts.applicationId},
-                           std::pair{"PRAGMA user_version", &facts.version},
-                           std::pair{"SELECT count(*) FROM sqlite_schema", &facts.objects}}) {
-    StoreResult<std::int64_t> value = connection.integer(sql);
-    if (!value) {
-      return value.failure();
+  StoreResult<std::int64_t> applicationId = connection.integer("PRAGMA application_id");
+  StoreResult<std::int64_t> version = applicationId ? connection.integer("PRAGMA user_version") : applicationId;
+  if (!version) {
+    return version.failure();
+  }
+  StoreFacts facts{*applicationId, *version, 0};
+  // A store marked ours is not empty: its objects need no counting.
+  if (facts.applicationId != kApplicationId) {
+    StoreResult<std::int64_t> objects = connection.integer("SELECT count(*) FROM sqlite_schema");
+    if (!objects) {
+      return objects.failure();
     }
-    *into = *value;
+    facts.objects = *objects;
   }
   return facts;
 }
