@@ -119,9 +119,11 @@ ORDER BY t.position
 // up to its last ?3, against the user's reading before it. Between two
 // recorded nights a monthly counter (files, upk) that went down was reset
 // at the month's start, so its new value is the change; messages posted
-// that went down count as 0, and say so. The readings are found from the
-// window's nights (by the index on them), so that a window costs what
-// changed in it, whatever the number of users; one user's from the user.
+// that went down count as 0, and say so. The readings of a window of a
+// month or less are found from its nights (by the index on them), so that
+// it costs what changed in it, whatever the number of users; those of a
+// longer window, which holds most of a user's readings, and one user's,
+// from the users.
 constexpr std::string_view kChanges = R"(
 WITH steps AS (
   SELECT r.user AS user, r.night AS night, r.posted AS posted, r.files AS files, r.upk AS upk,
@@ -141,7 +143,8 @@ WITH steps AS (
 )";
 
 constexpr std::string_view kReadingsOfTheNights = R"(FROM reading r CROSS JOIN user u ON u.id = r.user)";
-constexpr std::string_view kReadingsOfAUser = "FROM user u JOIN reading r ON r.user = u.id";
+constexpr std::string_view kReadingsOfTheUsers = "FROM user u JOIN reading r ON r.user = u.id";
+constexpr int kLongestWindowByNights = 31;
 
 constexpr std::string_view kRankingEnd = R"(
 SELECT u.name, u.location, sum(c.posted), sum(c.files), sum(c.upk), max(c.fell), u.id
@@ -645,7 +648,8 @@ StoreResult<WindowRanking> Store::rank(const WindowQuery& query) {
     ranking.recordedNights.push_back(static_cast<Night>(nights->integerAt(0)));
   }
 
-  const std::string changes = changesOf(kReadingsOfTheNights);
+  const std::string changes =
+      changesOf(window.length > kLongestWindowByNights ? kReadingsOfTheUsers : kReadingsOfTheNights);
   StoreResult<Statement> ranked = connection.prepare(changes + withFigure(kRankingEnd, query.by));
   if (!ranked) {
     return ranked.failure();
@@ -675,7 +679,7 @@ StoreResult<WindowRanking> Store::rank(const WindowQuery& query) {
   }
 
   const std::string seriesEnd = withFigure(kSeriesEnd, query.by);
-  StoreResult<Statement> userSeries = connection.prepare(changesOf(kReadingsOfAUser) + seriesEnd);
+  StoreResult<Statement> userSeries = connection.prepare(changesOf(kReadingsOfTheUsers) + seriesEnd);
   StoreResult<Statement> totalSeries =
       userSeries ? connection.prepare(changes + seriesEnd) : StoreResult<Statement>(userSeries.failure());
   if (!totalSeries) {
