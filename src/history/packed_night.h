@@ -18,7 +18,7 @@
 /// (little-endian, at fixed places), then each record's name, location and
 /// user. A night that changes only figures leaves a part's size as it was,
 /// and the database then writes only the pages whose bytes changed: those
-/// of the figures, a twelfth of the part's bytes or less.
+/// of the figures, about a quarter of the part's bytes.
 namespace history {
 
 /// One record of the packed night, and the user it was found to be.
