@@ -142,6 +142,7 @@ WITH steps AS (
 )
 )";
 
+// A raw string, as bench/run takes the week's query from here.
 constexpr std::string_view kReadingsOfTheNights = R"(FROM reading r CROSS JOIN user u ON u.id = r.user)";
 constexpr std::string_view kReadingsOfTheUsers = "FROM user u JOIN reading r ON r.user = u.id";
 constexpr int kLongestWindowByNights = 31;
