@@ -1,9 +1,12 @@
 #include "history/store.h"
 
 #include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "history/database.h"
 #include "history/packed_night.h"
@@ -89,7 +92,7 @@ constexpr std::string_view kConferenceId = "SELECT id FROM conference WHERE name
 constexpr const char* kTonight =
     "CREATE TEMP TABLE IF NOT EXISTS tonight (position INTEGER PRIMARY KEY, name BLOB NOT NULL, "
     "location BLOB NOT NULL, posted INTEGER NOT NULL, files INTEGER NOT NULL, upk INTEGER NOT NULL, "
-    "user INTEGER, changed INTEGER NOT NULL);"
+    "user INTEGER, changed INTEGER NOT NULL, new_ordinal INTEGER);"
     "DELETE FROM temp.tonight;";
 
 // A night compared with the packed one before it: no user is new, and each
@@ -102,6 +105,36 @@ constexpr const char* kNewLocations =
 constexpr std::string_view kAddChangedReadings =
     "INSERT OR FAIL INTO reading (user, night, posted, files, upk) SELECT user, ?2, posted, files, upk FROM temp.tonight "
     "WHERE changed";
+
+// Records added at the end of a file otherwise the same: each numbered
+// among the records of its name (new_ordinal, counted in the program),
+// known or made a user, and its numbers kept where they are not those of
+// the user's last reading.
+constexpr std::string_view kAddedNames = "SELECT DISTINCT name FROM temp.tonight WHERE position >= ?2";
+constexpr std::string_view kAddedInOrder = "SELECT position, name FROM temp.tonight WHERE position >= ?2 ORDER BY position";
+constexpr std::string_view kNumberAdded = "UPDATE temp.tonight SET new_ordinal = ?3 WHERE position = ?2";
+constexpr std::string_view kAddAddedUsers = R"(
+INSERT INTO user (conference, name, ordinal, location)
+SELECT ?1, name, new_ordinal, location FROM temp.tonight WHERE new_ordinal IS NOT NULL ORDER BY position
+ON CONFLICT (conference, name, ordinal) DO UPDATE SET location = excluded.location
+WHERE location IS NOT excluded.location
+)";
+constexpr std::string_view kKnowAddedUsers = R"(
+UPDATE temp.tonight SET user = (SELECT id FROM user u WHERE u.conference = ?1 AND u.name = tonight.name
+                                AND u.ordinal = tonight.new_ordinal)
+WHERE new_ordinal IS NOT NULL
+)";
+constexpr std::string_view kChangedAddedUsers = R"(
+UPDATE temp.tonight SET changed = NOT EXISTS (
+  SELECT 1 FROM reading p
+  WHERE p.user = tonight.user AND p.night = (SELECT max(night) FROM reading WHERE user = tonight.user AND night < ?2)
+    AND p.posted = tonight.posted AND p.files = tonight.files AND p.upk = tonight.upk)
+WHERE new_ordinal IS NOT NULL
+)";
+constexpr std::string_view kAddedWithUsers = R"(
+SELECT name, location, posted, files, upk, user FROM temp.tonight WHERE new_ordinal IS NOT NULL ORDER BY position
+)";
+constexpr std::string_view kForgetTonightBefore = "DELETE FROM temp.tonight WHERE position < ?2";
 
 constexpr std::string_view kReadPart = "SELECT records FROM latest WHERE conference = ?1 AND part = ?2";
 constexpr std::string_view kWritePart =
@@ -232,21 +265,24 @@ StoreResult<std::int64_t> integerFor(Connection& connection, std::string_view sq
 }  // namespace
 
 // One night's pass over users.cnf. As long as each record is the packed
-// night's user at its place (the file neither packed nor grown), only the
-// records that changed go to the database, and the packed night is
-// rewritten a part at a time, where a part changed. From the first record
-// that is not, the night goes the whole way: every record through the
-// statements, those before it taken again from the parts already packed.
+// night's user at its place (the file not packed), only the records that
+// changed go to the database, and the packed night is rewritten a part at
+// a time, where a part changed; records added at its end (up to a part's
+// worth) are numbered and packed after it at the commit. From the first
+// record that is neither, the night goes the whole way: every record
+// through the statements, those before it taken again from the parts
+// already packed.
 class NightRecording::Pass {
  public:
   Pass(Connection& connection, std::int64_t conference, Night night, bool isNewest, bool replaces,
-       Statement takeRecord, Statement readPart, Statement writePart)
+       std::int64_t packedRecords, Statement takeRecord, Statement readPart, Statement writePart)
       : connection_(connection),
         conference_(conference),
         night_(night),
         isNewest_(isNewest),
         replaces_(replaces),
         comparing_(isNewest && !replaces),
+        packedRecords_(packedRecords),
         takeRecord_(std::move(takeRecord)),
         readPart_(std::move(readPart)),
         writePart_(std::move(writePart)) {}
@@ -258,26 +294,43 @@ class NightRecording::Pass {
   bool comparing() const { return comparing_; }
 
   StoreResult<void> take(std::int64_t position, const UserNumbers& user) {
-    if (comparing_) {
+    if (comparing_ && addedFrom_) {
+      // So many added records go the whole way: the names counted stay few.
+      if (position - *addedFrom_ >= kPartSize) {
+        if (StoreResult<void> stopped = stopComparing(*addedFrom_); !stopped) {
+          return stopped;
+        }
+      }
+    } else if (comparing_) {
       if (position % kPartSize == 0) {
         if (StoreResult<void> turned = turnToPart(position / kPartSize); !turned) {
           return turned;
         }
       }
-      if (const std::optional<PackedRecord> was = oldReader_.next(); was && was->numbers.name == user.name) {
+      const std::optional<PackedRecord> was = oldReader_.next();
+      if (was && was->numbers.name == user.name) {
         return takeCompared(position, user, *was);
       }
-      if (StoreResult<void> stopped = stopComparing(position); !stopped) {
+      if (!was && position == packedRecords_) {
+        addedFrom_ = position;
+      } else if (StoreResult<void> stopped = stopComparing(position); !stopped) {
         return stopped;
       }
     }
     return takeRecord(position, user, std::nullopt, true);
   }
 
-  /// The last part written, and those beyond the night's records forgotten.
+  /// The records added, then the last part written, and those beyond the
+  /// night's records forgotten.
   StoreResult<void> finishComparing(std::int64_t records) {
+    if (addedFrom_) {
+      if (StoreResult<void> packed = packAdded(); !packed) {
+        return packed;
+      }
+    }
     if (records > 0) {
-      if (StoreResult<void> written = writeIfChanged((records - 1) / kPartSize); !written) {
+      const std::int64_t last = (records - 1) / kPartSize;
+      if (StoreResult<void> written = addedFrom_ ? writePart(last) : writeIfChanged(last); !written) {
         return written;
       }
     }
@@ -383,10 +436,10 @@ class NightRecording::Pass {
   }
 
   // Tonight's records before `position` are those of the parts packed so
-  // far, and of the part being packed.
+  // far, and of the part being packed; those after it, added, are taken.
   StoreResult<void> stopComparing(std::int64_t position) {
     comparing_ = false;
-    if (StoreResult<void> emptied = connection_.execute("DELETE FROM temp.tonight"); !emptied) {
+    if (StoreResult<void> emptied = runFor(connection_, kForgetTonightBefore, conference_, position); !emptied) {
       return emptied;
     }
     const std::int64_t current = position / kPartSize;
@@ -401,6 +454,97 @@ class NightRecording::Pass {
     const std::string packed(newPart_.bytes());
     newPart_.clear();
     return takeAgain(packed, current * kPartSize);
+  }
+
+  // Runs `sql` with the conference and `value`, handing `each` every row.
+  template <class Each>
+  StoreResult<void> eachRow(std::string_view sql, std::int64_t value, Each each) {
+    StoreResult<Statement> statement = connection_.prepare(sql);
+    if (!statement) {
+      return statement.failure();
+    }
+    statement->bind(1, conference_).bind(2, value);
+    for (;;) {
+      StoreResult<bool> row = statement->step();
+      if (!row) {
+        return row.failure();
+      }
+      if (!*row) {
+        return {};
+      }
+      if (StoreResult<void> done = each(*statement); !done) {
+        return done;
+      }
+    }
+  }
+
+  // How many of the packed night's records bear each name of `counts`.
+  StoreResult<void> countPackedNames(std::map<std::string, std::int64_t, std::less<>>& counts) {
+    const auto count = [&](std::string_view part) {
+      PackedPartReader reader(part);
+      while (const std::optional<PackedRecord> record = reader.next()) {
+        if (const auto found = counts.find(record->numbers.name); found != counts.end()) {
+          ++found->second;
+        }
+      }
+    };
+    for (std::int64_t part = 0; part < *addedFrom_ / kPartSize; ++part) {
+      if (StoreResult<void> read = readPart(part); !read) {
+        return read;
+      }
+      count(oldPart_);
+    }
+    count(newPart_.bytes());
+    return {};
+  }
+
+  // Each added record is numbered after the records of its name before it,
+  // made a user or known as one, and packed after the others.
+  StoreResult<void> packAdded() {
+    const std::int64_t from = *addedFrom_;
+    std::map<std::string, std::int64_t, std::less<>> before;
+    StoreResult<void> done = eachRow(kAddedNames, from, [&](Statement& row) -> StoreResult<void> {
+      before.emplace(row.blobAt(0), 0);
+      return {};
+    });
+    if (done) {
+      done = countPackedNames(before);
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> ordinals;  // position, ordinal
+    if (done) {
+      done = eachRow(kAddedInOrder, from, [&](Statement& row) -> StoreResult<void> {
+        ordinals.emplace_back(row.integerAt(0), before.find(row.blobAt(1))->second++);
+        return {};
+      });
+    }
+    for (const auto& [position, ordinal] : ordinals) {
+      if (done) {
+        done = runFor(connection_, kNumberAdded, conference_, position, ordinal);
+      }
+    }
+    for (const std::string_view sql : {kAddAddedUsers, kKnowAddedUsers, kChangedAddedUsers}) {
+      if (done) {
+        done = runFor(connection_, sql, conference_, night_);
+      }
+    }
+    std::int64_t position = from;
+    if (done) {
+      done = eachRow(kAddedWithUsers, 0, [&](Statement& row) -> StoreResult<void> {
+        if (position % kPartSize == 0 && !newPart_.empty()) {
+          if (StoreResult<void> written = writePart(position / kPartSize - 1); !written) {
+            return written;
+          }
+        }
+        ++position;
+        const std::string name = row.blobAt(0);
+        const std::string location = row.blobAt(1);
+        newPart_.add({{name, location, static_cast<std::int32_t>(row.integerAt(2)),
+                       static_cast<std::int32_t>(row.integerAt(3)), static_cast<std::int32_t>(row.integerAt(4))},
+                      row.integerAt(5)});
+        return {};
+      });
+    }
+    return done;
   }
 
   StoreResult<void> takeAgain(std::string_view part, std::int64_t firstPosition) {
@@ -422,6 +566,8 @@ class NightRecording::Pass {
   bool isNewest_;
   bool replaces_;
   bool comparing_;
+  std::int64_t packedRecords_;              // the packed night's records
+  std::optional<std::int64_t> addedFrom_;  // where records added after them start
   Statement takeRecord_;
   Statement readPart_;
   Statement writePart_;
@@ -578,8 +724,10 @@ StoreResult<NightRecording> Store::beginNight(std::string_view conference, Night
   StoreResult<std::int64_t> after = integerFor(connection, kNightAfter, *conferenceId, night);
   StoreResult<std::int64_t> kept =
       after ? integerFor(connection, kNightKept, *conferenceId, night) : StoreResult<std::int64_t>(after.failure());
-  if (!kept) {
-    return kept.failure();
+  StoreResult<std::int64_t> packed =
+      kept ? integerFor(connection, kUserCount, *conferenceId, night) : StoreResult<std::int64_t>(kept.failure());
+  if (!packed) {
+    return packed.failure();
   }
   if (StoreResult<void> tonight = connection.execute(kTonight); !tonight) {
     return tonight.failure();
@@ -591,7 +739,7 @@ StoreResult<NightRecording> Store::beginNight(std::string_view conference, Night
     return writePart.failure();
   }
   recording.pass_ = std::make_unique<NightRecording::Pass>(connection, *conferenceId, night, *after == kNoNight,
-                                                           *kept > 0, std::move(*take), std::move(*readPart),
+                                                           *kept > 0, *packed, std::move(*take), std::move(*readPart),
                                                            std::move(*writePart));
   return recording;
 }

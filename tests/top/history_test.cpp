@@ -350,7 +350,8 @@ TEST(Store, AStoreOfTheSecondLayoutIsUpgradedAndItsNextNightsCounted) {
 // Each night's users.cnf of a board of three parts of the packed night
 // whose last ten share names with its first ten: postings here and there, a
 // night without change, a move, a record packed away in the last part,
-// records added and removed at the end, a monthly reset and a fall.
+// records added and removed at the end, a monthly reset and a fall, and
+// the removed ones added again.
 std::vector<std::vector<UserEntry>> nightsOfABusyBoard() {
   constexpr int kPart = static_cast<int>(history::kRecordsPerPart);
   constexpr int kUsers = 2 * kPart + 88;
@@ -371,6 +372,7 @@ std::vector<std::vector<UserEntry>> nightsOfABusyBoard() {
   next([&] { users.resize(users.size() - 2), users[100].monthUploadK = 50; });
   next([&] { users[100].monthUploadK = 10, users[200].posted -= 3, users[kPart].posted += 1; });
   next([&] { users[kPart - 1].name = "Newcomer", users[kPart].posted += 1; });
+  next([&] { users.push_back({"User 9", "Town", 3, 0, kUsers - 1}), users.push_back(poster("User 3", 41)); });
   return nights;
 }
 
@@ -386,7 +388,8 @@ TEST(Store, ANightComparedWithTheOneBeforeKeepsWhatTheWholeWayKeeps) {
       "SELECT 'latest', conference, part, hex(records), NULL, NULL FROM latest ORDER BY 1, 2, 3";
   int day = 1;
   for (const std::vector<UserEntry>& users : nightsOfABusyBoard()) {
-    const std::string night = "2027-03-0" + std::to_string(day++);
+    const std::string night = "2027-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    ++day;
     compared.record(night, users);
     if (testing_support::fileExists(whole.store())) {
       runSql(whole.store(), "DELETE FROM latest");
