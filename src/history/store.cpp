@@ -342,32 +342,13 @@ class NightRecording::Pass {
     if (StoreResult<void> forgotten = runFor(connection_, kForgetPartsFrom, conference_, 0); !forgotten) {
       return forgotten;
     }
-    StoreResult<Statement> rows = connection_.prepare(kNightInOrder);
-    if (!rows) {
-      return rows.failure();
-    }
-    rows->bind(1, conference_);
     newPart_.clear();
-    for (std::int64_t position = 0;; ++position) {
-      StoreResult<bool> row = rows->step();
-      if (!row) {
-        return row.failure();
-      }
-      const bool partFull = position > 0 && position % kPartSize == 0;
-      if (partFull || (!*row && !newPart_.empty())) {
-        if (StoreResult<void> written = writePart(partsOf(position) - 1); !written) {
-          return written;
-        }
-      }
-      if (!*row) {
-        return {};
-      }
-      const std::string name = rows->blobAt(0);
-      const std::string location = rows->blobAt(1);
-      newPart_.add({{name, location, static_cast<std::int32_t>(rows->integerAt(2)),
-                     static_cast<std::int32_t>(rows->integerAt(3)), static_cast<std::int32_t>(rows->integerAt(4))},
-                    rows->integerAt(5)});
+    std::int64_t position = 0;
+    StoreResult<void> done = eachRow(kNightInOrder, 0, [&](Statement& row) { return packRowAt(position++, row); });
+    if (done && !newPart_.empty()) {
+      done = writePart(partsOf(position) - 1);
     }
+    return done;
   }
 
  private:
@@ -529,22 +510,25 @@ class NightRecording::Pass {
     }
     std::int64_t position = from;
     if (done) {
-      done = eachRow(kAddedWithUsers, 0, [&](Statement& row) -> StoreResult<void> {
-        if (position % kPartSize == 0 && !newPart_.empty()) {
-          if (StoreResult<void> written = writePart(position / kPartSize - 1); !written) {
-            return written;
-          }
-        }
-        ++position;
-        const std::string name = row.blobAt(0);
-        const std::string location = row.blobAt(1);
-        newPart_.add({{name, location, static_cast<std::int32_t>(row.integerAt(2)),
-                       static_cast<std::int32_t>(row.integerAt(3)), static_cast<std::int32_t>(row.integerAt(4))},
-                      row.integerAt(5)});
-        return {};
-      });
+      done = eachRow(kAddedWithUsers, 0, [&](Statement& row) { return packRowAt(position++, row); });
     }
     return done;
+  }
+
+  // A row of name, location, the three figures and the user, packed as the
+  // record at `position`, the part before it written when it starts one.
+  StoreResult<void> packRowAt(std::int64_t position, const Statement& row) {
+    if (position % kPartSize == 0 && !newPart_.empty()) {
+      if (StoreResult<void> written = writePart(position / kPartSize - 1); !written) {
+        return written;
+      }
+    }
+    const std::string name = row.blobAt(0);
+    const std::string location = row.blobAt(1);
+    newPart_.add({{name, location, static_cast<std::int32_t>(row.integerAt(2)),
+                   static_cast<std::int32_t>(row.integerAt(3)), static_cast<std::int32_t>(row.integerAt(4))},
+                  row.integerAt(5)});
+    return {};
   }
 
   StoreResult<void> takeAgain(std::string_view part, std::int64_t firstPosition) {
