@@ -13,11 +13,11 @@ namespace {
 // "QxHs": a quellox history store, as file(1) and the sqlite3 shell show.
 constexpr std::int64_t kApplicationId = 0x51784873;
 
-// The layout of version 2, made whole in an empty store. Names are the
-// users' bytes (code page 437, colour codes and all), so BLOBs; nights are
-// days from 1970-01-01. A user is known by name and by the order of the
-// records of that name; a reading is kept only on a night that changed a
-// user's numbers.
+// The layout, made whole in an empty store with what version 3 added to
+// it. Names are the users' bytes (code page 437, colour codes and all), so
+// BLOBs; nights are days from 1970-01-01. A user is known by name and by
+// the order of the records of that name; a reading is kept only on a night
+// that changed a user's numbers.
 constexpr const char* kLayout = R"(
 CREATE TABLE conference (
   id INTEGER PRIMARY KEY,
@@ -46,17 +46,31 @@ CREATE TABLE reading (
   PRIMARY KEY (user, night)
 ) WITHOUT ROWID;
 )";
+// The readings of a window are found by their nights; `latest` holds each
+// conference's newest night packed in users.cnf's order, in parts
+// (history/packed_night.h).
+constexpr const char* kAddedInVersion3 = R"(
+CREATE INDEX reading_by_night ON reading (night);
+CREATE TABLE latest (
+  conference INTEGER NOT NULL REFERENCES conference (id),
+  part INTEGER NOT NULL,
+  records BLOB NOT NULL,
+  PRIMARY KEY (conference, part)
+);
+)";
 
 // Each step takes a store of one version to the next. Version 1 kept no
 // count of users.cnf's records per night: a night of it counts the users
-// seen up to then.
-constexpr std::array<const char*, 1> kUpgrades{
+// seen up to then. Version 2 kept no packed night (the next night goes the
+// whole way, and packs it) and no index of the readings by night.
+constexpr std::array<const char*, 2> kUpgrades{
     R"(
 ALTER TABLE night ADD COLUMN users INTEGER NOT NULL DEFAULT 0;
 UPDATE night SET users = (
   SELECT count(DISTINCT reading.user) FROM reading JOIN user ON user.id = reading.user
   WHERE user.conference = night.conference AND reading.night <= night.night);
 )",
+    kAddedInVersion3,
 };
 static_assert(kUpgrades.size() + 1 == kSchemaVersion);
 
@@ -67,15 +81,19 @@ struct StoreFacts {
 };
 
 StoreResult<StoreFacts> factsOf(database::Connection& connection) {
-  StoreFacts facts;
-  for (auto [sql, into] : {std::pair{"PRAGMA application_id", &facts.applicationId},
-                           std::pair{"PRAGMA user_version", &facts.version},
-                           std::pair{"SELECT count(*) FROM sqlite_schema", &facts.objects}}) {
-    StoreResult<std::int64_t> value = connection.integer(sql);
-    if (!value) {
-      return value.failure();
+  StoreResult<std::int64_t> applicationId = connection.integer("PRAGMA application_id");
+  StoreResult<std::int64_t> version = applicationId ? connection.integer("PRAGMA user_version") : applicationId;
+  if (!version) {
+    return version.failure();
+  }
+  StoreFacts facts{*applicationId, *version, 0};
+  // A store marked ours is not empty: its objects need no counting.
+  if (facts.applicationId != kApplicationId) {
+    StoreResult<std::int64_t> objects = connection.integer("SELECT count(*) FROM sqlite_schema");
+    if (!objects) {
+      return objects.failure();
     }
-    *into = *value;
+    facts.objects = *objects;
   }
   return facts;
 }
@@ -113,7 +131,7 @@ StoreResult<void> bringUpToDate(database::Connection& connection) {
     return {};
   }
   if (facts->version == 0) {
-    const std::string layout = std::string(kLayout) + "PRAGMA application_id = " + std::to_string(kApplicationId) +
+    const std::string layout = std::string(kLayout) + kAddedInVersion3 + "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                ";" + versionSetting(kSchemaVersion);
     return connection.execute(layout.c_str());
   }

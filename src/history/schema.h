@@ -7,7 +7,7 @@ namespace history {
 
 /// The layout's version that this program writes, in the database's
 /// user_version; a store of a lower one is brought up to it.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 /// Checks that the database is a quellox store this program can keep (its
 /// application_id, its version) before anything is written; makes the

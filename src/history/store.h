@@ -12,6 +12,7 @@
 #include "history/nights.h"
 #include "history/store_result.h"
 #include "history/time_windows.h"
+#include "history/user_numbers.h"
 #include "platform/files.h"
 
 /// The board's memory: each night's numbers of every user of each
@@ -22,16 +23,6 @@ namespace history {
 namespace database {
 class Connection;
 }
-
-/// What a user's record of users.cnf holds that the history keeps: its
-/// texts as stored (code page 437), and its three figures.
-struct UserNumbers {
-  std::string_view name;
-  std::string_view location;
-  std::int32_t posted = 0;
-  std::int32_t files = 0;
-  std::int32_t uploadK = 0;
-};
 
 /// The figure that a window's ranking is ordered by.
 enum class Figure { posted, files, uploadK };
@@ -76,15 +67,15 @@ class NightRecording {
 
  private:
   friend class Store;
-  struct Statements;
-  NightRecording(database::Connection& connection, std::int64_t conference, Night night,
-                 std::unique_ptr<Statements> statements);
+  class Pass;
+  explicit NightRecording(database::Connection& connection);
+
+  StoreResult<void> commitComparedNight();
+  StoreResult<void> commitWholeNight();
 
   database::Connection* connection_;
-  std::int64_t conference_;
-  Night night_;
   std::int64_t users_ = 0;
-  std::unique_ptr<Statements> statements_;
+  std::unique_ptr<Pass> pass_;
   bool open_ = true;
 };
 

@@ -49,7 +49,8 @@ std::string contentOfStore(const std::string& store) {
   }
   for (const char* sql : {"PRAGMA integrity_check", "SELECT * FROM conference ORDER BY id",
                           "SELECT * FROM night ORDER BY conference, night", "SELECT * FROM user ORDER BY id",
-                          "SELECT * FROM reading ORDER BY user, night"}) {
+                          "SELECT * FROM reading ORDER BY user, night",
+                          "SELECT conference, part, hex(records) FROM latest ORDER BY conference, part"}) {
     sqlite3_stmt* statement = nullptr;
     if (content == "cannot open" || sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) {
       content += std::string("| cannot read: ") + sqlite3_errmsg(database);

@@ -14,4 +14,11 @@ namespace testing_support {
 RunResult runHeadlessChromium(const std::string& program, const std::string& profile, const std::string& page,
                               std::vector<std::string> options);
 
+/// The page's accessibility tree as headless Chromium (as above) builds it,
+/// read through the DevTools protocol by support/accessibility_tree.py run
+/// with `python`: on standard output a line for each image ("img NAME"),
+/// table ("table NAME") and row ("row CELL|CELL|..."), in the tree's order.
+RunResult readAccessibilityTree(const std::string& python, const std::string& program, const std::string& profile,
+                                const std::string& page);
+
 }  // namespace testing_support

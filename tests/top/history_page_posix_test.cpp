@@ -1,5 +1,6 @@
 // The history's web page as headless Chromium draws and reads it: the
-// charts on a screenshot, and their tables of the same numbers as laid out.
+// charts on a screenshot, and the charts' labels and their tables of the
+// same numbers in the accessibility tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,42 +108,11 @@ TEST_F(HistoryPage, AScreenshotShowsTheChartsThatTheAllTimeListHasNot) {
   EXPECT_EQ(inkPixels(page({})), 0);
 }
 
-// What the page gives a screen reader, as Chromium lays it out: each chart's
-// label, and each table's caption and rows as their cells read.
-constexpr std::string_view kReadingScript = R"(<script>
-const lines = [];
-for (const chart of document.querySelectorAll('svg')) {
-  const box = chart.getBoundingClientRect();
-  lines.push(`chart ${chart.getAttribute('role')} ${box.width > 0 && box.height > 0} ${chart.getAttribute('aria-label')}`);
-}
-for (const table of document.querySelectorAll('table')) {
-  lines.push(`table ${table.caption ? table.caption.innerText : ''}`);
-  for (const row of table.rows) lines.push(`row ${[...row.cells].map(cell => cell.innerText).join('|')}`);
-}
-const out = document.createElement('output');
-out.id = 'read';
-out.textContent = '\n' + lines.join('\n') + '\n';
-document.body.append(out);
-</script>
-)";
-
-// The page's policy forbids every script, the reading one too: a copy
-// without it is read.
-std::string withoutScriptPolicy(std::string html) {
-  const std::size_t at = html.find("<meta http-equiv=\"Content-Security-Policy\"");
-  if (at != std::string::npos) {
-    html.erase(at, html.find('>', at) + 1 - at);
-  }
-  return html;
-}
-
-std::vector<std::string> readLines(const std::string& dom) {
+std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream text(dom);
-  for (std::string line; std::getline(text, line);) {
-    if (line.starts_with("chart ") || line.starts_with("table ") || line.starts_with("row ")) {
-      lines.push_back(line);
-    }
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
   }
   return lines;
 }
@@ -152,23 +121,30 @@ bool has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// What the page itself gives a screen reader: Chromium's accessibility
+// tree, each chart an image of its label, each table's name and rows as
+// their cells read.
 TEST_F(HistoryPage, TheChartsAreLabelledAndTheirNumbersAreTabledBesideThem) {
   QUELLOX_NEEDS_TOOL(testing_support::isInstalled(kChromium), "chromium");
-  const auto browser = chromium(withoutScriptPolicy(page({"--over", "week", "--count", "0"})) + std::string(kReadingScript), {"--dump-dom"});
+  QUELLOX_NEEDS_TOOL(testing_support::isInstalled(QUELLOX_PYTHON), "python3");
+  writeFile(dir_ / "page.html", page({"--over", "week", "--count", "0"}));
+  const auto browser =
+      testing_support::readAccessibilityTree(QUELLOX_PYTHON, kChromium, dir_ / "profile", dir_ / "page.html");
   ASSERT_EQ(browser.exitCode, 0) << browser.standardError;
-  const std::vector<std::string> lines = readLines(browser.standardOutput);
+  const std::vector<std::string> lines = linesOf(browser.standardOutput);
   // Over the nights of the 24th to the 30th, user 0 posts 1 each, user 1 2
   // on every second, from the store's first night on the 1st.
   const std::string days = "2027-01-24|2027-01-25|2027-01-26|2027-01-27|2027-01-28|2027-01-29|2027-01-30";
-  EXPECT_TRUE(has(lines, "chart img true User 0's messages posted night by night: 1, 1, 1, 1, 1, 1, 1"))
-      << browser.standardOutput;
-  EXPECT_TRUE(has(lines, "chart img true User 1's messages posted night by night: 0, 2, 0, 2, 0, 2, 0"));
+  EXPECT_TRUE(has(lines, "img User 0's messages posted night by night: 1, 1, 1, 1, 1, 1, 1")) << browser.standardOutput;
+  EXPECT_TRUE(has(lines, "img User 1's messages posted night by night: 0, 2, 0, 2, 0, 2, 0"));
   EXPECT_TRUE(has(lines, "table Each listed user's messages posted night by night"));
   EXPECT_TRUE(has(lines, "row User|" + days));
   EXPECT_TRUE(has(lines, "row User 0|1|1|1|1|1|1|1"));
   EXPECT_TRUE(has(lines, "row User 1|0|2|0|2|0|2|0"));
   EXPECT_TRUE(has(lines, "table The conference's messages posted night by night"));
   EXPECT_TRUE(has(lines, "row |" + days));
+  EXPECT_TRUE(has(lines, "img The conference's messages posted night by night: 1, 36, 6, 3, 13, 14, 1"));
+  EXPECT_TRUE(has(lines, "row All users|1|36|6|3|13|14|1"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "history/packed_night.h"
 #include "history_board.h"
 #include "support/conference.h"
 #include "support/manual.h"
@@ -58,6 +59,47 @@ std::int64_t storeInteger(const std::string& store, const std::string& sql) {
   sqlite3_finalize(statement);
   sqlite3_close(database);
   return value;
+}
+
+/// Every row of a query on the store, a line each, its columns apart.
+std::string storeRows(const std::string& store, const std::string& sql) {
+  sqlite3* database = nullptr;
+  sqlite3_open_v2(store.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  std::string rows;
+  if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        rows.append(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        rows += '|';
+      }
+      rows += '\n';
+    }
+  } else {
+    rows = "cannot ask: " + std::string(sqlite3_errmsg(database));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(database);
+  return rows;
+}
+
+/// The first line where two texts differ, as each has it and cut short;
+/// nothing where they are the same.
+std::string firstDifference(const std::string& one, const std::string& other) {
+  constexpr std::size_t kShown = 120;
+  std::istringstream ones(one);
+  std::istringstream others(other);
+  for (std::string line, otherLine;;) {
+    const bool more = static_cast<bool>(std::getline(ones, line));
+    const bool otherMore = static_cast<bool>(std::getline(others, otherLine));
+    if (!more && !otherMore) {
+      return "";
+    }
+    if (more != otherMore || line != otherLine) {
+      return line.substr(0, kShown) + "\n  against\n" + otherLine.substr(0, kShown);
+    }
+  }
 }
 
 void runSql(const std::string& store, const std::string& sql) {
@@ -255,15 +297,12 @@ TEST(Store, IsMadeWithItsVersionInWalModeAndLeavesNoLogBehind) {
   board.record("2027-03-01", {poster("Ann", 10)});
   EXPECT_FALSE(testing_support::fileExists(board.store() + "-wal"));
   EXPECT_EQ(readFile(board.store()).substr(18, 2), std::string("\x02\x02", 2)) << "WAL in the header";
-  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
   EXPECT_EQ(storeInteger(board.store(), "PRAGMA application_id"), 0x51784873);
 }
 
-// The first layout kept no count of users per night: an old store is
-// upgraded in place, its nights kept.
-TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
-  Board board;
-  runSql(board.store(), R"(
+// A store of the first layout, of one night of one user.
+constexpr const char* kFirstLayout = R"(
     CREATE TABLE conference (id INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE);
     CREATE TABLE night (conference INTEGER NOT NULL REFERENCES conference (id), night INTEGER NOT NULL,
                         PRIMARY KEY (conference, night)) WITHOUT ROWID;
@@ -279,12 +318,91 @@ TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
     INSERT INTO reading VALUES (1, 20513, 10, 0, 0);
     PRAGMA application_id = 1366837363;
     PRAGMA user_version = 1;
-  )");
+)";
+
+// The first layout kept no count of users per night: an old store is
+// upgraded in place, its nights kept.
+TEST(Store, AStoreOfTheFirstLayoutIsUpgraded) {
+  Board board;
+  runSql(board.store(), kFirstLayout);
   board.record("2026-03-02", {poster("Ann", 17), poster("Bob", 3)});
-  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
   EXPECT_EQ(storeInteger(board.store(), "SELECT users FROM night WHERE night = 20513"), 1);
   EXPECT_EQ(storeInteger(board.store(), "SELECT users FROM night WHERE night = 20514"), 2);
   EXPECT_EQ(rankingOf(board.list("night", "2026-03-02"), "posted"), "Ann=7 Bob=3");
+}
+
+// The second layout kept no packed night: the first night after the
+// upgrade goes the whole way and packs it, the next is compared with it.
+TEST(Store, AStoreOfTheSecondLayoutIsUpgradedAndItsNextNightsCounted) {
+  Board board;
+  runSql(board.store(), std::string(kFirstLayout) +
+                            "ALTER TABLE night ADD COLUMN users INTEGER NOT NULL DEFAULT 1; PRAGMA user_version = 2;");
+  board.record("2026-03-02", {poster("Ann", 17), poster("Bob", 3)});
+  EXPECT_EQ(storeInteger(board.store(), "PRAGMA user_version"), 3);
+  EXPECT_EQ(storeInteger(board.store(), "SELECT count(*) FROM latest"), 1);
+  board.record("2026-03-03", {poster("Ann", 17), poster("Bob", 9)});
+  EXPECT_EQ(rankingOf(board.list("night", "2026-03-02"), "posted"), "Ann=7 Bob=3");
+  EXPECT_EQ(rankingOf(board.list("night", "2026-03-03"), "posted"), "Bob=6");
+  EXPECT_EQ(rankingOf(board.list("week", "2026-03-03"), "posted"), "Bob=9 Ann=7");
+}
+
+// Each night's users.cnf of a board of three parts of the packed night
+// whose last ten share names with its first ten: postings here and there, a
+// night without change, a move, a record packed away in the last part,
+// records added and removed at the end, a monthly reset and a fall, and
+// the removed ones added again.
+std::vector<std::vector<UserEntry>> nightsOfABusyBoard() {
+  constexpr int kPart = static_cast<int>(history::kRecordsPerPart);
+  constexpr int kUsers = 2 * kPart + 88;
+  std::vector<UserEntry> users;
+  for (int at = 0; at < kUsers; ++at) {
+    users.push_back(poster("User " + std::to_string(at % (kUsers - 10)), at));
+  }
+  std::vector<std::vector<UserEntry>> nights{users};
+  const auto next = [&](const std::function<void()>& change) {
+    change();
+    nights.push_back(users);
+  };
+  next([&] { users[10].posted += 5, users[kPart + 44].posted += 7, users[kUsers - 1].monthFiles = 3; });
+  next([] {});
+  next([&] { users[42].location = "Elsewhere", users[2 * kPart + 3].posted += 1; });
+  next([&] { users.erase(users.begin() + 2 * kPart + 8), users[2 * kPart + 30].posted += 2, users[5].posted += 1; });
+  next([&] { users.push_back(poster("User 3", 40)), users[7].posted += 4; });
+  next([&] { users.resize(users.size() - 2), users[100].monthUploadK = 50; });
+  next([&] { users[100].monthUploadK = 10, users[200].posted -= 3, users[kPart].posted += 1; });
+  next([&] { users[kPart - 1].name = "Newcomer", users[kPart].posted += 1; });
+  next([&] { users.push_back({"User 9", "Town", 3, 0, kUsers - 1}), users.push_back(poster("User 3", 41)); });
+  return nights;
+}
+
+// A night compared with the packed one before it keeps what the same night
+// keeps when it goes the whole way (the packed night forgotten before it):
+// the same users, readings and packed night, night after night.
+TEST(Store, ANightComparedWithTheOneBeforeKeepsWhatTheWholeWayKeeps) {
+  Board compared;
+  Board whole;
+  const std::string everything =
+      "SELECT 'user', id, name, ordinal, location, NULL FROM user UNION ALL "
+      "SELECT 'reading', user, night, posted, files, upk FROM reading UNION ALL "
+      "SELECT 'latest', conference, part, hex(records), NULL, NULL FROM latest ORDER BY 1, 2, 3";
+  int day = 1;
+  for (const std::vector<UserEntry>& users : nightsOfABusyBoard()) {
+    const std::string night = "2027-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    ++day;
+    compared.record(night, users);
+    if (testing_support::fileExists(whole.store())) {
+      runSql(whole.store(), "DELETE FROM latest");
+    }
+    whole.record(night, users);
+    ASSERT_EQ(firstDifference(storeRows(compared.store(), everything), storeRows(whole.store(), everything)), "")
+        << night;
+  }
+  // Users first seen after the store's first night count from nothing.
+  const int part = static_cast<int>(history::kRecordsPerPart);
+  EXPECT_EQ(rankingOf(compared.list("week", "2027-03-09"), "posted"),
+            "Newcomer=" + std::to_string(part - 1) + " User 3=40 User 7=4 User " + std::to_string(part) +
+                "=2 User " + std::to_string(2 * part + 31) + "=2 User 5=1 User " + std::to_string(2 * part + 3) + "=1");
 }
 
 // How the system says that a directory on the way is missing.
@@ -352,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                        recordOneNight(b);
                        runSql(b.store(), "PRAGMA user_version = 7");
                      },
-                     5, CheckPlace::storeFromNewerVersion, "its layout is version 7, this program's 2"},
+                     5, CheckPlace::storeFromNewerVersion, "its layout is version 7, this program's 3"},
         StoreRefusal{"Damaged",
                      [](Board& b, RunOptions&, std::string&) {
                        std::vector<UserEntry> users;
