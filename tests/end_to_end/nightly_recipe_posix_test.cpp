@@ -28,11 +28,14 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 
 const std::string kCronFields = "30 4 * * * ";
+// The entry runs quellox alone, under the board's lock (the README's other
+// cron line runs the whole board's job).
+const std::string kRecipeStart = "cd /srv/bbs && flock ";
 
 // The entry as README shows it, without its time fields.
 std::string recipeInReadme() {
   const std::string readme = readFile(testing_support::kSourceDir + "/README.md");
-  const std::size_t start = readme.find("\n" + kCronFields);
+  const std::size_t start = readme.find("\n" + kCronFields + kRecipeStart);
   if (start == std::string::npos) {
     return "";
   }
