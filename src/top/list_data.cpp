@@ -1,13 +1,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos_screen/html_text.h"
+#include "dos_screen/json_text.h"
 #include "dialects/shown_text.h"
 #include "top/activity_charts.h"
 #include "top/ranked_list.h"
@@ -70,24 +70,6 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      out += '\\';
-      out += character;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += character;
-    }
-  }
-  return out + "\"";
-}
-
 // What a chart of the ranked figure shows, in words.
 std::string_view figureWordsOf(RankedField by) {
   switch (by) {
@@ -142,8 +124,8 @@ class JsonData final : public ListData {
 
   std::string row(const RankedList& list, const RankedUser& user, std::size_t rank, bool first) const override {
     std::string text = std::string(first ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(rank) +
-                       ", \"name\": " + jsonString(dialects::shownText(user.name)) + ", \"location\": " +
-                       jsonString(dialects::shownText(user.location)) + ", \"files\": " +
+                       ", \"name\": " + dos_screen::jsonString(dialects::shownText(user.name)) + ", \"location\": " +
+                       dos_screen::jsonString(dialects::shownText(user.location)) + ", \"files\": " +
                        std::to_string(user.monthFiles) + ", \"upk\": " + std::to_string(user.monthUploadK) +
                        ", \"posted\": " + std::to_string(user.posted);
     if (const auto& window = list.window) {
@@ -163,7 +145,7 @@ class HtmlData final : public ListData {
   std::string begin(const RankedList& list) const override {
     const std::string title = dos_screen::htmlText(titleOf(list) + ": " + dialects::shownCallerText(list.conferenceName));
     std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        std::string(dos_screen::kHtmlPageStart) +
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
         title + "</title>\n</head>\n<body>\n<table>\n<caption>" + title + " (" + dos_screen::htmlText(countLineOf(list)) +
@@ -200,7 +182,7 @@ class HtmlData final : public ListData {
     if (list.window) {
       page += totalsSection(list) + usersNightsTable(list);
     }
-    return page + "</body>\n</html>\n";
+    return page + std::string(dos_screen::kHtmlPageEnd);
   }
 
  private:
