@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "support/process_start_win32.h"
 
 namespace testing_support {
@@ -19,15 +19,7 @@ constexpr UINT kEndedAsHung = 0xFFFF;
 
 // The tests' texts are UTF-8, as on POSIX; the program gets them as the
 // system passes a command line, in UTF-16.
-std::wstring wide(const std::string& text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
-  return result;
-}
+std::wstring wide(const std::string& text) { return platform::win32::wideFromUtf8(text); }
 
 std::wstring fullPathOf(const std::string& program) {
   const std::wstring name = wide(program);
