@@ -96,8 +96,8 @@ void refuseWhatWindowsCannotDo(const RunOptions& options) {
   if (options.fileSizeLimit || options.openFilesLimit || options.processesLimit || options.whenStopped) {
     throw std::invalid_argument("Windows has no file-size, open-file or process limit of a process, nor stopping it");
   }
-  if (!options.standardErrorFile.empty()) {
-    throw std::invalid_argument("standard error on a file is not made for Windows runs");
+  if (!options.standardInputFile.empty() || !options.standardErrorFile.empty()) {
+    throw std::invalid_argument("standard input or error on a file is not made for Windows runs");
   }
 }
 
