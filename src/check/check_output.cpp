@@ -13,6 +13,7 @@ namespace {
 using dialects::CellLook;
 using dialects::Difference;
 using dialects::HostFinding;
+using dos_screen::jsonString;
 
 CellLook meantLook(const HostFinding& host, const Difference& difference) {
   return dialects::lookOf(difference.meant.byte, difference.meant.attribute, host.meantBit7());
@@ -93,23 +94,23 @@ std::string notReadingLine(const dialects::Host& host, dialects::Dialect dialect
 }
 
 std::string jsonLook(const CellLook& look) {
-  return "{\"glyph\": " + dos_screen::jsonString(dos_screen::glyphOf(look.glyph)) + ", \"byte\": " + std::to_string(look.glyph) +
+  return "{\"glyph\": " + jsonString(dos_screen::glyphOf(look.glyph)) + ", \"byte\": " + std::to_string(look.glyph) +
          ", \"foreground\": " + std::to_string(look.foreground) + ", \"background\": " +
          std::to_string(look.background) + ", \"blink\": " + (look.blink ? "true" : "false") + "}";
 }
 
 std::string jsonHost(const HostFinding& host) {
-  std::string json = "    {\"host\": " + dos_screen::jsonString(host.host().name) +
-                     ", \"terminal\": " + (host.terminal() ? dos_screen::jsonString(host.terminal()->name) : "null") +
-                     ", \"reads_as\": " + dos_screen::jsonString(dialects::nameOf(host.reading().readAs)) +
+  std::string json = "    {\"host\": " + jsonString(host.host().name) +
+                     ", \"terminal\": " + (host.terminal() ? jsonString(host.terminal()->name) : "null") +
+                     ", \"reads_as\": " + jsonString(dialects::nameOf(host.reading().readAs)) +
                      ", \"as_text\": " + (host.reading().native ? "false" : "true") + ", \"condition\": " +
-                     (host.reading().condition.empty() ? "null" : dos_screen::jsonString(host.reading().condition)) +
-                     ", \"format\": " + dos_screen::jsonString(formatFor(host.host())) +
+                     (host.reading().condition.empty() ? "null" : jsonString(host.reading().condition)) +
+                     ", \"format\": " + jsonString(formatFor(host.host())) +
                      ", \"as_meant\": " + (host.asMeant() ? "true" : "false") +
                      ", \"differing_cells\": " + std::to_string(host.differingCells()) +
                      ", \"rows_meant\": " + std::to_string(host.rowsMeant()) +
                      ", \"rows_shown\": " + std::to_string(host.rowsShown()) +
-                     ", \"failure\": " + (host.failure() ? dos_screen::jsonString(*host.failure()) : "null") +
+                     ", \"failure\": " + (host.failure() ? jsonString(*host.failure()) : "null") +
                      ", \"sauce_columns\": " + (host.sauceColumns() ? std::to_string(*host.sauceColumns()) : "null") +
                      ", \"differences\": [";
   const char* separator = "";
@@ -146,13 +147,13 @@ std::string checkAsText(const CheckReport& report) {
 }
 
 std::string checkAsJson(const CheckReport& report) {
-  std::string json = "{\"file\": " + dos_screen::jsonString(dos_screen::escapedForMessage(report.file)) +
-                     ", \"dialect\": " + dos_screen::jsonString(dialects::nameOf(report.dialect)) + ",\n  \"traps\": [";
+  std::string json = "{\"file\": " + jsonString(dos_screen::escapedForMessage(report.file)) +
+                     ", \"dialect\": " + jsonString(dialects::nameOf(report.dialect)) + ",\n  \"traps\": [";
   const char* separator = "";
   for (const dialects::Trap trap : report.traps) {
     json += separator;
-    json += "\n    {\"trap\": " + dos_screen::jsonString(dialects::trapName(trap)) +
-            ", \"says\": " + dos_screen::jsonString(dialects::trapWords(trap)) + "}";
+    json += "\n    {\"trap\": " + jsonString(dialects::trapName(trap)) +
+            ", \"says\": " + jsonString(dialects::trapWords(trap)) + "}";
     separator = ",";
   }
   json += "],\n  \"hosts\": [\n";
@@ -165,15 +166,15 @@ std::string checkAsJson(const CheckReport& report) {
   separator = "";
   for (const dialects::Host* host : report.notReading) {
     json += separator;
-    json += "\n    {\"host\": " + dos_screen::jsonString(host->name) + ", \"format\": " + dos_screen::jsonString(formatFor(*host)) +
-            ", \"says\": " + dos_screen::jsonString(notReadingLine(*host, report.dialect)) + "}";
+    json += "\n    {\"host\": " + jsonString(host->name) + ", \"format\": " + jsonString(formatFor(*host)) +
+            ", \"says\": " + jsonString(notReadingLine(*host, report.dialect)) + "}";
     separator = ",";
   }
   return json + "]}";
 }
 
 std::string failureAsJson(std::string_view file, std::string_view reason) {
-  return "{\"file\": " + dos_screen::jsonString(dos_screen::escapedForMessage(file)) + ", \"error\": " + dos_screen::jsonString(reason) + "}";
+  return "{\"file\": " + jsonString(dos_screen::escapedForMessage(file)) + ", \"error\": " + jsonString(reason) + "}";
 }
 
 }  // namespace check

@@ -16,6 +16,8 @@ namespace top {
 
 namespace {
 
+using dos_screen::jsonString;
+
 struct FieldTitle {
   std::string_view key;      // CSV's header and JSON's names
   std::string_view heading;  // the web table's
@@ -124,8 +126,8 @@ class JsonData final : public ListData {
 
   std::string row(const RankedList& list, const RankedUser& user, std::size_t rank, bool first) const override {
     std::string text = std::string(first ? "\n" : ",\n") + "  {\"rank\": " + std::to_string(rank) +
-                       ", \"name\": " + dos_screen::jsonString(dialects::shownText(user.name)) + ", \"location\": " +
-                       dos_screen::jsonString(dialects::shownText(user.location)) + ", \"files\": " +
+                       ", \"name\": " + jsonString(dialects::shownText(user.name)) + ", \"location\": " +
+                       jsonString(dialects::shownText(user.location)) + ", \"files\": " +
                        std::to_string(user.monthFiles) + ", \"upk\": " + std::to_string(user.monthUploadK) +
                        ", \"posted\": " + std::to_string(user.posted);
     if (const auto& window = list.window) {
