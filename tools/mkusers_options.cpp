@@ -25,22 +25,6 @@ constexpr std::array<command_options::Option<MkusersOption>, 3> kOptions{{
 
 using ReadWord = command_options::ReadWord<MkusersOption>;
 
-// The mistake of a word that the reader could not take, in quellox-top's words.
-std::optional<std::string> mistakeIn(const ReadWord& read) {
-  switch (read.kind) {
-    case WordKind::unknownOption:
-      return "unknown option " + std::string(read.word);
-    case WordKind::missingValue:
-      return std::string(read.name) + " needs a value";
-    case WordKind::unwantedValue:
-      return std::string(read.name) + " takes no value";
-    case WordKind::option:
-    case WordKind::operand:
-      break;
-  }
-  return std::nullopt;
-}
-
 // SOURCE CONFDIR DATADIR. An empty directory would put its file at the
 // root ("/users.cnf").
 std::optional<std::string> takeOperands(const std::vector<std::string_view>& operands, Request& request) {
@@ -69,7 +53,7 @@ ParsedRequest parseRequest(std::span<const std::string_view> words) {
       operands.push_back(read->value);
       continue;
     }
-    if ((parsed.mistake = mistakeIn(*read))) {
+    if ((parsed.mistake = command_options::readingMistakeOf(*read))) {
       return parsed;
     }
     switch (read->id) {

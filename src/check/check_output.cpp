@@ -1,10 +1,9 @@
 #include "check/check_output.h"
 
-#include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "dos_screen/code_page_437.h"
+#include "dos_screen/json_text.h"
 #include "dos_screen/message_text.h"
 
 namespace check {
@@ -14,6 +13,7 @@ namespace {
 using dialects::CellLook;
 using dialects::Difference;
 using dialects::HostFinding;
+using dos_screen::jsonString;
 
 CellLook meantLook(const HostFinding& host, const Difference& difference) {
   return dialects::lookOf(difference.meant.byte, difference.meant.attribute, host.meantBit7());
@@ -91,24 +91,6 @@ std::string hostLine(const HostFinding& host) {
 std::string notReadingLine(const dialects::Host& host, dialects::Dialect dialect) {
   return std::string(host.name) + ": does not read " + std::string(dialects::nameOf(dialect)) +
          " files; --format " + std::string(formatFor(host)) + " writes one that it does";
-}
-
-std::string jsonString(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      quoted += '\\';
-      quoted += character;
-    } else if (byte < 0x20) {
-      std::array<char, 8> escape{};
-      std::snprintf(escape.data(), escape.size(), "\\u%04x", byte);
-      quoted += escape.data();
-    } else {
-      quoted += character;
-    }
-  }
-  return quoted + "\"";
 }
 
 std::string jsonLook(const CellLook& look) {

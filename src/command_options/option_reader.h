@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace command_options {
@@ -30,6 +31,25 @@ struct ReadWord {
   std::string_view name;   // the option as typed, without "=value" ("--count")
   std::string_view value;  // the option's value, or the operand
 };
+
+/// The mistake of a word that the reader could not take, as quellox-top
+/// and mkusers say it: "unknown option --count=5", "--count needs a value",
+/// "--help takes no value"; none for an option or an operand.
+template <class Id>
+std::optional<std::string> readingMistakeOf(const ReadWord<Id>& read) {
+  switch (read.kind) {
+    case WordKind::unknownOption:
+      return "unknown option " + std::string(read.word);
+    case WordKind::missingValue:
+      return std::string(read.name) + " needs a value";
+    case WordKind::unwantedValue:
+      return std::string(read.name) + " takes no value";
+    case WordKind::option:
+    case WordKind::operand:
+      break;
+  }
+  return std::nullopt;
+}
 
 /// Reads words as getopt_long does, one at a time: "--name=value" and
 /// "--name value" for an option that takes a value, "-x value" for its

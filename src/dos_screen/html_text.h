@@ -20,4 +20,12 @@ void appendHtmlText(std::string_view text, std::string& out);
 /// The same as a string of its own.
 std::string htmlText(std::string_view text);
 
+/// How each of our pages starts: an HTML5 page in English, UTF-8 said as
+/// the head's first line; the rest of the head is the page's own.
+inline constexpr std::string_view kHtmlPageStart =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+
+/// How each of our pages ends, after its body's content.
+inline constexpr std::string_view kHtmlPageEnd = "</body>\n</html>\n";
+
 }  // namespace dos_screen

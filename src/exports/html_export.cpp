@@ -77,8 +77,8 @@ HtmlExport::HtmlExport(std::string title, std::string author)
 }
 
 void HtmlExport::begin(std::string& out) {
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width\">\n"
+  out += dos_screen::kHtmlPageStart;
+  out += "<meta name=\"viewport\" content=\"width=device-width\">\n"
          "<meta name=\"generator\" content=\"quellox-view\">\n";
   if (!author_.empty()) {
     out += "<meta name=\"author\" content=\"";
@@ -112,7 +112,8 @@ void HtmlExport::row(const ScreenRow& row, std::string& out) {
 }
 
 std::optional<std::string> HtmlExport::end(std::string& out) {
-  out += "</pre>\n</body>\n</html>\n";
+  out += "</pre>\n";
+  out += dos_screen::kHtmlPageEnd;
   return std::nullopt;
 }
 

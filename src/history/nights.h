@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store_files.h"
+#include "platform/clock.h"
 
 /// A night of the board is a day of the calendar, counted in days from
 /// 1970-01-01, so that windows of time are plain arithmetic and the store

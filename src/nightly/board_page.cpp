@@ -11,12 +11,7 @@ namespace {
 
 constexpr std::string_view kTitle = "The board's conferences";
 
-constexpr std::string_view kHead =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"en\">\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+constexpr std::string_view kViewport = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
 
 // Dark text on white, links underlined: legible anywhere, printed too.
 constexpr std::string_view kStyle =
@@ -52,7 +47,8 @@ void appendRow(std::string& page, const ConferenceRow& row) {
 }  // namespace
 
 std::string boardPage(const std::vector<ConferenceRow>& rows) {
-  std::string page(kHead);
+  std::string page(dos_screen::kHtmlPageStart);
+  page += kViewport;
   page += "<title>" + std::string(kTitle) + "</title>\n" + std::string(kStyle) + "</head>\n<body>\n<main>\n";
   page += "<h1>" + std::string(kTitle) + "</h1>\n";
   page += "<table>\n<caption>Each conference's night, its users, and its pages</caption>\n";
@@ -62,7 +58,8 @@ std::string boardPage(const std::vector<ConferenceRow>& rows) {
   for (const ConferenceRow& row : rows) {
     appendRow(page, row);
   }
-  page += "</tbody>\n</table>\n</main>\n</body>\n</html>\n";
+  page += "</tbody>\n</table>\n</main>\n";
+  page += dos_screen::kHtmlPageEnd;
   return page;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "history/nights.h"
+
 namespace nightly {
 
 namespace {
@@ -45,10 +47,9 @@ std::string_view cutTo(std::string_view text, std::size_t columns) {
 
 std::string timestampOf(const platform::LocalTime& time) {
   const int offset = std::abs(time.minutesEastOfUtc);
-  return std::to_string(time.year) + "-" + twoDigits(time.month) + "-" + twoDigits(time.day) + "T" +
-         twoDigits(time.hour) + ":" + twoDigits(time.minute) + ":" + twoDigits(time.second) +
-         (time.minutesEastOfUtc < 0 ? "-" : "+") + twoDigits(offset / kMinutesPerHour) + ":" +
-         twoDigits(offset % kMinutesPerHour);
+  return history::textOf(history::nightOf(platform::dateOf(time))) + "T" + twoDigits(time.hour) + ":" +
+         twoDigits(time.minute) + ":" + twoDigits(time.second) + (time.minutesEastOfUtc < 0 ? "-" : "+") +
+         twoDigits(offset / kMinutesPerHour) + ":" + twoDigits(offset % kMinutesPerHour);
 }
 
 std::string withThousands(long long number) {

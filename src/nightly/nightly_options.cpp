@@ -22,17 +22,15 @@ constexpr std::array<command_options::Option<NightlyOption>, 5> kNightlyOptions{
 }};
 
 std::optional<std::string> mistakeOf(const command_options::ReadWord<NightlyOption>& read) {
-  switch (read.kind) {
-    case WordKind::operand:
-      return "no argument is taken, not " + std::string(read.value);
-    case WordKind::unknownOption:
-      return "unknown option " + std::string(read.name);
-    case WordKind::missingValue:
-      return std::string(read.name) + " needs a value";
-    case WordKind::unwantedValue:
-      return std::string(read.name) + " takes no value";
-    case WordKind::option:
-      break;
+  if (read.kind == WordKind::operand) {
+    return "no argument is taken, not " + std::string(read.value);
+  }
+  // An unknown option is named without the value given to it.
+  if (read.kind == WordKind::unknownOption) {
+    return "unknown option " + std::string(read.name);
+  }
+  if (std::optional<std::string> mistake = command_options::readingMistakeOf(read)) {
+    return mistake;
   }
   if ((read.id == NightlyOption::config || read.id == NightlyOption::only) && read.value.empty()) {
     return std::string(read.name) + " needs a value";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos_screen/message_text.h"
+#include "history/nights.h"
 #include "nightly/board_config.h"
 #include "nightly/board_page.h"
 #include "nightly/failure_words.h"
@@ -59,8 +60,6 @@ std::string secondsSince(Clock::time_point start) {
                            kMillisecondsPerTenth;
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
-
-std::string dateOf(const platform::LocalTime& time) { return timestampOf(time).substr(0, 10); }
 
 // Beside this program first, as the package installs the four, then on PATH.
 std::string programPath(Program program) {
@@ -112,7 +111,7 @@ class NightRun {
 
   int run() {
     const Clock::time_point start = Clock::now();
-    night_ = dateOf(platform::localTimeNow());
+    night_ = history::textOf(history::nightOf(platform::localToday()));
     if (plan_.config->web) {
       if (const platform::Result<void> made = platform::makeDirectories(plan_.config->web->value); !made) {
         log_.line(Priority::error, "web " + shown(plan_.config->web->value) + ": " + made.failure().words());

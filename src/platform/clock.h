@@ -16,4 +16,17 @@ struct LocalTime {
 /// Now, in the local time zone.
 LocalTime localTimeNow();
 
+/// A day of the calendar.
+struct CalendarDate {
+  int year = 0;
+  unsigned month = 0;  // 1 to 12
+  unsigned day = 0;    // 1 to 31
+};
+
+/// The day of a moment.
+CalendarDate dateOf(const LocalTime& time);
+
+/// Today's date by the local clock and time zone, as cron reads it.
+CalendarDate localToday();
+
 }  // namespace platform

@@ -22,14 +22,4 @@ Result<FileIdentity> openOrCreateStoreFile(const std::string& path);
 /// local disk, or where the system cannot tell.
 std::optional<std::string> networkFileSystemAt(const std::string& path);
 
-/// A day of the calendar.
-struct CalendarDate {
-  int year = 0;
-  unsigned month = 0;  // 1 to 12
-  unsigned day = 0;    // 1 to 31
-};
-
-/// Today's date by the local clock and time zone, as cron reads it.
-CalendarDate localToday();
-
 }  // namespace platform

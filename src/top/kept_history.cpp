@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "dos_screen/message_text.h"
+#include "platform/clock.h"
 #include "platform/process.h"
-#include "platform/store_files.h"
 #include "state/console_writes.h"
 #include "state/halt.h"
 

@@ -1,13 +1,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos_screen/html_text.h"
+#include "dos_screen/json_text.h"
 #include "dialects/shown_text.h"
 #include "top/activity_charts.h"
 #include "top/ranked_list.h"
@@ -15,6 +15,8 @@
 namespace top {
 
 namespace {
+
+using dos_screen::jsonString;
 
 struct FieldTitle {
   std::string_view key;      // CSV's header and JSON's names
@@ -68,24 +70,6 @@ std::string csvField(const std::string& text) {
     }
   }
   return quoted + "\"";
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      out += '\\';
-      out += character;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += character;
-    }
-  }
-  return out + "\"";
 }
 
 // What a chart of the ranked figure shows, in words.
@@ -163,7 +147,7 @@ class HtmlData final : public ListData {
   std::string begin(const RankedList& list) const override {
     const std::string title = dos_screen::htmlText(titleOf(list) + ": " + dialects::shownCallerText(list.conferenceName));
     std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        std::string(dos_screen::kHtmlPageStart) +
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
         title + "</title>\n</head>\n<body>\n<table>\n<caption>" + title + " (" + dos_screen::htmlText(countLineOf(list)) +
@@ -200,7 +184,7 @@ class HtmlData final : public ListData {
     if (list.window) {
       page += totalsSection(list) + usersNightsTable(list);
     }
-    return page + "</body>\n</html>\n";
+    return page + std::string(dos_screen::kHtmlPageEnd);
   }
 
  private:

@@ -94,22 +94,13 @@ class Parser {
 
  private:
   void take(const ReadWord& read, std::vector<std::string>& arguments) {
-    switch (read.kind) {
-      case WordKind::operand:
-        arguments.emplace_back(read.value);
-        break;
-      case WordKind::unknownOption:
-        parsed_.mistake = "unknown option " + std::string(read.word);
-        break;
-      case WordKind::missingValue:
-        parsed_.mistake = std::string(read.name) + " needs a value";
-        break;
-      case WordKind::unwantedValue:
-        parsed_.mistake = std::string(read.name) + " takes no value";
-        break;
-      case WordKind::option:
-        takeOption(read.id, read.value);
-        break;
+    if ((parsed_.mistake = command_options::readingMistakeOf(read))) {
+      return;
+    }
+    if (read.kind == WordKind::operand) {
+      arguments.emplace_back(read.value);
+    } else {
+      takeOption(read.id, read.value);
     }
   }
 

@@ -22,39 +22,24 @@ namespace {
 using command_options::Takes;
 using command_options::WordKind;
 
-// The names of every dialect, every host or every format, as --help and a
-// mistake list them.
-std::string dialectNames() {
+// The names of every dialect, every host, every terminal or every format,
+// as --help and a mistake list them.
+template <typename Entries>
+std::string listedNamesOf(const Entries& entries) {
   std::vector<std::string_view> names;
-  for (const dialects::DialectEntry& entry : dialects::dialectTable()) {
+  for (const auto& entry : entries) {
     names.push_back(entry.name);
   }
   return dialects::listedNames(names);
 }
 
-std::string hostNames() {
-  std::vector<std::string_view> names;
-  for (const dialects::Host& host : dialects::everyHost()) {
-    names.push_back(host.name);
-  }
-  return dialects::listedNames(names);
-}
+std::string dialectNames() { return listedNamesOf(dialects::dialectTable()); }
 
-std::string terminalNames() {
-  std::vector<std::string_view> names;
-  for (const dialects::Host& terminal : dialects::everyTerminal()) {
-    names.push_back(terminal.name);
-  }
-  return dialects::listedNames(names);
-}
+std::string hostNames() { return listedNamesOf(dialects::everyHost()); }
 
-std::string formatNames() {
-  std::vector<std::string_view> names;
-  for (const NamedFormat& format : everyExportFormat()) {
-    names.push_back(format.name);
-  }
-  return dialects::listedNames(names);
-}
+std::string terminalNames() { return listedNamesOf(dialects::everyTerminal()); }
+
+std::string formatNames() { return listedNamesOf(everyExportFormat()); }
 
 enum class ViewOption {
   help,

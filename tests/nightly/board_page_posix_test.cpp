@@ -2,13 +2,11 @@
 // with the conferences on it, links that lead to the pages beside it, and
 // the accessibility tree a screen reader walks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "night_board.h"
 #include "support/headless_chromium.h"
@@ -24,7 +22,6 @@ using testing_support::readFile;
 
 const std::string kChromium = CHROMIUM_PROGRAM;
 const std::string kPython = QUELLOX_PYTHON;
-const std::string kTreeScript = ACCESSIBILITY_TREE_SCRIPT;
 constexpr std::size_t kBroken = 1;
 constexpr std::uintmax_t kTenConferencesLimit = 200'000;
 
@@ -38,13 +35,8 @@ class BoardPage : public testing::Test {
   }
 
   std::string accessibilityTree() {
-    std::vector<std::string> arguments{kTreeScript, kChromium, scratch_ / "profile", page_};
-    if (::geteuid() == 0) {
-      arguments.emplace_back("--no-sandbox");
-    }
-    testing_support::RunOptions options = testing_support::runOptionsWith(arguments);
-    options.onBuildMachine = true;
-    const testing_support::RunResult result = testing_support::runProgram(kPython, options);
+    const testing_support::RunResult result = testing_support::readAccessibilityTree(
+        kPython, kChromium, scratch_ / "profile", page_, testing_support::TreeLines::kEveryNode);
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     return result.standardOutput;
   }

@@ -6,29 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "night_board.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 
 namespace {
 
 using testing_support::fileExists;
+using testing_support::linesOf;
 using testing_support::namesIn;
 using testing_support::NightBoard;
 using testing_support::readFile;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The run's standard error on a file of the test's own, as a service's
 // log file is, with JOURNAL_STREAM naming `journal` (none: unset).

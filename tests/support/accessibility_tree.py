@@ -1,12 +1,14 @@
 """Reads a page's accessibility tree as headless Chromium builds it.
 
-Usage: accessibility_tree.py PAGE CHROMIUM [CHROMIUM'S OPTIONS...]
+Usage: accessibility_tree.py [--every-node] PAGE CHROMIUM [CHROMIUM'S OPTIONS...]
 
 Chromium is started with --remote-debugging-pipe: it reads the DevTools
 protocol's commands on its descriptor 3 and writes its answers and events on
 its descriptor 4, each a JSON text ended by a NUL byte. The page is loaded,
 and its tree printed a line for each image ("img" and its name), table
 (its name) and row (its cells' names apart by "|"), in the tree's order.
+With --every-node, each node that is not ignored is a line instead: its role
+and its name as a JSON string, indented by its depth.
 """
 import json
 import os
@@ -85,30 +87,49 @@ def value(node, key):
     return str(node.get(key, {}).get("value", ""))
 
 
-def tree_lines(nodes):
+def walk(nodes):
+    """Yields each node that is not ignored, in the tree's order, with its
+    depth among those and a way to look its children up."""
     by_id = {node["nodeId"]: node for node in nodes}
-    lines = []
 
-    def visit(node):
-        role = value(node, "role")
-        if role in SHOWN_ROLES and not node.get("ignored"):
-            if role == "row":
-                cells = [by_id[child] for child in node.get("childIds", []) if child in by_id]
-                lines.append("row " + "|".join(value(cell, "name") for cell in cells if value(cell, "role") in CELL_ROLES))
-            else:
-                lines.append(f"{'img' if role in IMAGE_ROLES else role} {value(node, 'name')}")
+    def visit(node, depth):
+        if not node.get("ignored"):
+            yield node, depth, by_id
+            depth += 1
         for child in node.get("childIds", []):
             if child in by_id:
-                visit(by_id[child])
+                yield from visit(by_id[child], depth)
 
-    roots = [node for node in nodes if "parentId" not in node]
-    for root in roots:
-        visit(root)
+    for root in (node for node in nodes if "parentId" not in node):
+        yield from visit(root, 0)
+
+
+def shown_line(node, by_id):
+    role = value(node, "role")
+    if role == "row":
+        cells = [by_id[child] for child in node.get("childIds", []) if child in by_id]
+        return "row " + "|".join(value(cell, "name") for cell in cells if value(cell, "role") in CELL_ROLES)
+    return f"{'img' if role in IMAGE_ROLES else role} {value(node, 'name')}"
+
+
+def shown_lines(nodes):
+    return [shown_line(node, by_id) for node, _, by_id in walk(nodes) if value(node, "role") in SHOWN_ROLES]
+
+
+def every_node_lines(nodes):
+    lines = []
+    for node, depth, _ in walk(nodes):
+        name = value(node, "name")
+        lines.append("  " * depth + value(node, "role") + (" " + json.dumps(name) if name else ""))
     return lines
 
 
 def main():
-    page, command = sys.argv[1], sys.argv[2:]
+    arguments = sys.argv[1:]
+    every_node = arguments[:1] == ["--every-node"]
+    if every_node:
+        arguments = arguments[1:]
+    page, command = arguments[0], arguments[1:]
     browser = Browser(command + ["about:blank"])
     try:
         targets = browser.call("Target.getTargets")["targetInfos"]
@@ -120,7 +141,7 @@ def main():
         nodes = browser.call("Accessibility.getFullAXTree", session=session)["nodes"]
     finally:
         browser.close()
-    print("\n".join(tree_lines(nodes)))
+    print("\n".join((every_node_lines if every_node else shown_lines)(nodes)))
 
 
 if __name__ == "__main__":

@@ -14,11 +14,20 @@ namespace testing_support {
 RunResult runHeadlessChromium(const std::string& program, const std::string& profile, const std::string& page,
                               std::vector<std::string> options);
 
+/// How much of the accessibility tree is printed, a line a node.
+enum class TreeLines {
+  /// Each image ("img NAME"), table ("table NAME") and row
+  /// ("row CELL|CELL|...").
+  kImagesTablesAndRows,
+  /// Each node that is not ignored: its role and its name as a JSON
+  /// string (`link "NAME"`), indented by its depth.
+  kEveryNode,
+};
+
 /// The page's accessibility tree as headless Chromium (as above) builds it,
 /// read through the DevTools protocol by support/accessibility_tree.py run
-/// with `python`: on standard output a line for each image ("img NAME"),
-/// table ("table NAME") and row ("row CELL|CELL|..."), in the tree's order.
+/// with `python`: on standard output the `lines`, in the tree's order.
 RunResult readAccessibilityTree(const std::string& python, const std::string& program, const std::string& profile,
-                                const std::string& page);
+                                const std::string& page, TreeLines lines = TreeLines::kImagesTablesAndRows);
 
 }  // namespace testing_support

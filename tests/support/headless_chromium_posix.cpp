@@ -33,8 +33,12 @@ RunResult runHeadlessChromium(const std::string& program, const std::string& pro
 }
 
 RunResult readAccessibilityTree(const std::string& python, const std::string& program, const std::string& profile,
-                                const std::string& page) {
-  std::vector<std::string> arguments{QUELLOX_SOURCE_DIR "/tests/support/accessibility_tree.py", page, program};
+                                const std::string& page, TreeLines lines) {
+  std::vector<std::string> arguments{QUELLOX_SOURCE_DIR "/tests/support/accessibility_tree.py"};
+  if (lines == TreeLines::kEveryNode) {
+    arguments.emplace_back("--every-node");
+  }
+  arguments.insert(arguments.end(), {page, program});
   for (std::string& argument : headlessArguments(profile)) {
     arguments.push_back(std::move(argument));
   }

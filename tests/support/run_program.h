@@ -21,6 +21,8 @@ struct RunOptions {
   bool closeStandardInput = false;
   bool closeStandardOutput = false;
   bool closeStandardError = false;
+  // Standard input from this file (a terminal's device, say) instead of the null device.
+  std::string standardInputFile;
   // Standard error on this file (e.g. "/dev/full") instead of the pipe to the test.
   std::string standardErrorFile;
   // Standard output on a pipe of one page that does not block: a write to

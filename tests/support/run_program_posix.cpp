@@ -145,8 +145,10 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
                              const std::vector<std::string>& environment, int outWrite, int errWrite) {
   // Opened before any standard stream is closed, so that it cannot fill one.
   // A set-up step that fails ends the child with 126, which no test expects.
-  const int devNull = ::open("/dev/null", O_RDONLY);
-  if (devNull < 0 || ::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0 ||
+  // A terminal given as the input does not become the child's own.
+  const int input = ::open(options.standardInputFile.empty() ? "/dev/null" : options.standardInputFile.c_str(),
+                           O_RDONLY | O_NOCTTY);
+  if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(outWrite, STDOUT_FILENO) < 0 ||
       ::dup2(errWrite, STDERR_FILENO) < 0) {
     ::_exit(126);
   }

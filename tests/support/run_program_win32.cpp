@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "support/process_start_win32.h"
 
 namespace testing_support {
@@ -19,15 +19,7 @@ constexpr UINT kEndedAsHung = 0xFFFF;
 
 // The tests' texts are UTF-8, as on POSIX; the program gets them as the
 // system passes a command line, in UTF-16.
-std::wstring wide(const std::string& text) {
-  if (text.empty()) {
-    return {};
-  }
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
-  return result;
-}
+std::wstring wide(const std::string& text) { return platform::win32::wideFromUtf8(text); }
 
 std::wstring fullPathOf(const std::string& program) {
   const std::wstring name = wide(program);
@@ -104,8 +96,8 @@ void refuseWhatWindowsCannotDo(const RunOptions& options) {
   if (options.fileSizeLimit || options.openFilesLimit || options.processesLimit || options.whenStopped) {
     throw std::invalid_argument("Windows has no file-size, open-file or process limit of a process, nor stopping it");
   }
-  if (!options.standardErrorFile.empty()) {
-    throw std::invalid_argument("standard error on a file is not made for Windows runs");
+  if (!options.standardInputFile.empty() || !options.standardErrorFile.empty()) {
+    throw std::invalid_argument("standard input or error on a file is not made for Windows runs");
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -42,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kPatience{60};
 constexpr int kPollMilliseconds = 100;
 constexpr std::chrono::milliseconds kRecheckInterval{5};
+constexpr std::size_t kDeviceNameSize = 64;  // "/dev/pts/N"
 
 std::string utf8Of(std::uint32_t codePoint) {
   std::string bytes;
@@ -464,29 +466,19 @@ int TerminalSession::waitForExit() {
 int TerminalSession::endingSignal() const { return status_ && WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0; }
 
 std::string TerminalSession::terminalModes() const {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
+  std::array<char, kDeviceNameSize> device{};
+  if (::ptsname_r(master_, device.data(), device.size()) != 0) {
+    throw std::runtime_error("ptsname_r failed");
   }
-  const pid_t stty = ::fork();
-  if (stty == 0) {
-    ::dup2(slave_, STDIN_FILENO);
-    ::dup2(ends[1], STDOUT_FILENO);
-    ::execlp("stty", "stty", "-a", static_cast<char*>(nullptr));
-    ::_exit(127);
+  RunOptions options = runOptionsWith({"-a"});
+  options.standardInputFile = device.data();
+  options.onBuildMachine = true;
+  const RunResult stty = runProgram("stty", options);
+  // Modes that were not read would compare equal and hide a change.
+  if (stty.exitCode != 0 || stty.standardOutput.empty()) {
+    throw std::runtime_error("stty -a on " + std::string(device.data()) + " failed: " + stty.standardError);
   }
-  ::close(ends[1]);
-  std::string modes;
-  char buffer[4096];
-  ssize_t got = 0;
-  while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-    modes.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-  }
-  ::close(ends[0]);
-  int status = 0;
-  while (::waitpid(stty, &status, 0) < 0 && errno == EINTR) {
-  }
-  return modes;
+  return stty.standardOutput;
 }
 
 bool TerminalSession::waitUntilEchoIsOff() const {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +14,14 @@
 #include "support/headless_chromium.h"
 #include "support/needed_tool.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 #include "view/png_image.h"
 
 namespace {
 
 using fixtures::UserEntry;
 using testing_support::Board;
+using testing_support::linesOf;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -106,15 +107,6 @@ TEST_F(HistoryPage, AScreenshotShowsTheChartsThatTheAllTimeListHasNot) {
   // The bars alone cover a good part of their 600 x 120.
   EXPECT_GT(drawn, 600 * 120 / 4);
   EXPECT_EQ(inkPixels(page({})), 0);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 bool has(const std::vector<std::string>& lines, const std::string& line) {

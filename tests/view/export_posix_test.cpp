@@ -25,11 +25,13 @@
 #include "support/programs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/texts.h"
 
 namespace {
 
 using testing_support::AnsiArt;
 using testing_support::fileExists;
+using testing_support::linesOf;
 using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::RunResult;
@@ -87,15 +89,6 @@ class SampleBulletin : public testing::Test {
 };
 
 TempDir* SampleBulletin::dir_ = nullptr;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 TEST_F(SampleBulletin, TextShowsTheScreenAsACallerSeesIt) {
   const std::string text = exported("text");

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 
 #include "platform/posix/error_numbers.h"
@@ -82,13 +81,6 @@ std::optional<std::string> networkFileSystemAt(const std::string& path) {
     }
   }
   return std::nullopt;
-}
-
-CalendarDate localToday() {
-  const std::time_t now = std::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
-  return {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
 }
 
 }  // namespace platform

@@ -54,10 +54,4 @@ std::optional<std::string> networkFileSystemAt(const std::string& path) {
   return "a network drive";
 }
 
-CalendarDate localToday() {
-  SYSTEMTIME local{};
-  ::GetLocalTime(&local);
-  return {local.wYear, local.wMonth, local.wDay};
-}
-
 }  // namespace platform
