@@ -195,10 +195,10 @@ TEST(DialectExport, StrictWritesAnExportThatChangesNothing) {
   TempDir dir;
   writeFile(dir / "in.pcb", std::string(kWithCtrlAsByte));
   writeFile(dir / "out", "the old export");
-  const auto strict = runViewer({"--format", "pipe", "--strict", "-o", dir / "out", dir / "in.pcb"});
+  const auto strict = runViewer({"--format", "wwiv", "--strict", "-o", dir / "out", dir / "in.pcb"});
   EXPECT_EQ(strict.exitCode, 0) << strict.standardError;
   EXPECT_EQ(strict.standardError, "");
-  const auto plain = runViewer({"--format", "pipe", dir / "in.pcb"});
+  const auto plain = runViewer({"--format", "wwiv", dir / "in.pcb"});
   EXPECT_EQ(plain.exitCode, 0);
   EXPECT_EQ(readFile(dir / "out"), plain.standardOutput);
 }
