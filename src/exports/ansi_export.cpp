@@ -127,8 +127,9 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
 }
 
 // Most rows are in one colour and have no byte that is written as a
-// look-alike or starts a host's code: such a row is looked at and copied whole, in a loop that the
-// compiler makes a vector loop, and its first `length` cells written.
+// look-alike or starts a host's code: such a row is looked at and copied
+// whole, in a loop that the compiler makes a vector loop, and its first
+// `length` cells written.
 // Answers false, having written nothing, for any other row.
 bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out) {
   const std::uint8_t attribute = row[0].attribute;
