@@ -374,7 +374,8 @@ std::string changed(int cells, std::string_view format, int row, int column) {
 // bell, tab, form feed and ESC are acted on everywhere (bell first, in
 // column 8), byte 1 (column 2) where Synchronet reads the file, byte 3
 // (column 4) and 15 where WWIV does; Mystic lacks bit 7, in the 127
-// cells of the last eight rows that are no blank.
+// cells of the last eight rows that are no blank. No host of the table
+// reads Avatar/0 as its own, so the avatar export has none to be checked on.
 std::vector<ExportForItsHost> everyExportForItsHost() {
   struct Case {
     std::string format;
