@@ -41,14 +41,17 @@ std::uint8_t nearestAvatarAttribute(std::uint8_t attribute);
 
 /// Synchronet takes byte 1 and the byte after it as a Ctrl-A code in every
 /// file it shows, whatever other codes it reads there (putmsg.cpp): in each
-/// dialect whose export is for Synchronet, byte 1 is written as this.
+/// dialect that Synchronet reads (Ctrl-A, and @X, Wildcat and pipe where
+/// the sysop turns them on), and in ANSI, byte 1 is written as this.
 inline constexpr std::array<LookAlike, 1> kCtrlALookAlikes{{{1, 2}}};  // smiling faces
 inline constexpr std::array<LookAlike, 2> kAvatarLookAlikes{{
     {22, 0xDC},  // a bar: the lower half block
     {25, 31},    // arrow down: triangle down
 }};
 /// WWIV's bputs (common/output.cpp) takes byte 3 and the byte after it as a
-/// colour of the caller's own table, and byte 15 and two more as a macro.
+/// colour of the caller's own table, and byte 15 and two more as a macro,
+/// in every file it shows, its .ans too ("any place WWIV is displaying
+/// text": docs.wwivbbs.org "Displaying Text").
 inline constexpr std::array<LookAlike, 2> kWwivLookAlikes{{
     {3, 4},     // heart: diamond, the other red suit
     {15, '*'},  // sun: a star

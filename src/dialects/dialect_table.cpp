@@ -62,7 +62,9 @@ constexpr std::array kTable{
         .definition = {},
         .scanner = detail::atCodeScanner,
         .movesTheCursor = false,
-        .writer = {.writeColour = detail::writeWildcatColour, .clearing = "@CLS@"},
+        .writer = {.writeColour = detail::writeWildcatColour,
+                   .lookAlikes = detail::kCtrlALookAlikes,
+                   .clearing = "@CLS@"},
     },
     // Synchronet: "I" blinks, "E" brightens the background, the file says
     // which; ^AL clears, ^A' homes, ^AZ ends the text (con_out.cpp); byte
@@ -101,6 +103,7 @@ constexpr std::array kTable{
         .scanner = detail::pipeCodeScanner,
         .movesTheCursor = false,
         .writer = {.writeColour = detail::writePipeColour,
+                   .lookAlikes = detail::kCtrlALookAlikes,
                    .codesChangeParts = true,
                    .changesFromTheBackgroundAlone = true},
     },

@@ -73,8 +73,7 @@ void DialectWriter::glyph(std::uint8_t byte, std::string& out) {
     out += static_cast<char>(shown_[byte]);
   }
   const std::uint8_t written = shown_[byte];
-  const bool startsACode = std::ranges::find(kCodeStartsInText, written) != kCodeStartsInText.end() ||
-                           (written == kHeart && !entry_.writer.utf8);
+  const bool startsACode = startsACodeInText(written) || (written == kHeart && !entry_.writer.utf8);
   if (startsACode && readerAttribute_) {
     const std::uint8_t attribute = *std::exchange(readerAttribute_, std::nullopt);
     colour(attribute, out);

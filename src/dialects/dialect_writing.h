@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dialects/colour_codes.h"
 #include "dialects/dialect.h"
 #include "dialects/dialect_table.h"
 #include "dialects/reading_rules.h"
@@ -20,9 +22,17 @@
 namespace dialects {
 
 /// The printable bytes that start a code in some dialect that some host
-/// reads: a pipe code (|07, |UN, WWIV's |#1) and an @ code (@X07, @07@,
-/// @CLS@).
-inline constexpr std::array<std::uint8_t, 2> kCodeStartsInText{'|', '@'};
+/// reads: a pipe code (|07, |UN, WWIV's |#1 and |@N, in every file WWIV
+/// shows, its .ans too: docs.wwivbbs.org "Displaying Text"), an @ code
+/// (@X07, @07@, @CLS@) and ENiGMA½'s own codes in its art (%UN, %TL1:
+/// core/art.js).
+inline constexpr std::array<std::uint8_t, 3> kCodeStartsInText{'|', '@', '%'};
+
+/// Whether a glyph's byte is one of them, without a branch (a row's loop
+/// asks it of every cell).
+inline constexpr bool startsACodeInText(std::uint8_t byte) {
+  return (byte == kCodeStartsInText[0]) | (byte == kCodeStartsInText[1]) | (byte == kCodeStartsInText[2]);
+}
 
 /// ANSI's clearing from the cursor to the row's end, in the current colours
 /// (EL, ECMA-48 8.3.41); the cursor stays.
@@ -43,6 +53,18 @@ inline constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 9> kActedOnLo
     {26, 16},    // arrow right: triangle right
     {27, 17},    // arrow left: triangle left
 }};
+
+/// The bytes that ANSI art, which every host reads, writes as look-alikes:
+/// those that readers act on, and those that start a host's own codes in
+/// every file it shows (Synchronet's byte 1, WWIV's heart and macro).
+inline constexpr auto kAnsiLookAlikes = [] {
+  std::array<LookAlike, kActedOnLookAlikes.size() + detail::kCtrlALookAlikes.size() + detail::kWwivLookAlikes.size()>
+      lookAlikes{};
+  auto at = std::ranges::copy(kActedOnLookAlikes, lookAlikes.begin()).out;
+  at = std::ranges::copy(detail::kCtrlALookAlikes, at).out;
+  std::ranges::copy(detail::kWwivLookAlikes, at);
+  return lookAlikes;
+}();
 
 /// How bit 7 is meant when the caller does not say: as the dialect's own
 /// hosts read it.
@@ -72,8 +94,7 @@ class DialectWriter {
   std::uint8_t firstPlainByte() const { return firstPlain_; }
   std::uint8_t plainSpan() const { return plainSpan_; }
   bool isPlain(std::uint8_t byte) const {
-    return static_cast<std::uint8_t>(byte - firstPlain_) <= plainSpan_ && byte != kCodeStartsInText[0] &&
-           byte != kCodeStartsInText[1];
+    return static_cast<std::uint8_t>(byte - firstPlain_) <= plainSpan_ && !startsACodeInText(byte);
   }
   /// Whether the dialect can blank the rest of a row in the colour it is
   /// in, without moving the cursor.

@@ -29,7 +29,7 @@ constexpr std::size_t kFontNameLength = 22;
 
 // Bytes that ANSI readers and hosts act on are written as a byte whose
 // glyph looks like theirs.
-constexpr auto& kLookAlikes = dialects::kActedOnLookAlikes;
+constexpr auto& kLookAlikes = dialects::kAnsiLookAlikes;
 
 // Each byte from this one on is written as itself.
 constexpr std::uint8_t kFirstByteWrittenAsItself =
@@ -127,8 +127,9 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
 }
 
 // Most rows are in one colour and have no byte that is written as a
-// look-alike: such a row is looked at and copied whole, in a loop that the
-// compiler makes a vector loop, and its first `length` cells written.
+// look-alike or starts a host's code: such a row is looked at and copied
+// whole, in a loop that the compiler makes a vector loop, and its first
+// `length` cells written.
 // Answers false, having written nothing, for any other row.
 bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out) {
   const std::uint8_t attribute = row[0].attribute;
@@ -137,7 +138,8 @@ bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std:
   for (std::size_t column = 0; column < kScreenColumns; ++column) {
     bytes[column] = static_cast<char>(row[column].byte);
     others |= static_cast<std::uint8_t>(row[column].attribute != attribute) |
-              static_cast<std::uint8_t>(row[column].byte < kFirstByteWrittenAsItself);
+              static_cast<std::uint8_t>(row[column].byte < kFirstByteWrittenAsItself) |
+              static_cast<std::uint8_t>(dialects::startsACodeInText(row[column].byte));
   }
   if (others != 0) {
     return false;
@@ -149,7 +151,9 @@ bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std:
 
 // The cells from `column` on that share its attribute, up to `end`, their
 // colour first where it changes, gathered and appended at once; answers
-// where they end.
+// where they end. Text that a host would take for the start of its own
+// code (|07 on WWIV, %UN on ENiGMA½) has the colour sent again right after
+// its first byte, which ends the code, as the hosts' dialects do.
 std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
   const std::uint8_t attribute = row[column].attribute;
   writeColour(attribute, out);
@@ -161,6 +165,11 @@ std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std
     if (byte < kFirstByteWrittenAsItself && static_cast<std::uint8_t>(kWritableBytes[byte]) != byte &&
         !isBlankGlyph(byte)) {
       countChange(column);
+    }
+    if (dialects::startsACodeInText(byte)) {
+      out.append(bytes.data(), gathered);
+      gathered = 0;
+      out += kArtSgrs[attribute];
     }
   }
   out.append(bytes.data(), gathered);

@@ -114,8 +114,7 @@ DialectExport::CellsLook DialectExport::gatherPlainBytes(const ScreenRow& row,
         const auto fromFirst = static_cast<std::uint8_t>(cell.byte - first);
         outOfSpan = fromFirst - std::min(fromFirst, span);
       }
-      const auto startsACode = static_cast<std::uint8_t>((cell.byte == dialects::kCodeStartsInText[0]) |
-                                                         (cell.byte == dialects::kCodeStartsInText[1]));
+      const auto startsACode = static_cast<std::uint8_t>(dialects::startsACodeInText(cell.byte));
       notPlain[lane] |= outOfSpan | startsACode;
       otherAttribute[lane] |= cell.attribute ^ attribute;
     }

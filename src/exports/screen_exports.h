@@ -71,7 +71,9 @@ std::optional<std::string> sauceFieldsFor(const std::optional<std::string>& titl
 /// IBM VGA font, and iCE colours as the fields say: off, the blink bit
 /// blinks). No row fills the last column (rowWritingOf(), as the dialects
 /// write a row, with ANSI's clearing to the row's end). Bytes that a reader
-/// of such files would act on are written as a glyph that looks like theirs.
+/// of such files would act on, or that start a host's code in any file it
+/// shows, are written as a glyph that looks like theirs, and text that a
+/// host would take for the start of its code is broken up by the colour.
 class AnsiExport : public ScreenExport {
  public:
   explicit AnsiExport(SauceFields sauce) : sauce_(std::move(sauce)) {}

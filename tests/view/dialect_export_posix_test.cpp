@@ -43,7 +43,7 @@ testing_support::RunResult runViewer(std::vector<std::string> arguments) {
 // number, but for the bytes that move the caller's cursor and byte 26,
 // which ends a .pcb file's text.
 std::uint8_t glyphOfCell(int attribute) {
-  constexpr std::array<int, 5> kActingBytes{7, 8, 10, 13, 26};
+  constexpr std::array<int, 4> kActingBytes{8, 10, 13, 26};
   return std::ranges::find(kActingBytes, attribute) != kActingBytes.end() ? 'x' : static_cast<std::uint8_t>(attribute);
 }
 
@@ -195,10 +195,10 @@ TEST(DialectExport, StrictWritesAnExportThatChangesNothing) {
   TempDir dir;
   writeFile(dir / "in.pcb", std::string(kWithCtrlAsByte));
   writeFile(dir / "out", "the old export");
-  const auto strict = runViewer({"--format", "pipe", "--strict", "-o", dir / "out", dir / "in.pcb"});
+  const auto strict = runViewer({"--format", "wwiv", "--strict", "-o", dir / "out", dir / "in.pcb"});
   EXPECT_EQ(strict.exitCode, 0) << strict.standardError;
   EXPECT_EQ(strict.standardError, "");
-  const auto plain = runViewer({"--format", "pipe", dir / "in.pcb"});
+  const auto plain = runViewer({"--format", "wwiv", dir / "in.pcb"});
   EXPECT_EQ(plain.exitCode, 0);
   EXPECT_EQ(readFile(dir / "out"), plain.standardOutput);
 }
@@ -319,6 +319,7 @@ struct ExportForItsHost {
   std::string format;
   std::string fileName;  // as the host looks for it
   std::string host;
+  std::string changedCells;  // as the export says them; empty: none
 };
 
 void PrintTo(const ExportForItsHost& checked, std::ostream* out) {
@@ -342,13 +343,19 @@ class ExportOnItsOwnHost : public testing::TestWithParam<ExportForItsHost> {};
 // export is read in the dialect it is written in, the codes the exporter
 // writes for that host (Mystic's |CL among them) are no traps, and every
 // cell shows as meant. The ANSI export is not for Mystic 1.10, which
-// prints the SAUCE record.
+// prints the SAUCE record. The export counts the cells it changes: the
+// glyphs that a reader acts on, and those that start a code on the host
+// (Synchronet's byte 1 in every file, WWIV's heart and byte 15 in every
+// file), written as look-alikes; a colour the dialect lacks.
 TEST_P(ExportOnItsOwnHost, ShowsAsMeantWithoutNamingTheDialect) {
   TempDir dir;
   const std::string file = ownHostFixtureIn(dir, GetParam().fixture);
   std::filesystem::create_directory(dir / GetParam().host);
   const std::string exported = dir / (GetParam().host + "/" + GetParam().fileName);
-  ASSERT_EQ(runViewer({"--format", GetParam().format, "-o", exported, file}).exitCode, 0);
+  const auto exportRun = runViewer({"--format", GetParam().format, "-o", exported, file});
+  ASSERT_EQ(exportRun.exitCode, 0);
+  EXPECT_EQ(exportRun.standardError,
+            GetParam().changedCells.empty() ? "" : "quellox-view: " + file + ": " + GetParam().changedCells + "\n");
   const auto run = runViewer({"--check", "--host", GetParam().host, exported});
   EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
   EXPECT_NE(run.standardOutput.find(" (" + GetParam().format + "):\n"), std::string::npos) << run.standardOutput;
@@ -356,21 +363,47 @@ TEST_P(ExportOnItsOwnHost, ShowsAsMeantWithoutNamingTheDialect) {
   EXPECT_EQ(run.standardOutput.find("|\" and two capitals"), std::string::npos) << run.standardOutput;
 }
 
+// The word on the cells an export changes.
+std::string changed(int cells, std::string_view format, int row, int column) {
+  return std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " changed by --format " + std::string(format) +
+         ", the first at row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+// Each export for its host, with the cells it changes in each fixture. The
+// sample bulletin's footer has a byte 1 (row 23, column 1). Of every glyph,
+// bell, tab, form feed and ESC are acted on everywhere (bell first, in
+// column 8), byte 1 (column 2) where Synchronet reads the file, byte 3
+// (column 4) and 15 where WWIV does; Mystic lacks bit 7, in the 127
+// cells of the last eight rows that are no blank. No host of the table
+// reads Avatar/0 as its own, so the avatar export has none to be checked on.
 std::vector<ExportForItsHost> everyExportForItsHost() {
-  const std::vector<ExportForItsHost> forEachFixture{
-      {"", "mystic", "bull1.asc", "mystic"},        {"", "ctrla", "bull1.msg", "synchronet"},
-      {"", "wwiv", "bull1.msg", "wwiv"},            {"", "pipe", "bull1.asc", "talisman"},
-      {"", "ansi-utf8", "bull1.utf8ans", "enigma"}, {"", "pcb", "bull1.pcb", "synchronet"},
-      {"", "ansi", "bull1.ans", "synchronet"},      {"", "ansi", "bull1.ans", "enigma"},
-      {"", "ansi", "bull1.ans", "wwiv"},            {"", "ansi", "bull1.ans", "talisman"},
-      {"", "ansi", "bull1.ans", "libansilove"},
+  struct Case {
+    std::string format;
+    std::string fileName;
+    std::string host;
+    std::string inTheSample;
+    std::string inEveryGlyph;
+  };
+  const std::string ansiInTheSample = changed(1, "ansi", 23, 1);
+  const std::string ansiInEveryGlyph = changed(7, "ansi", 1, 2);
+  const std::vector<Case> cases{
+      {"mystic", "bull1.asc", "mystic", "", changed(131, "mystic", 1, 8)},
+      {"ctrla", "bull1.msg", "synchronet", changed(1, "ctrla", 23, 1), changed(5, "ctrla", 1, 2)},
+      {"wwiv", "bull1.msg", "wwiv", "", changed(6, "wwiv", 1, 4)},
+      {"pipe", "bull1.asc", "talisman", changed(1, "pipe", 23, 1), changed(5, "pipe", 1, 2)},
+      {"ansi-utf8", "bull1.utf8ans", "enigma", "", ""},
+      {"pcb", "bull1.pcb", "synchronet", changed(1, "pcb", 23, 1), changed(5, "pcb", 1, 2)},
+      {"wildcat", "bull1.bbs", "synchronet", changed(1, "wildcat", 23, 1), changed(5, "wildcat", 1, 2)},
+      {"ansi", "bull1.ans", "synchronet", ansiInTheSample, ansiInEveryGlyph},
+      {"ansi", "bull1.ans", "enigma", ansiInTheSample, ansiInEveryGlyph},
+      {"ansi", "bull1.ans", "wwiv", ansiInTheSample, ansiInEveryGlyph},
+      {"ansi", "bull1.ans", "talisman", ansiInTheSample, ansiInEveryGlyph},
+      {"ansi", "bull1.ans", "libansilove", ansiInTheSample, ansiInEveryGlyph},
   };
   std::vector<ExportForItsHost> checked;
-  for (const std::string fixture : {"SampleBulletin", "EveryGlyphAndAttribute"}) {
-    for (ExportForItsHost each : forEachFixture) {
-      each.fixture = fixture;
-      checked.push_back(each);
-    }
+  for (const Case& each : cases) {
+    checked.push_back({"SampleBulletin", each.format, each.fileName, each.host, each.inTheSample});
+    checked.push_back({"EveryGlyphAndAttribute", each.format, each.fileName, each.host, each.inEveryGlyph});
   }
   return checked;
 }

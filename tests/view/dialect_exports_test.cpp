@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ControlBytesInPcb", Dialect::pcb, {rowOf("a\x07\x1b\x0c"), rowOf("\x1a")}, Bit7::blink, 4, 1, 2},
         // Synchronet, the export's host, reads Ctrl-A in every file.
         ChangeCase{"CtrlAsOwnByteInPcb", Dialect::pcb, {rowOf("ab"), rowOf("c\x01" "d")}, Bit7::blink, 1, 2, 2},
+        ChangeCase{"CtrlAsOwnByteInWildcat", Dialect::wildcat, {rowOf("c\x01" "d")}, Bit7::blink, 1, 1, 2},
+        ChangeCase{"CtrlAsOwnByteInPipe", Dialect::pipe, {rowOf("c\x01" "d")}, Bit7::blink, 1, 1, 2},
         ChangeCase{"ControlBytesInAnsiUtf8", Dialect::ansiUtf8, {rowOf("a\x07\x1b\x0c\x01\x16\x19")}, Bit7::blink, 0,
                    0, 0},
         ChangeCase{"CtrlAsOwnByte", Dialect::ctrlA, {rowOf("ab"), rowOf("c\x01\x16")}, Bit7::blink, 1, 2, 2},
@@ -180,6 +182,19 @@ TEST(WwivExport, NeverWritesAHeartOrAMacroByte) {
   const std::string bytes = exportRows(Dialect::wwiv, rows).bytes;
   EXPECT_EQ(bytes.find('\x03'), std::string::npos);
   EXPECT_EQ(bytes.find('\x0f'), std::string::npos);
+}
+
+// ENiGMA½ expands "%" and two capitals in its art as its own codes (a
+// user's name): the colour comes between, in UTF-8 art as in the others.
+TEST(DialectExport, BreaksUpTextThatEnigmaTakesForItsCodes) {
+  for (const Dialect dialect : dialects::everyDialect()) {
+    if (dialect == Dialect::ansi) {
+      continue;  // the screen's own export
+    }
+    SCOPED_TRACE(dialects::nameOf(dialect));
+    const std::string bytes = exportRows(dialect, {rowOf("by %UN, 50%", 0x1E)}).bytes;
+    EXPECT_EQ(bytes.find("%UN"), std::string::npos) << bytes;
+  }
 }
 
 // The end of the text as the hosts expect it: Ctrl-A's own end code, and

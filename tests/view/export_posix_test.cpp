@@ -74,14 +74,16 @@ class SampleBulletin : public testing::Test {
 
   static std::string bulletin() { return *dir_ / "bull1.pcb"; }
 
-  // The export on standard output, checked to have succeeded in silence.
-  static std::string exported(const std::string& format, std::vector<std::string> more = {}) {
+  // The export on standard output, checked to have succeeded in silence,
+  // or with the word on changed cells given.
+  static std::string exported(const std::string& format, std::vector<std::string> more = {},
+                              const std::string& changedCells = "") {
     std::vector<std::string> arguments{"--format", format};
     arguments.insert(arguments.end(), more.begin(), more.end());
     arguments.push_back(bulletin());
     const auto run = runViewer(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.standardError, changedCells.empty() ? "" : "quellox-view: " + bulletin() + ": " + changedCells + "\n");
     return run.standardOutput;
   }
 
@@ -111,8 +113,13 @@ TEST_F(SampleBulletin, TextShowsTheScreenAsACallerSeesIt) {
   EXPECT_EQ(text.find('\b'), std::string::npos);
 }
 
+// The footer's byte 1, which Synchronet takes for a Ctrl-A code in any
+// file, becomes the other smiling face, and is counted.
+constexpr std::string_view kAnsiFootersByte1 = "1 cell changed by --format ansi, the first at row 23, column 1";
+constexpr int kFootersByte1Row = kFooterBoxRow + 2;
+
 TEST_F(SampleBulletin, AnsiShowsTheSameScreenInTheFramesColours) {
-  const AnsiArt art(exported("ansi"));
+  const AnsiArt art(exported("ansi", {}, std::string(kAnsiFootersByte1)));
   EXPECT_EQ(art.faults(), std::vector<std::string>{});
   ASSERT_EQ(art.rows(), kSampleRows);
   for (const int row : {kHeaderBoxRow, kFooterBoxRow}) {
@@ -129,7 +136,7 @@ TEST_F(SampleBulletin, AnsiShowsTheSameScreenInTheFramesColours) {
   EXPECT_EQ(art.attribute(kTitlesRow, 3), kTitleGreen);
   EXPECT_EQ(art.shown(kCutNameRow, 3, 45), "Maximilian Rosewa Lakeside Computer Society");
   EXPECT_EQ(art.attribute(kCutNameRow, kAfterCutNameColumn), kOrdinaryGrey);
-  EXPECT_EQ(art.shown(kFooterBoxRow + 2, 1, 1), "\x01");
+  EXPECT_EQ(art.shown(kFootersByte1Row, 1, 1), "\x02");
 }
 
 // What the peer draws is judged, not what it prints: its releases word
@@ -159,7 +166,20 @@ TEST_F(SampleBulletin, TheAnsiloveProgramDrawsTheAnsiAsThePngExportDrawsTheBulle
   ASSERT_TRUE(ours);
   EXPECT_EQ(drawn->width, kColumns * 8);
   EXPECT_EQ(drawn->height, kSampleRows * 16);
-  EXPECT_TRUE(drawn->pixels == ours->pixels);
+  ASSERT_EQ(drawn->pixels.size(), ours->pixels.size());
+  // Alike but for the footer's byte 1, which the art writes as the other
+  // smiling face.
+  int differing = 0;
+  for (int y = 0; y < drawn->height; ++y) {
+    for (int x = 0; x < drawn->width; ++x) {
+      const bool inTheChangedCell = y / 16 == kFootersByte1Row - 1 && x / 8 == 0;
+      if (drawn->at(x, y) != ours->at(x, y)) {
+        ++differing;
+        EXPECT_TRUE(inTheChangedCell) << "at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(differing, 0);
 }
 
 // The page as Chromium lays it out, measured by a script appended to a copy
@@ -261,7 +281,8 @@ TEST_F(SampleBulletin, HtmlRowsAreOneLineHighAndEightyCellsWideInChromium) {
 // byte one "?" in the SAUCE record and one U+FFFD in the page.
 TEST_F(SampleBulletin, TitlesKeepTheTextAfterEachByteThatIsNotUtf8) {
   const std::string ansi =
-      exported("ansi", {"--title", "\xff" "ABCDEF", "--author", "K\xe4ytt\xe4j\xe4t", "--group", "\xc3" "Board"});
+      exported("ansi", {"--title", "\xff" "ABCDEF", "--author", "K\xe4ytt\xe4j\xe4t", "--group", "\xc3" "Board"},
+               std::string(kAnsiFootersByte1));
   const std::string sauce = ansi.substr(ansi.size() - 128);
   EXPECT_EQ(sauce.substr(7, 35), "?ABCDEF" + std::string(28, ' '));
   EXPECT_EQ(sauce.substr(42, 20), "K?ytt?j?t" + std::string(11, ' '));

@@ -391,7 +391,7 @@ TEST(WindowsExport, AStrictExportReadsItsFileOnceAndHoldsItsBytesBack) {
   const TempDir directory;
   const std::string output = directory / "out.txt";
   const std::set<std::wstring> scratchBefore = scratchFiles();
-  for (const std::string& format : {std::string("text"), std::string("pipe")}) {
+  for (const std::string& format : {std::string("text"), std::string("wwiv")}) {
     SCOPED_TRACE(format);
     RunOptions byName;
     byName.arguments = {"-f", format, kSample};

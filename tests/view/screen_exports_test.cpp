@@ -74,7 +74,9 @@ TEST(AnsiExport, BytesThatReadersActOnAreWrittenAsLookAlikes) {
   // A backspace in the file has moved the cursor; the export holds the result.
   EXPECT_EQ(artOf(ansiOf("ab\b\bc")), "\x1b[0;37;40mcb\r\n\x1b[0m\x1a");
   view::ScreenRow row;
-  const std::string actedOn = "\x07\x08\x09\x0a\x0c\x0d\x1a\x1b\x00\x01"s;
+  // ... and those that start a host's code in any file: Synchronet's byte
+  // 1, WWIV's heart and byte 15.
+  const std::string actedOn = "\x07\x08\x09\x0a\x0c\x0d\x1a\x1b\x00\x01\x03\x0f"s;
   for (std::size_t cell = 0; cell < actedOn.size(); ++cell) {
     row[cell].byte = static_cast<std::uint8_t>(actedOn[cell]);
   }
@@ -82,7 +84,25 @@ TEST(AnsiExport, BytesThatReadersActOnAreWrittenAsLookAlikes) {
   std::string out;
   ansi.row(row, out);
   ansi.end(out);
-  EXPECT_EQ(artOf(out), "\x1b[0;37;40m\xf9\xdbo\xdb+\x0e\x10\x11 \x01\r\n\x1b[0m\x1a");
+  EXPECT_EQ(artOf(out), "\x1b[0;37;40m\xf9\xdbo\xdb+\x0e\x10\x11 \x02\x04*\r\n\x1b[0m\x1a");
+  EXPECT_EQ(ansi.changedCells().count, 11);  // all but the NUL, a blank either way
+}
+
+// A user's handle "|07" on WWIV, "%UN" on ENiGMA½, an e-mail address: the
+// colour is sent again after the byte that would start the code.
+TEST(AnsiExport, TextThatAHostTakesForItsCodeShowsAsText) {
+  view::AnsiExport ansi({});
+  std::string out;
+  view::ScreenRow row;
+  const std::string_view text = "a|07 %UN e@mail";
+  for (std::size_t cell = 0; cell < text.size(); ++cell) {
+    row[cell].byte = static_cast<std::uint8_t>(text[cell]);
+  }
+  ansi.row(row, out);
+  ansi.end(out);
+  const std::string grey = "\x1b[0;37;40m";
+  EXPECT_EQ(artOf(out), grey + "a|" + grey + "07 %" + grey + "UN e@" + grey + "mail\r\n\x1b[0m\x1a");
+  EXPECT_EQ(ansi.changedCells().count, 0);
 }
 
 TEST(AnsiExport, TheSauceRecordTellsTheWidthTheFontAndTheRows) {
