@@ -20,15 +20,15 @@ std::string copyInto(const TempDir& directory, const std::string& program) {
 std::string tomlLiteral(const std::string& text) { return "'" + text + "'"; }
 
 const std::string& NightBoard::nightly() {
-  // Once for every test: the copies take a moment.
-  static const TempDir* const installed = [] {
-    auto* directory = new TempDir();
-    for (const std::string& program : {kQuellox, kViewer, kQuelloxTop}) {
-      copyInto(*directory, program);
+  // Once for every test of the process: the copies take a moment. The
+  // directory goes at the process's exit, with the copies in it.
+  static const TempDir installed;
+  static const std::string program = [] {
+    for (const std::string& beside : {kQuellox, kViewer, kQuelloxTop}) {
+      copyInto(installed, beside);
     }
-    return directory;
+    return copyInto(installed, kNightly);
   }();
-  static const std::string program = copyInto(*installed, kNightly);
   return program;
 }
 
