@@ -88,6 +88,7 @@ class AnsiExport : public ScreenExport {
   void countChange(std::size_t column);
   bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
   std::size_t writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
+  void writeWithCare(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
 
   SauceFields sauce_;
