@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,8 +113,9 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   // Every reader counts a row only by a glyph written in it.
   const std::size_t length = std::max<std::size_t>(writing.cells, last ? 1 : 0);
   if (length > 0 && !writeInOneColour(row, length, out)) {
+    const ColourChanges changes = colourChangesOf(row);
     for (std::size_t column = 0; column < length;) {
-      column = writeCells(row, column, length, out);
+      column = writeCells(row, changes, column, length, out);
     }
   }
   if (writing.lastCellLeftOut) {
@@ -130,6 +132,16 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   out += kRowEnd;
   bytesWritten_ += out.size() - start;
   ++rows_;
+}
+
+// Which cells have an attribute other than the cell before them, found
+// for a whole row in a loop that the compiler makes a vector loop.
+AnsiExport::ColourChanges AnsiExport::colourChangesOf(const ScreenRow& row) {
+  ColourChanges changes{};
+  for (std::size_t column = 1; column < kScreenColumns; ++column) {
+    changes[column] = static_cast<std::uint8_t>(row[column].attribute != row[column - 1].attribute);
+  }
+  return changes;
 }
 
 // Most rows are in one colour and have no byte that is written as a
@@ -158,12 +170,12 @@ bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std:
 // colour first where it changes; answers where they end. Most runs have no
 // byte that needs care: such a run is looked at and gathered in a loop that
 // the compiler makes a vector loop, and appended at once.
-std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
+std::size_t AnsiExport::writeCells(const ScreenRow& row, const ColourChanges& changes, std::size_t column,
+                                   std::size_t end, std::string& out) {
   const std::uint8_t attribute = row[column].attribute;
-  std::size_t runEnd = column + 1;
-  while (runEnd < end && row[runEnd].attribute == attribute) {
-    ++runEnd;
-  }
+  const void* const change = std::memchr(changes.data() + column + 1, 1, end - column - 1);
+  const std::size_t runEnd =
+      change == nullptr ? end : static_cast<std::size_t>(static_cast<const std::uint8_t*>(change) - changes.data());
   writeColour(attribute, out);
   std::array<char, kScreenColumns> bytes;
   std::uint8_t care = 0;  // a byte wide, so that the vectors stay bytes
