@@ -181,8 +181,9 @@ inline void CallerScreen::put(std::uint8_t byte) {
   }
 }
 
-// The colour is read once, not at each cell, whose bytes the compiler must
-// take to be able to change it: the loop then becomes a vector loop.
+// The colour is read once: as far as the compiler knows, a cell's store
+// may change the member, which it would then read again at each cell,
+// and the loop would not become a vector loop.
 void CallerScreen::fillCells(ScreenRow& row, std::size_t column, std::string_view bytes) const {
   const std::uint8_t attribute = attribute_;
   ScreenCell* const cells = row.data() + column;
