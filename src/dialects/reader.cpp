@@ -53,10 +53,12 @@ void Scanner::watchLineFeeds(std::string_view bytes) {
   if (attribute_ == kLightGrey || colourCarriedOver_) {
     return;
   }
-  const std::size_t lineFeed = bytes.rfind(static_cast<char>(kLineFeed));
-  if (lineFeed == std::string_view::npos) {
+  // Most text has no line feed: a forward find is a vector loop, a
+  // backward one goes byte by byte.
+  if (bytes.find(static_cast<char>(kLineFeed)) == std::string_view::npos) {
     return;
   }
+  const std::size_t lineFeed = bytes.rfind(static_cast<char>(kLineFeed));
   if (bytes.find_first_not_of("\r\n", lineFeed) != std::string_view::npos) {
     met(Trap::colourAcrossNewline);
   } else {

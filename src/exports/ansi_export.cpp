@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ constexpr std::array<char, 256> kWritableBytes = [] {
   }
   return bytes;
 }();
+
+// Whether a glyph's byte is written as a look-alike or starts a host's
+// code, without a branch (a row's loop asks it of every cell).
+constexpr bool needsCare(std::uint8_t byte) {
+  return (byte < kFirstByteWrittenAsItself) | dialects::startsACodeInText(byte);
+}
 
 std::string artSgrOf(std::uint8_t attribute) {
   const int foreground = attribute & dos_screen::kForegroundBits;
@@ -106,8 +113,9 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   // Every reader counts a row only by a glyph written in it.
   const std::size_t length = std::max<std::size_t>(writing.cells, last ? 1 : 0);
   if (length > 0 && !writeInOneColour(row, length, out)) {
+    const ColourChanges changes = colourChangesOf(row);
     for (std::size_t column = 0; column < length;) {
-      column = writeCells(row, column, length, out);
+      column = writeCells(row, changes, column, length, out);
     }
   }
   if (writing.lastCellLeftOut) {
@@ -126,6 +134,16 @@ void AnsiExport::writeRow(const ScreenRow& row, bool last, std::string& out) {
   ++rows_;
 }
 
+// Which cells have an attribute other than the cell before them, found
+// for a whole row in a loop that the compiler makes a vector loop.
+AnsiExport::ColourChanges AnsiExport::colourChangesOf(const ScreenRow& row) {
+  ColourChanges changes{};
+  for (std::size_t column = 1; column < kScreenColumns; ++column) {
+    changes[column] = static_cast<std::uint8_t>(row[column].attribute != row[column - 1].attribute);
+  }
+  return changes;
+}
+
 // Most rows are in one colour and have no byte that is written as a
 // look-alike or starts a host's code: such a row is looked at and copied
 // whole, in a loop that the compiler makes a vector loop, and its first
@@ -138,8 +156,7 @@ bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std:
   for (std::size_t column = 0; column < kScreenColumns; ++column) {
     bytes[column] = static_cast<char>(row[column].byte);
     others |= static_cast<std::uint8_t>(row[column].attribute != attribute) |
-              static_cast<std::uint8_t>(row[column].byte < kFirstByteWrittenAsItself) |
-              static_cast<std::uint8_t>(dialects::startsACodeInText(row[column].byte));
+              static_cast<std::uint8_t>(needsCare(row[column].byte));
   }
   if (others != 0) {
     return false;
@@ -150,16 +167,39 @@ bool AnsiExport::writeInOneColour(const ScreenRow& row, std::size_t length, std:
 }
 
 // The cells from `column` on that share its attribute, up to `end`, their
-// colour first where it changes, gathered and appended at once; answers
-// where they end. Text that a host would take for the start of its own
-// code (|07 on WWIV, %UN on ENiGMA½) has the colour sent again right after
-// its first byte, which ends the code, as the hosts' dialects do.
-std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
+// colour first where it changes; answers where they end. Most runs have no
+// byte that needs care: such a run is looked at and gathered in a loop that
+// the compiler makes a vector loop, and appended at once.
+std::size_t AnsiExport::writeCells(const ScreenRow& row, const ColourChanges& changes, std::size_t column,
+                                   std::size_t end, std::string& out) {
   const std::uint8_t attribute = row[column].attribute;
+  const void* const change = std::memchr(changes.data() + column + 1, 1, end - column - 1);
+  const std::size_t runEnd =
+      change == nullptr ? end : static_cast<std::size_t>(static_cast<const std::uint8_t*>(change) - changes.data());
   writeColour(attribute, out);
   std::array<char, kScreenColumns> bytes;
+  std::uint8_t care = 0;  // a byte wide, so that the vectors stay bytes
+  for (std::size_t at = column; at < runEnd; ++at) {
+    bytes[at - column] = static_cast<char>(row[at].byte);
+    care |= static_cast<std::uint8_t>(needsCare(row[at].byte));
+  }
+  if (care == 0) {
+    out.append(bytes.data(), runEnd - column);
+  } else {
+    writeWithCare(row, column, runEnd, out);
+  }
+  return runEnd;
+}
+
+// Cells of one attribute, its colour already shown, each through the table
+// of look-alikes. Text that a host would take for the start of its own code
+// (|07 on WWIV, %UN on ENiGMA½) has the colour sent again right after its
+// first byte, which ends the code, as the hosts' dialects do.
+void AnsiExport::writeWithCare(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out) {
+  const std::uint8_t attribute = row[column].attribute;
+  std::array<char, kScreenColumns> bytes;
   std::size_t gathered = 0;
-  for (; column < end && row[column].attribute == attribute; ++column) {
+  for (; column < end; ++column) {
     const std::uint8_t byte = row[column].byte;
     bytes[gathered++] = kWritableBytes[byte];
     if (byte < kFirstByteWrittenAsItself && static_cast<std::uint8_t>(kWritableBytes[byte]) != byte &&
@@ -173,7 +213,6 @@ std::size_t AnsiExport::writeCells(const ScreenRow& row, std::size_t column, std
     }
   }
   out.append(bytes.data(), gathered);
-  return column;
 }
 
 void AnsiExport::countChange(std::size_t column) {

@@ -87,7 +87,12 @@ class AnsiExport : public ScreenExport {
   void writeRow(const ScreenRow& row, bool last, std::string& out);
   void countChange(std::size_t column);
   bool writeInOneColour(const ScreenRow& row, std::size_t length, std::string& out);
-  std::size_t writeCells(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
+  // 1 where a cell's attribute is not the one of the cell before it.
+  using ColourChanges = std::array<std::uint8_t, kScreenColumns>;
+  static ColourChanges colourChangesOf(const ScreenRow& row);
+  std::size_t writeCells(const ScreenRow& row, const ColourChanges& changes, std::size_t column, std::size_t end,
+                         std::string& out);
+  void writeWithCare(const ScreenRow& row, std::size_t column, std::size_t end, std::string& out);
   void writeColour(std::uint8_t attribute, std::string& out);
 
   SauceFields sauce_;

@@ -181,6 +181,17 @@ inline void CallerScreen::put(std::uint8_t byte) {
   }
 }
 
+// The colour is read once: as far as the compiler knows, a cell's store
+// may change the member, which it would then read again at each cell,
+// and the loop would not become a vector loop.
+void CallerScreen::fillCells(ScreenRow& row, std::size_t column, std::string_view bytes) const {
+  const std::uint8_t attribute = attribute_;
+  ScreenCell* const cells = row.data() + column;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    cells[at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute};
+  }
+}
+
 // The glyphs that only move the cursor right go into the row a run at a
 // time; each byte that does more goes through put().
 void CallerScreen::write(std::string_view bytes) {
@@ -192,10 +203,7 @@ void CallerScreen::write(std::string_view bytes) {
     const std::size_t printed = cursor_.printRun(bytes);
     if (printed > 0) {
       justWrapped_ = false;
-      ScreenRow& row = pageRow(row_);
-      for (std::size_t at = 0; at < printed; ++at) {
-        row[column + at] = ScreenCell{static_cast<std::uint8_t>(bytes[at]), attribute_};
-      }
+      fillCells(pageRow(row_), column, bytes.substr(0, printed));
       markWritten();
       bytes.remove_prefix(printed);
     }

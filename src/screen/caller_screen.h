@@ -117,6 +117,7 @@ class CallerScreen final : public FileScreen {
  private:
   void draw(const dialects::Piece& piece);
   void write(std::string_view bytes);
+  void fillCells(ScreenRow& row, std::size_t column, std::string_view bytes) const;
   void put(std::uint8_t byte);
   void putGlyph(std::uint8_t byte);
   void afterLastColumn();
